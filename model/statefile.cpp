@@ -10,7 +10,7 @@
 
 #include <charconv>
 #include <istream>
-#include <iterator>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <string_view>
@@ -270,15 +270,17 @@ bool cStateMachine::Load(std::istream& in)
 
     // The reader translates line ends itself rather than trusting a text-mode
     // stream: CR LF becomes LF, a lone CR stays.
-    const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string raw;
+    ReadCharacters(in, std::numeric_limits<std::size_t>::max(), raw);
     std::string translated;
     translated.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i)
+    std::size_t start = 0;
+    for (std::size_t cr = raw.find("\r\n"); cr != std::string::npos; cr = raw.find("\r\n", start))
     {
-        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n')
-            continue;
-        translated += raw[i];
+        translated.append(raw, start, cr - start);
+        start = cr + 1;
     }
+    translated.append(raw, start, std::string::npos);
     std::istringstream text(std::move(translated));
 
     cEntryReader reader(text, *this);
@@ -297,6 +299,20 @@ bool cStateMachine::Load(std::istream& in)
     }
     // A copy: an extension reader may add states of its own while reading.
     const StateList listed(mStates.begin() + static_cast<std::ptrdiff_t>(firstListed), mStates.end());
+    for (const std::shared_ptr<cState>& state : mStates)
+    {
+        mNamesWhileLoading.try_emplace(state->GetName(), state);
+        mStatesWhileLoading.emplace(state.get(), state);
+    }
+    struct cForgetIndex
+    {
+        cStateMachine& machine;
+        ~cForgetIndex()
+        {
+            machine.mNamesWhileLoading.clear();
+            machine.mStatesWhileLoading.clear();
+        }
+    } forgetIndex{*this};
     for (const std::shared_ptr<cState>& state : listed)
     {
         if (!state->Load(text, *this))

@@ -26,6 +26,11 @@ void cStateMachine::AddState(const std::shared_ptr<cState>& state)
 
 std::shared_ptr<cState> cStateMachine::FindState(const cState* state) const
 {
+    if (!mStatesWhileLoading.empty())
+    {
+        const auto found = mStatesWhileLoading.find(state);
+        return found == mStatesWhileLoading.end() ? nullptr : found->second;
+    }
     const auto found = std::find_if(mStates.begin(), mStates.end(),
                                     [state](const std::shared_ptr<cState>& entry) { return entry.get() == state; });
     return found == mStates.end() ? nullptr : *found;
@@ -33,6 +38,11 @@ std::shared_ptr<cState> cStateMachine::FindState(const cState* state) const
 
 std::shared_ptr<cState> cStateMachine::FindStateByName(const std::string& name) const
 {
+    if (!mNamesWhileLoading.empty())
+    {
+        const auto found = mNamesWhileLoading.find(name);
+        return found == mNamesWhileLoading.end() ? nullptr : found->second;
+    }
     const auto found = std::find_if(mStates.begin(), mStates.end(),
                                     [&name](const std::shared_ptr<cState>& entry) { return entry->GetName() == name; });
     return found == mStates.end() ? nullptr : *found;

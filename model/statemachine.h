@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 // The machine: its states in a fixed order (the first is the initial state),
 // the current state, and the two simulation steps Reset and Advance. Checks
@@ -68,4 +69,8 @@ private:
     StateList mStates;
     std::shared_ptr<cState> mCurrent;
     cLoadError mLoadError;
+    // While Load runs: the first state of each name and every state by its
+    // address, so that a large file is not read in quadratic time.
+    std::unordered_map<std::string, std::shared_ptr<cState>> mNamesWhileLoading;
+    std::unordered_map<const cState*, std::shared_ptr<cState>> mStatesWhileLoading;
 };
