@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -56,7 +57,24 @@ struct OddInput
     fs::path (*make)(const TempFolder& folder);
     std::vector<std::string> arguments;  // before the file
     Outcome outcome;
+    bool needsScripts = false;
 };
+
+void PrintTo(const OddInput& input, std::ostream* out)
+{
+    *out << input.name;
+}
+
+// Whether this build's command line runs scripts at all.
+bool CliRunsScripts()
+{
+    static const bool runs = [] {
+        TempFolder folder;
+        const auto file = folder.Write("worked.stm", reliability::WorkedExample());
+        return reliability::RunChild({reliability::CliPath(), "--run", file.string()}).exitStatus == 0;
+    }();
+    return runs;
+}
 
 const OddInput kOddInputs[] = {
     {"HundredThousandStates",
@@ -64,12 +82,12 @@ const OddInput kOddInputs[] = {
      {"--run", "--steps", "10"}, Outcome::Succeeds},
     {"TenMegabyteScript",
      [](const TempFolder& f) { return f.Write("big.stm", reliability::ScriptedMachine("Big", 10u << 20)); },
-     {"--run", "--steps", "3"}, Outcome::Succeeds},
+     {"--run", "--steps", "3"}, Outcome::Succeeds, true},
     {"TenThousandCharacterName",
-     [](const TempFolder& f) { return f.Write("long.stm", reliability::ScriptedMachine(std::string(10'000, 'n'), 0)); },
+     [](const TempFolder& f) { return f.Write("long.stm", reliability::ArithmeticMachine(std::string(10'000, 'n'))); },
      {"--run", "--steps", "3"}, Outcome::Succeeds},
     {"TenThousandCharacterNameAsDot",
-     [](const TempFolder& f) { return f.Write("long.stm", reliability::ScriptedMachine(std::string(10'000, 'n'), 0)); },
+     [](const TempFolder& f) { return f.Write("long.stm", reliability::ArithmeticMachine(std::string(10'000, 'n'))); },
      {"--dot"}, Outcome::Succeeds},
     {"RandomBytes", [](const TempFolder& f) { return f.Write("random.stm", RandomBytes(1u << 20, 1)); },
      {"--run"}, Outcome::FailsWithMessage},
@@ -94,7 +112,7 @@ const OddInput kOddInputs[] = {
      {"--run"}, Outcome::FailsWithMessage},
     {"NulInAScript",
      [](const TempFolder& f) { return f.Write("nul.stm", WithNul(reliability::WorkedExample(), "def ")); },
-     {"--run"}, Outcome::FailsWithMessage},
+     {"--run"}, Outcome::FailsWithMessage, true},
     {"OnlyNuls", [](const TempFolder& f) { return f.Write("nul.stm", std::string(4096, '\0')); }, {"--run"},
      Outcome::FailsWithMessage},
 };
@@ -106,6 +124,8 @@ class OddInputs : public testing::TestWithParam<OddInput>
 TEST_P(OddInputs, EndWithSuccessOrAMessage)
 {
     const auto& input = GetParam();
+    if (input.needsScripts && !CliRunsScripts())
+        GTEST_SKIP() << "this build's command line runs no scripts";
     TempFolder folder;
     const fs::path file = input.make(folder);
     std::vector<std::string> command{reliability::CliPath()};
@@ -150,8 +170,10 @@ TEST(OddInputs, UnreadableFileFailsWithAMessage)
     EXPECT_NE(result.err.find("locked.stm"), std::string::npos) << result.err;
 }
 
-// A name made of every printable character, and one with bytes above 127,
-// reach Graphviz as the very same node names.
+// Names made of every printable character, with bytes above 127 or spelled
+// like DOT keywords reach Graphviz as distinct nodes joined by their edges.
+// Graphviz keeps a quoted name's backslashes as written, so a name holding a
+// backslash arrives with it doubled.
 TEST(OddInputs, DotNamesOfEveryPrintableCharacterReachTheLayoutIntact)
 {
     const std::vector<std::string> names{EveryPrintableCharacter(), "Zustand-\xC3\xA4", "node", "1st", "a\\"};
@@ -171,8 +193,12 @@ TEST(OddInputs, DotNamesOfEveryPrintableCharacterReachTheLayoutIntact)
     ASSERT_NE(graph, nullptr) << "Graphviz refuses the DOT text:\n" << result.out;
     EXPECT_EQ(agnnodes(graph), static_cast<int>(names.size()));
     EXPECT_EQ(agnedges(graph), static_cast<int>(names.size()));
-    for (const auto& name : names)
-        EXPECT_NE(agnode(graph, const_cast<char*>(name.c_str()), 0), nullptr) << "no node named " << name;
+    for (const auto& name : names) {
+        std::string spelled;
+        for (const char c : name)
+            spelled += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        EXPECT_NE(agnode(graph, const_cast<char*>(spelled.c_str()), 0), nullptr) << "no node named " << spelled;
+    }
     agclose(graph);
 }
 

@@ -101,13 +101,27 @@ namespace reliability {
 std::string RingMachine(int count)
 {
     std::string text = "<states>\n";
-    for (int i = 0; i < count; ++i)
-        text += "S" + std::to_string(i) + "\n";
+    for (int i = 0; i < count; ++i) {
+        text += 'S';
+        text += std::to_string(i);
+        text += '\n';
+    }
     text += "</states>\n";
-    for (int i = 0; i < count; ++i)
-        text += "<state>\nS" + std::to_string(i) + "\n0\n<enter_action>\nAdd\n1\n<trans>\n>=\nS" +
-                std::to_string((i + 1) % count) + "\n0\n</state>\n";
+    for (int i = 0; i < count; ++i) {
+        text += "<state>\nS";
+        text += std::to_string(i);
+        text += "\n0\n<enter_action>\nAdd\n1\n<trans>\n>=\nS";
+        text += std::to_string((i + 1) % count);
+        text += "\n0\n</state>\n";
+    }
     return WithCrLf(text);
+}
+
+// One state named name with an Iterate action adding 1; no script needed.
+std::string ArithmeticMachine(const std::string& name)
+{
+    return WithCrLf("<states>\n" + name + "\n</states>\n<state>\n" + name +
+                    "\n0\n<iterate_action>\nAdd\n1\n<trans>\n>\n" + name + "\n2\n</state>\n");
 }
 
 std::string ScriptedMachine(const std::string& name, std::size_t scriptBytes)

@@ -27,6 +27,9 @@ namespace reliability {
 // next when its value is at least 0.
 std::string RingMachine(int count);
 
+// One state named name adding 1 on every step, with a transition to itself.
+std::string ArithmeticMachine(const std::string& name);
+
 // One state named name whose Iterate action is a script of about
 // scriptBytes characters (a long documentation string) adding 1.
 std::string ScriptedMachine(const std::string& name, std::size_t scriptBytes);
