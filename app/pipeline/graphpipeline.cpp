@@ -112,13 +112,13 @@ bool SaveGraphPicture(mfg::DrawGraph& graph, const QString& fileName, QString& e
     const bool svg = fileName.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
     if (!svg && !fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
     {
-        error = QStringLiteral("Cannot write picture %1:\nits name must end in .png or .svg.").arg(fileName);
+        error = QStringLiteral("its name must end in .png or .svg");
         return false;
     }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
     {
-        error = QStringLiteral("Cannot write picture %1:\n%2.").arg(fileName, file.errorString());
+        error = file.errorString();
         return false;
     }
     bool written = true;
@@ -128,8 +128,7 @@ bool SaveGraphPicture(mfg::DrawGraph& graph, const QString& fileName, QString& e
         written = SavePng(graph, file);
     if (!written || !file.commit())
     {
-        error = QStringLiteral("Cannot write picture %1:\n%2.")
-                    .arg(fileName, written ? file.errorString() : QStringLiteral("the picture could not be encoded"));
+        error = written ? file.errorString() : QStringLiteral("the picture could not be encoded");
         return false;
     }
     return true;

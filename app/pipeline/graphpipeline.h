@@ -47,6 +47,6 @@ void PaintGraph(QPainter& painter, mfg::DrawGraph& graph);
 QImage RenderGraph(mfg::DrawGraph& graph, int dotsPerInch = 96);
 
 // Writes the drawing to fileName as PNG or SVG, chosen by the name's suffix;
-// the file is replaced only once the picture is complete. False with a
-// sentence for the user in error when it cannot be written.
+// the file is replaced only once the picture is complete. False with the
+// reason in error when it cannot be written.
 bool SaveGraphPicture(mfg::DrawGraph& graph, const QString& fileName, QString& error);
