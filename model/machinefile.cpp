@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <ios>
+#include <system_error>
 
 bool LoadMachineFromFile(cStateMachine& machine, const std::filesystem::path& path, std::string& problem)
 {
@@ -20,7 +22,22 @@ bool LoadMachineFromFile(cStateMachine& machine, const std::filesystem::path& pa
         problem = std::string("cannot open the file: ") + std::strerror(errno);
         return false;
     }
-    if (machine.Load(in))
+    bool loaded = false;
+    try
+    {
+        loaded = machine.Load(in);
+    }
+    catch (const std::ios_base::failure& failure)
+    {
+        // The file buffer throws when the system's read itself fails (an I/O
+        // error on the disk, a file that cannot be read as it is opened);
+        // what was read before stays in the machine.
+        const std::error_code code = failure.code();
+        problem = "cannot read the file: " +
+                  (code == std::io_errc::stream ? std::string("read error") : code.message());
+        return false;
+    }
+    if (loaded)
     {
         problem.clear();
         return true;
