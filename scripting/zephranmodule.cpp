@@ -1,0 +1,7 @@
+#include "scripting/zephranmodule.h"
+
+#include <boost/python/module.hpp>
+
+BOOST_PYTHON_MODULE(ZEPHRAN)
+{
+}
