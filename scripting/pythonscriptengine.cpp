@@ -54,11 +54,11 @@ cPythonScriptEngine::cPythonScriptEngine() = default;
 // holds the interpreter.
 cPythonScriptEngine::~cPythonScriptEngine()
 {
-    m_watchdog.reset();
-    m_interruption.reset();
-    m_mainModule.reset();
-    m_mainDictionary.reset();
-    m_builtins.reset();
+    mWatchdog.reset();
+    mInterruption.reset();
+    mMainModule.reset();
+    mMainDictionary.reset();
+    mBuiltins.reset();
 }
 
 bool cPythonScriptEngine::Initialize()
@@ -90,26 +90,26 @@ bool cPythonScriptEngine::Initialize()
             return false;
     }
 
-    m_mainModule = bp::handle<>(bp::borrowed(PyImport_AddModule("__main__")));
-    m_mainDictionary = bp::handle<>(bp::borrowed(PyModule_GetDict(m_mainModule.get())));
-    m_builtins = bp::handle<>(bp::borrowed(PyEval_GetBuiltins()));
-    m_scriptThread = pthread_self();
+    mMainModule = bp::handle<>(bp::borrowed(PyImport_AddModule("__main__")));
+    mMainDictionary = bp::handle<>(bp::borrowed(PyModule_GetDict(mMainModule.get())));
+    mBuiltins = bp::handle<>(bp::borrowed(PyEval_GetBuiltins()));
+    mScriptThread = pthread_self();
     return true;
 }
 
-// The interpreter is not finalised. Boost.Python keeps the module's classes
-// and converters in the program's static data and is not made to survive
-// Py_Finalize; and any Python reference still held by the program (a state
-// shared with a script object, an item outliving the engine) would be
-// released into a dead interpreter at exit and abort the process. The
-// interpreter therefore lives until the process ends and takes its memory
-// with it; Shutdown releases the engine's own references, stops the
-// watchdog and flushes what scripts printed, which finalisation would
-// otherwise have done.
+// The interpreter is not finalised, because exit must neither hang nor crash:
+// Py_Finalize waits for every thread a script started, forever if one never
+// ends; Boost.Python keeps the module's classes and converters in the
+// program's static data and does not support finalisation; and a Python
+// reference the program still holds (an item that outlives the engine) would
+// be released into a dead interpreter. The interpreter therefore lives until
+// the process ends and its memory goes with the process. Shutdown releases
+// the engine's own references, stops the watchdog and flushes what scripts
+// printed, the one thing finalisation would have done that a user can see.
 bool cPythonScriptEngine::Shutdown()
 {
-    m_watchdog.reset();
-    m_interruptionArmed = false;
+    mWatchdog.reset();
+    mInterruptionArmed = false;
     if (IsRunning())
     {
         for (const char* stream : {"stdout", "stderr"})
@@ -125,10 +125,10 @@ bool cPythonScriptEngine::Shutdown()
             }
         }
     }
-    m_interruption.reset();
-    m_mainModule.reset();
-    m_mainDictionary.reset();
-    m_builtins.reset();
+    mInterruption.reset();
+    mMainModule.reset();
+    mMainDictionary.reset();
+    mBuiltins.reset();
     return true;
 }
 
@@ -153,7 +153,7 @@ bool cPythonScriptEngine::RunScript(const std::string& scriptName, const std::st
     if (!code)
         return false;
     const bp::handle<> result(bp::allow_null(
-        PyEval_EvalCode(code.get(), m_mainDictionary.get(), m_mainDictionary.get())));
+        PyEval_EvalCode(code.get(), mMainDictionary.get(), mMainDictionary.get())));
     return static_cast<bool>(result);
 }
 
@@ -162,7 +162,7 @@ bp::object cPythonScriptEngine::GetGlobal(const std::string& name)
     if (!IsRunning())
         throw std::logic_error("the script engine is not running");
     const bp::object key(bp::handle<>(PyUnicode_FromStringAndSize(name.data(), static_cast<Py_ssize_t>(name.size()))));
-    return bp::object(bp::handle<>(bp::borrowed(m_mainDictionary.get())))[key];
+    return bp::object(bp::handle<>(bp::borrowed(mMainDictionary.get())))[key];
 }
 
 std::string cPythonScriptEngine::GetErrorText()
@@ -180,10 +180,10 @@ std::string cPythonScriptEngine::GetErrorText()
     const bp::handle<> type(rawType);
     const bp::handle<> value(bp::allow_null(rawValue));
     const bp::handle<> traceback(bp::allow_null(rawTraceback));
-    const bp::handle<> interruption = m_interruption;
-    m_interruption.reset();
+    const bp::handle<> interruption = mInterruption;
+    mInterruption.reset();
 
-    const bp::object str(bp::handle<>(bp::borrowed(PyDict_GetItemString(m_builtins.get(), "str"))));
+    const bp::object str(bp::handle<>(bp::borrowed(PyDict_GetItemString(mBuiltins.get(), "str"))));
     const auto text = [&str](const bp::object& item) { return bp::extract<std::string>(str(item))(); };
 
     std::string result;
@@ -237,31 +237,31 @@ std::string cPythonScriptEngine::GetErrorText()
 // time.sleep, and the exception it raises unwinds the script.
 bool cPythonScriptEngine::ArmInterruption(double seconds)
 {
-    if (!IsRunning() || m_interruptionArmed || !(seconds > 0))
+    if (!IsRunning() || mInterruptionArmed || !(seconds > 0))
         return false;
-    if (!m_interruptionHandlerInstalled)
-        m_interruptionHandlerInstalled = InstallInterruptionHandler();
-    if (!m_interruptionHandlerInstalled)
+    if (!mInterruptionHandlerInstalled)
+        mInterruptionHandlerInstalled = InstallInterruptionHandler();
+    if (!mInterruptionHandlerInstalled)
         return false;
-    if (!m_watchdog)
+    if (!mWatchdog)
     {
-        const pthread_t scriptThread = m_scriptThread;
-        m_watchdog = std::make_unique<cScriptWatchdog>(
+        const pthread_t scriptThread = mScriptThread;
+        mWatchdog = std::make_unique<cScriptWatchdog>(
             [scriptThread] { pthread_kill(scriptThread, InterruptionSignal()); });
     }
-    m_interruptionArmed = true;
-    m_interruptionSeconds = seconds;
-    m_interruption.reset();
+    mInterruptionArmed = true;
+    mInterruptionSeconds = seconds;
+    mInterruption.reset();
     const std::chrono::duration<double> limit(std::min(seconds, kLongestLimitSeconds));
-    m_watchdog->Arm(std::chrono::duration_cast<cScriptWatchdog::Clock::duration>(limit));
+    mWatchdog->Arm(std::chrono::duration_cast<cScriptWatchdog::Clock::duration>(limit));
     return true;
 }
 
 void cPythonScriptEngine::DisarmInterruption()
 {
-    if (m_watchdog)
-        m_watchdog->Disarm();
-    m_interruptionArmed = false;
+    if (mWatchdog)
+        mWatchdog->Disarm();
+    mInterruptionArmed = false;
 }
 
 bool cPythonScriptEngine::InstallInterruptionHandler()
@@ -292,13 +292,13 @@ PyObject* cPythonScriptEngine::RaiseInterruption(PyObject*, PyObject*)
     auto& self = GetInstance();
     // A signal sent just before the guard ended finds the limit gone and
     // leaves the code that happens to run now alone.
-    if (!self.m_interruptionArmed)
+    if (!self.mInterruptionArmed)
         Py_RETURN_NONE;
-    const std::string message = InterruptionMessage(self.m_interruptionSeconds);
+    const std::string message = InterruptionMessage(self.mInterruptionSeconds);
     bp::handle<> error(bp::allow_null(PyObject_CallFunction(PyExc_TimeoutError, "s", message.c_str())));
     if (!error)
         return nullptr;
-    self.m_interruption = error;
+    self.mInterruption = error;
     PyErr_SetObject(PyExc_TimeoutError, error.get());
     return nullptr;
 }

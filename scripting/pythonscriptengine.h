@@ -45,7 +45,7 @@ public:
     // throws error_already_set with a KeyError pending.
     boost::python::object GetGlobal(const std::string& name);
 
-    bool IsRunning() const { return static_cast<bool>(m_mainDictionary); }
+    bool IsRunning() const { return static_cast<bool>(mMainDictionary); }
 
 private:
     friend class cScriptTimeLimit;
@@ -60,16 +60,16 @@ private:
     bool InstallInterruptionHandler();
     static PyObject* RaiseInterruption(PyObject* module, PyObject* arguments);
 
-    boost::python::handle<> m_mainModule;
-    boost::python::handle<> m_mainDictionary;
-    boost::python::handle<> m_builtins;
+    boost::python::handle<> mMainModule;
+    boost::python::handle<> mMainDictionary;
+    boost::python::handle<> mBuiltins;
 
-    pthread_t m_scriptThread{};
-    std::unique_ptr<cScriptWatchdog> m_watchdog;
-    bool m_interruptionHandlerInstalled = false;
-    bool m_interruptionArmed = false;
-    double m_interruptionSeconds = 0;
+    pthread_t mScriptThread{};
+    std::unique_ptr<cScriptWatchdog> mWatchdog;
+    bool mInterruptionHandlerInstalled = false;
+    bool mInterruptionArmed = false;
+    double mInterruptionSeconds = 0;
     // The exception raised by the last interruption, so that its text can
     // name it; a script error of the script's own never matches it.
-    boost::python::handle<> m_interruption;
+    boost::python::handle<> mInterruption;
 };

@@ -3,12 +3,12 @@
 #include "scripting/pythonscriptengine.h"
 
 cScriptTimeLimit::cScriptTimeLimit(double seconds)
-    : m_armed(cPythonScriptEngine::GetInstance().ArmInterruption(seconds))
+    : mArmed(cPythonScriptEngine::GetInstance().ArmInterruption(seconds))
 {
 }
 
 cScriptTimeLimit::~cScriptTimeLimit()
 {
-    if (m_armed)
+    if (mArmed)
         cPythonScriptEngine::GetInstance().DisarmInterruption();
 }

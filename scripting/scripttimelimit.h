@@ -17,5 +17,5 @@ public:
     cScriptTimeLimit& operator=(const cScriptTimeLimit&) = delete;
 
 private:
-    bool m_armed;
+    bool mArmed;
 };

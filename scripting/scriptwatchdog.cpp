@@ -9,56 +9,56 @@ constexpr auto kRepeatInterval = std::chrono::milliseconds(250);
 }
 
 cScriptWatchdog::cScriptWatchdog(std::function<void()> onExpiry)
-    : m_onExpiry(std::move(onExpiry))
-    , m_thread([this] { Run(); })
+    : mOnExpiry(std::move(onExpiry))
+    , mThread([this] { Run(); })
 {
 }
 
 cScriptWatchdog::~cScriptWatchdog()
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
+        std::lock_guard lock(mMutex);
+        mStopping = true;
     }
-    m_changed.notify_one();
-    m_thread.join();
+    mChanged.notify_one();
+    mThread.join();
 }
 
 void cScriptWatchdog::Arm(Clock::duration limit)
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_deadline = Clock::now() + limit;
+        std::lock_guard lock(mMutex);
+        mDeadline = Clock::now() + limit;
     }
-    m_changed.notify_one();
+    mChanged.notify_one();
 }
 
 void cScriptWatchdog::Disarm()
 {
     {
-        std::lock_guard lock(m_mutex);
-        m_deadline.reset();
+        std::lock_guard lock(mMutex);
+        mDeadline.reset();
     }
-    m_changed.notify_one();
+    mChanged.notify_one();
 }
 
 void cScriptWatchdog::Run()
 {
-    std::unique_lock lock(m_mutex);
-    while (!m_stopping)
+    std::unique_lock lock(mMutex);
+    while (!mStopping)
     {
-        if (!m_deadline)
+        if (!mDeadline)
         {
-            m_changed.wait(lock);
+            mChanged.wait(lock);
             continue;
         }
-        const auto deadline = *m_deadline;
+        const auto deadline = *mDeadline;
         if (Clock::now() < deadline)
         {
-            m_changed.wait_until(lock, deadline);
+            mChanged.wait_until(lock, deadline);
             continue;
         }
-        m_deadline = Clock::now() + kRepeatInterval;
-        m_onExpiry();
+        mDeadline = Clock::now() + kRepeatInterval;
+        mOnExpiry();
     }
 }

@@ -28,10 +28,10 @@ public:
 private:
     void Run();
 
-    std::function<void()> m_onExpiry;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::optional<Clock::time_point> m_deadline;
-    bool m_stopping = false;
-    std::thread m_thread;
+    std::function<void()> mOnExpiry;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::optional<Clock::time_point> mDeadline;
+    bool mStopping = false;
+    std::thread mThread;
 };

@@ -1,4 +1,4 @@
-#include "scripting/pythonscriptengine.h"
+#include "scripting/pythonscripting.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@ int main(int argc, char** argv)
     setenv("PYTHONHOME", "/nonexistent/python-home", 1);
     setenv("PYTHONPATH", "/nonexistent/python-path", 1);
 
-    if (!cPythonScriptEngine::GetInstance().Initialize())
+    if (!RegisterPythonScripting())
         return 2;
     const int result = RUN_ALL_TESTS();
-    cPythonScriptEngine::GetInstance().Shutdown();
+    UnregisterPythonScripting();
     return result;
 }
