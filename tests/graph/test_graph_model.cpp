@@ -155,6 +155,8 @@ struct ProtocolCase {
     std::vector<RecordingGraph::Event> expected;
 };
 
+void PrintTo(const ProtocolCase& c, std::ostream* out) { *out << c.name; }
+
 class Protocol : public ::testing::TestWithParam<ProtocolCase> {};
 
 TEST_P(Protocol, AnnouncesExactlyTheseEvents)
@@ -337,6 +339,8 @@ struct IgnoredMove {
     std::function<void(Graph&, Subgraph* s, Subgraph* t, Node* a, Edge* e)> move;
 };
 
+void PrintTo(const IgnoredMove& c, std::ostream* out) { *out << c.name; }
+
 class IgnoredMoves : public ::testing::TestWithParam<IgnoredMove> {};
 
 TEST_P(IgnoredMoves, LeaveTheGraphUnchanged)
@@ -387,6 +391,8 @@ struct FallbackCase {
     int expectedSet;
 };
 
+void PrintTo(const FallbackCase& c, std::ostream* out) { *out << c.name; }
+
 class AttribFallback : public ::testing::TestWithParam<FallbackCase> {};
 
 TEST_P(AttribFallback, FindsTheSetOfThatKindOrTheOwnAttributes)
@@ -428,6 +434,8 @@ struct RekeyCase {
     std::vector<int> expectedIds;
     std::vector<int> mapped;        // which object (index) each distinct id maps to
 };
+
+void PrintTo(const RekeyCase& c, std::ostream* out) { *out << c.name; }
 
 class Rekey : public ::testing::TestWithParam<RekeyCase> {};
 
