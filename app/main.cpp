@@ -1,0 +1,37 @@
+#include "app/cli/commandline.h"
+#include "app/cli/headlesstasks.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// Opens the editor on file (empty: a new machine).
+int RunEditor(const std::string& file)
+{
+    std::cerr << "mallowick: the editor is not part of this build yet"
+              << (file.empty() ? std::string() : " (asked to open " + file + ")") << "\n"
+              << Usage();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    cCommandLine commandLine;
+    std::string error;
+    if (!ParseCommandLine(arguments, commandLine, error))
+    {
+        std::cerr << "mallowick: " << error << "\n" << Usage();
+        return kExitWrongArguments;
+    }
+    // Every task but editing runs headless: no display, no toolkit, and
+    // numbers never in the user's locale.
+    if (commandLine.task != cCommandLine::eTask::Edit)
+        return RunHeadlessTask(commandLine, std::cout, std::cerr);
+    return RunEditor(commandLine.file);
+}
