@@ -87,5 +87,9 @@ TEST(ScriptingMemory, MakingAndDroppingTenThousandScriptedMachinesLeavesNothingB
     RecordProperty("resident_kb_after", std::to_string(residentAfter));
     EXPECT_LE(after.objects - before.objects, 10) << before.objects << " -> " << after.objects;
     EXPECT_LE(after.blocks - before.blocks, 100) << before.blocks << " -> " << after.blocks;
+#if !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer holds freed blocks back in its quarantine, so
+    // resident memory only says something in a normal build.
     EXPECT_LE(residentAfter - residentBefore, 1024) << residentBefore << " kB -> " << residentAfter << " kB";
+#endif
 }
