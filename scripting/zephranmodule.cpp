@@ -13,6 +13,7 @@
 #include <boost/python/object/make_instance.hpp>
 
 #include <memory>
+#include <typeinfo>
 #include <string>
 
 namespace bp = boost::python;
@@ -37,8 +38,10 @@ public:
         // Someone else owns the state while the weak pointer has not
         // expired, and the call that asked for it ends before anything can
         // release it.
-        return !mState.expired() && type == bp::type_id<cState>() ? mAddress : nullptr;
+        return type == bp::type_id<cState>() ? Get() : nullptr;
     }
+
+    cState* Get() const { return mState.expired() ? nullptr : mAddress; }
 
 private:
     std::weak_ptr<cState> mState;
@@ -72,6 +75,11 @@ PyObject* StateReference(const std::shared_ptr<cState>& state)
 // reference outlived its state or the object was never constructed.
 cState* HeldState(PyObject* self)
 {
+    // The references that state() hands out are by far the most used: they
+    // are recognised without comparing type names.
+    bp::instance_holder* first = reinterpret_cast<bp::objects::instance<>*>(self)->objects;
+    if (first && typeid(*first) == typeid(cStateReferenceHolder))
+        return static_cast<cStateReferenceHolder*>(first)->Get();
     for (auto* holder = reinterpret_cast<bp::objects::instance<>*>(self)->objects; holder; holder = holder->next())
         if (void* state = holder->holds(bp::type_id<cState>(), false))
             return static_cast<cState*>(state);
@@ -124,25 +132,43 @@ template <void (cState::*Set)(float)> int SetNumber(PyObject* self, PyObject* nu
     return 0;
 }
 
-template <typename Item, auto Lock> PyObject* StateOf(PyObject* self, PyObject*)
+// state(), source() and target(): the same State object on every call while
+// the state exists, None once it is gone.
+template <typename Wrap, auto Lock, auto Reference> PyObject* StateOf(PyObject* self, PyObject*)
 {
-    const auto* item = static_cast<const Item*>(bp::objects::find_instance_impl(self, bp::type_id<Item>()));
-    if (!item)
+    auto* wrap = static_cast<Wrap*>(bp::objects::find_instance_impl(self, bp::type_id<Wrap>()));
+    if (!wrap)
     {
         PyErr_SetString(PyExc_TypeError, "the object's base class __init__ was not called");
         return nullptr;
     }
-    return StateReference((item->*Lock)());
+    bp::handle<>& reference = (wrap->*Reference)();
+    if (!reference)
+    {
+        PyObject* made = StateReference((wrap->*Lock)());
+        if (!made || made == Py_None)
+            return made;
+        reference = bp::handle<>(made);
+    }
+    if (!HeldState(reference.get()))
+        Py_RETURN_NONE;
+    return bp::incref(reference.get());
 }
 
 PyGetSetDef kValue{"value", &GetNumber<&cState::GetValue>, &SetNumber<&cState::SetValue>, nullptr, nullptr};
 PyGetSetDef kInitialValue{"initial_value", &GetNumber<&cState::GetInitialValue>,
                           &SetNumber<&cState::SetInitialValue>, nullptr, nullptr};
-PyMethodDef kStateMethod{"state", &StateOf<cScriptedAction, &cAction::LockState>, METH_NOARGS, nullptr};
-PyMethodDef kSourceMethod{"source", &StateOf<cScriptedTransition, &cTransition::LockSourceState>, METH_NOARGS,
-                          nullptr};
-PyMethodDef kTargetMethod{"target", &StateOf<cScriptedTransition, &cTransition::LockTargetState>, METH_NOARGS,
-                          nullptr};
+PyMethodDef kStateMethod{
+    "state", &StateOf<cPythonScriptedActionWrap, &cAction::LockState, &cPythonScriptedActionWrap::StateReference>,
+    METH_NOARGS, nullptr};
+PyMethodDef kSourceMethod{"source",
+                          &StateOf<cPythonScriptedTransitionWrap, &cTransition::LockSourceState,
+                                   &cPythonScriptedTransitionWrap::SourceReference>,
+                          METH_NOARGS, nullptr};
+PyMethodDef kTargetMethod{"target",
+                          &StateOf<cPythonScriptedTransitionWrap, &cTransition::LockTargetState,
+                                   &cPythonScriptedTransitionWrap::TargetReference>,
+                          METH_NOARGS, nullptr};
 
 template <typename Class> void AddProperty(Class& pythonClass, PyGetSetDef& definition)
 {
