@@ -22,6 +22,8 @@ std::optional<cCommandLine::eTask> TaskOption(const std::string& option)
         return eTask::Dot;
     if (option == "--save")
         return eTask::Save;
+    if (option == "--render")
+        return eTask::Render;
     if (option == "--help")
         return eTask::Help;
     if (option == "--version")
@@ -33,7 +35,7 @@ bool SetTask(cCommandLine& commandLine, cCommandLine::eTask task, const std::str
 {
     if (commandLine.task != cCommandLine::eTask::Edit)
     {
-        error = "only one of --run, --dot, --save, --help and --version may be given (" + option + ")";
+        error = "only one of --run, --dot, --save, --render, --help and --version may be given (" + option + ")";
         return false;
     }
     commandLine.task = task;
@@ -66,11 +68,11 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
         {
             if (!SetTask(commandLine, *task, argument, error))
                 return false;
-            if (*task == eTask::Save)
+            if (*task == eTask::Save || *task == eTask::Render)
             {
                 if (!hasValue)
                 {
-                    error = "--save needs the file to write";
+                    error = argument + " needs the file to write";
                     return false;
                 }
                 commandLine.output = arguments[++i];
@@ -106,7 +108,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
     case eTask::Edit:
         if (stepsGiven)
         {
-            error = "--steps belongs to --run or --dot";
+            error = "--steps belongs to --run, --dot or --render";
             return false;
         }
         if (files.size() > 1)
@@ -119,12 +121,13 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
     case eTask::Save:
         if (stepsGiven)
         {
-            error = "--steps belongs to --run or --dot";
+            error = "--steps belongs to --run, --dot or --render";
             return false;
         }
         break;
     case eTask::Run:
     case eTask::Dot:
+    case eTask::Render:
         break;
     }
     if (files.size() != 1)
@@ -145,6 +148,8 @@ std::string Usage()
            "  mallowick --run FILE.stm [--steps N]      reset, then print the machine after each of N steps (10)\n"
            "  mallowick --dot FILE.stm [--steps N]      reset, advance N steps (0), print the DOT description\n"
            "  mallowick --save OUT.stm FILE.stm         reset, then save the machine to OUT.stm\n"
+           "  mallowick --render OUT.png|OUT.svg FILE.stm [--steps N]\n"
+           "                                            reset, advance N steps (0), draw the graph to OUT\n"
            "  mallowick --help                          show this text\n"
            "  mallowick --version                       show the version\n"
            "\n"

@@ -13,6 +13,7 @@ struct cCommandLine
         Run,
         Dot,
         Save,
+        Render,
         Help,
         Version,
     };
@@ -20,7 +21,7 @@ struct cCommandLine
     eTask task = eTask::Edit;
     // The machine file to read; may be empty only for Edit, Help and Version.
     std::string file;
-    // --save's target.
+    // --save's and --render's target.
     std::string output;
     // Advances after the Reset; -1 when not given (each task has its default).
     long long steps = -1;

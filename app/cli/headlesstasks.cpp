@@ -2,6 +2,7 @@
 
 #include "app/cli/commandline.h"
 #include "app/cli/scriptsession.h"
+#include "app/pipeline/machinepicture.h"
 
 #include "model/machinefile.h"
 #include "model/numbertext.h"
@@ -135,6 +136,24 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
         if (!SaveMachineToFile(*machine, commandLine.output, saveError))
         {
             err << "mallowick: " << saveError << '\n';
+            if (!scriptsRan)
+                ReportScriptError(err, errorText);
+            return kExitFileProblem;
+        }
+        break;
+    }
+    case eTask::Render:
+    {
+        if (scriptsRan)
+            scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText, [](long long) {});
+        std::string detail;
+        const ePictureResult result = WriteMachinePicture(*machine, commandLine.output, detail);
+        if (result != ePictureResult::Written)
+        {
+            if (result == ePictureResult::NotLaidOut)
+                err << "mallowick: " << commandLine.file << ": the graph cannot be laid out: " << detail << '\n';
+            else
+                err << "mallowick: cannot write the picture " << commandLine.output << ": " << detail << '\n';
             if (!scriptsRan)
                 ReportScriptError(err, errorText);
             return kExitFileProblem;

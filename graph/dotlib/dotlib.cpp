@@ -1,5 +1,6 @@
 #include "graph/dotlib/dotlib.h"
 
+#include "graph/dotlib/fontscaling.h"
 #include "graph/dotlib/graphviz.h"
 #include "graph/dotlib/laidoutwriter.h"
 
@@ -14,6 +15,9 @@ extern "C" int aaglex_destroy(void);
 
 namespace
 {
+
+// Texts are painted at 96 pixels per inch, one layout point to the pixel.
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
 struct GraphCloser
 {
@@ -64,6 +68,7 @@ void CDotLib::Execute(std::string& text)
     m_error.clear();
     m_messages.clear();
 
+    const dotlib::ClassicNumbers classicNumbers;
     GVC_t* const context = dotlib::GraphvizContext();
     dotlib::TakeGraphvizMessages();
 
@@ -79,11 +84,13 @@ void CDotLib::Execute(std::string& text)
     aaglex_destroy();
     if (!graph)
         return fail("The text holds no graph.");
+    dotlib::FontSizeScaling fontSizes(graph.get(), kPixelsPerPoint);
     if (gvLayout(context, graph.get(), "dot") != 0)
         return fail("The graph could not be laid out.");
     const LayoutHandle layout(context, graph.get());
     if (gvRender(context, graph.get(), "xdot", nullptr) != 0)
         return fail("The graph's drawing could not be made.");
+    fontSizes.Restore();
     const bool intact = dotlib::WriteLaidOut(graph.get(), m_text);
     m_messages = dotlib::TakeGraphvizMessages();
     // A drawing Graphviz wrote and that could not be read to its end keeps

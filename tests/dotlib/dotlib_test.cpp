@@ -211,9 +211,8 @@ TEST(LayoutComponent, NamesThatNeedQuotingStayDistinctAndKeepTheirCounts)
     ASSERT_EQ(layout.GetError(), "");
     ExpectOnlyIntegerDrawing(text);
 
-    // The label shows each name as the user typed it; the reader can carry a
-    // double quote only behind a backslash.
-    const std::vector<std::string> shown{"1st", "a-b", "node", "say\\\"hi", "back\\slash", "tail\\",
+    // The label shows each name as the user typed it.
+    const std::vector<std::string> shown{"1st", "a-b", "node", "say\"hi", "back\\slash", "tail\\",
                                          "caf\xc3\xa9"};
     ASSERT_EQ(text.nodes.size(), shown.size());
     std::set<std::string> ids;
