@@ -121,13 +121,19 @@ void GraphReadContext::ApplyAttrStatement(int target, std::unique_ptr<AttribList
 void GraphReadContext::CreateEdges(std::unique_ptr<NodeChain> chain, std::unique_ptr<AttribList> list)
 {
     const AttribList& defaults = current_->GetAttribs(OBJECT_KIND_EDGE);
+    std::size_t remaining = 0;
+    for (std::size_t i = 1; i < chain->size(); ++i)
+        remaining += (*chain)[i - 1].size() * (*chain)[i].size();
     for (std::size_t i = 1; i < chain->size(); ++i) {
         for (const auto& [tail, tailPort] : (*chain)[i - 1]) {
             for (const auto& [head, headPort] : (*chain)[i]) {
                 Edge* edge = graph_->CreateEdge(tail, head);
                 AttribList& attribs = edge->GetAttribs();
                 attribs.CopyFrom(defaults);
-                if (list)
+                // Every edge of the statement gets the same list; the last one may take it.
+                if (list && --remaining == 0)
+                    attribs.MoveFrom(std::move(*list));
+                else if (list)
                     attribs.CopyFrom(*list);
                 if (!tailPort.empty())
                     attribs["_mfg_tail_port"] = tailPort;

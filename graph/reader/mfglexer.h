@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
+#include <memory>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 // The generated scanner includes FlexLexer.h itself before this header;
 // including it twice would define mfgFlexLexer twice.
@@ -64,13 +65,17 @@ protected:
     int LexerInput(char* buffer, int size) override;
 
 private:
-    struct PoolHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-    };
+    // Pooled texts live in large blocks, NUL-terminated, so that a text of
+    // laid-out drawing operations costs one copy and no allocation of its own.
+    static constexpr std::size_t kPoolBlockSize = 64 * 1024;
+
+    char* Store(std::string_view text);
 
     const char* tokenValue_ = nullptr;
-    std::unordered_set<std::string, PoolHash, std::equal_to<>> pool_;
+    std::unordered_set<std::string_view> pool_;
+    std::vector<std::unique_ptr<char[]>> poolBlocks_;
+    char* poolFree_ = nullptr;
+    std::size_t poolFreeSize_ = 0;
     int lineNumber_ = 1;
     std::string string_;     // the quoted string being gathered
     bool inputFailed_ = false;  // the stream failed after the last chunk handed over

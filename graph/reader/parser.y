@@ -111,7 +111,7 @@ attr_list
             if (later) {
                 if (!list)
                     list = std::make_unique<mfg::AttribList>();
-                list->CopyFrom(*later);
+                list->MoveFrom(std::move(*later));
             }
             $$ = list.release();
         }
@@ -148,7 +148,7 @@ node_stmt
         {
             const std::unique_ptr<mfg::NodeRef> node($1);
             if (auto list = Own($2))
-                node->node->GetAttribs().CopyFrom(*list);
+                node->node->GetAttribs().MoveFrom(std::move(*list));
         }
     ;
 

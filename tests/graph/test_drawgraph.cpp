@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mfg {
@@ -158,6 +159,47 @@ TEST(DrawGraphObjects, ClearingAndRebuildingStartsAgain) {
     graph.BuildDrawCommands(nullptr);
     EXPECT_EQ(Commands(again, 0), 1);
     EXPECT_EQ(graph.GetId(again), 1);
+}
+
+TEST(DrawGraphObjects, FillingAllSlotsAtOnceEqualsFillingThemOneByOne) {
+    const std::vector<std::pair<const char*, const char*>> attribs = {
+        {"_draw_", "c 7 -#ff0000 B 4 0 0 1 1 2 2 3 3"}, {"_hdraw_", "P 3 0 0 1 0 0 1"},
+        {"_hldraw_", "T 1 1 0 5 1 -h"},                  {"_ldraw_", "T 9 9 0 5 2 -go"},
+        {"_tdraw_", "p 3 0 0 2 0 0 2"},                  {"_tldraw_", "T 2 2 1 5 1 -t"},
+        {"_mfg_fillstyle", "FILL_STYLE_HORZ"},           {"_mfg_fontfamily", "FONT_FAMILY_SWISS"},
+        {"_mfg_fontstyle", "FONT_STYLE_BOLD"},           {"_mfg_labelfontfamily", "FONT_FAMILY_SCRIPT"},
+        {"_mfg_labelfontstyle", "FONT_STYLE_ITALIC"},    {"_mfg_penstyle", "PEN_STYLE_DOT"},
+        {"_mfg_penwidth", "4"},                          {"a", "1"},
+        {"color", "blue"},                               {"colorscheme", "x11"},
+        {"fillcolor", "#00ff00"},                        {"fontcolor", "red"},
+        {"fontname", "Helvetica"},                       {"fontsize", "12"},
+        {"labelfontcolor", "navy"},                      {"labelfontname", "Courier"},
+        {"labelfontsize", "8"},                          {"pos", "e,1,1 0,0"},
+        {"style", "bold"},                               {"zz", "last"},
+    };
+    // Every subset that drops one attribute, and the whole list.
+    for (std::size_t dropped = 0; dropped <= attribs.size(); ++dropped) {
+        SCOPED_TRACE(dropped < attribs.size() ? attribs[dropped].first : "nothing dropped");
+        DrawGraph graph;
+        Edge* together = graph.CreateEdge(nullptr, nullptr);
+        Edge* apart = graph.CreateEdge(nullptr, nullptr);
+        for (std::size_t i = 0; i < attribs.size(); ++i) {
+            if (i == dropped) continue;
+            together->GetAttribs()[attribs[i].first] = attribs[i].second;
+            apart->GetAttribs()[attribs[i].first] = attribs[i].second;
+        }
+        Drawable(together).LoadSlots(together->GetAttribs());
+        for (int slot = 0; slot < kDrawSlotCount; ++slot) Drawable(apart).LoadSlot(apart->GetAttribs(), slot);
+        for (int slot = 0; slot < kDrawSlotCount; ++slot) {
+            SCOPED_TRACE(slot);
+            const DrawInfo& a = Drawable(together).GetDrawInfo(slot);
+            const DrawInfo& b = Drawable(apart).GetDrawInfo(slot);
+            EXPECT_EQ(a.GetStyle(), b.GetStyle());
+            ASSERT_EQ(a.GetCommandCount(), b.GetCommandCount());
+            for (int i = 0; i < a.GetCommandCount(); ++i) EXPECT_EQ(a.GetCommandType(i), b.GetCommandType(i));
+            EXPECT_EQ(std::vector<int>(a.GetBounds(), a.GetBounds() + 4), std::vector<int>(b.GetBounds(), b.GetBounds() + 4));
+        }
+    }
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ TEST(AttribList, GetNeverInsertsWhileIndexingDoes)
 TEST(AttribList, KeepsByteWiseNameOrder)
 {
     AttribList list;
-    for (const char* name : {"b", "_draw_", "B", "a", "\xC3\xA9", "A"})
-        list[name] = "1";
+    for (const std::string name : {"b", "_draw_", "B", "a", "\xC3\xA9", "A"})
+        list[name] = name;
     std::vector<std::string> names;
     for (const auto& entry : list)
         names.push_back(entry.first);
@@ -84,6 +84,26 @@ TEST(AttribList, CopyFromOverwritesAndKeepsOthers)
     EXPECT_EQ(target.Get("shape"), "box");
     EXPECT_EQ(target.Get("label"), "x");
     EXPECT_EQ(target.size(), 3u);
+}
+
+TEST(AttribList, MoveFromActsAsCopyFromAndEmptiesTheSource)
+{
+    for (const bool targetEmpty : {true, false}) {
+        AttribList target;
+        if (!targetEmpty) {
+            target["color"] = "red";
+            target["shape"] = "box";
+        }
+        AttribList source;
+        source["color"] = "blue";
+        source["label"] = "x";
+        target.MoveFrom(std::move(source));
+        EXPECT_TRUE(source.empty());
+        EXPECT_EQ(target.Get("color"), "blue");
+        EXPECT_EQ(target.Get("label"), "x");
+        EXPECT_EQ(target.Get("shape"), targetEmpty ? "" : "box");
+        EXPECT_EQ(target.size(), targetEmpty ? 2u : 3u);
+    }
 }
 
 // Short lists are searched and long ones indexed; both must behave alike.

@@ -155,6 +155,21 @@ TEST(Scanner, ValuesLongerThanTheInputBuffer)
     EXPECT_EQ(result.tokens[1], (Scanned{ID, longText}));
 }
 
+TEST(Scanner, ManyDistinctValuesStayIntact)
+{
+    std::string text;
+    for (int i = 0; i < 20000; ++i)
+        text += "\"value number " + std::to_string(i) + "\" ";
+    std::istringstream in(text);
+    MfgLexer scanner(&in, nullptr);
+    std::vector<const char*> values;
+    while (scanner.yylex() == TOKEN_QSTRING)
+        values.push_back(scanner.GetTokenValue());
+    ASSERT_EQ(values.size(), 20000u);
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_EQ(std::string(values[static_cast<std::size_t>(i)]), "value number " + std::to_string(i));
+}
+
 // A stream that hands over its text and then fails, as a broken pipe or
 // an unreadable file would.
 class FailingBuffer : public std::streambuf {

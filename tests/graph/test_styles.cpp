@@ -180,6 +180,46 @@ TEST(DrawStyle, SettingAgainStartsFromTheDefaults) {
     EXPECT_EQ(info.GetStyle().fontSize, 14);
 }
 
+TEST(DrawStyle, EveryStyleAttributeIsFoundAmongOthers) {
+    const AttribList list = Attribs({{"_draw_", "e 1 1 1 1"},
+                                     {"_mfg_fillstyle", "FILL_STYLE_VERT"},
+                                     {"_mfg_fontfamily", "FONT_FAMILY_SCRIPT"},
+                                     {"_mfg_fontstyle", "FONT_STYLE_ITALIC"},
+                                     {"_mfg_id", "a"},
+                                     {"_mfg_penstyle", "PEN_STYLE_DASH_DOT_DOT"},
+                                     {"_mfg_penwidth", "6"},
+                                     {"_mfg_uid", "3"},
+                                     {"col", "x"},
+                                     {"color", "navy"},
+                                     {"colorscheme", "x11"},
+                                     {"fillcolor", "0 1 1"},
+                                     {"fixedsize", "true"},
+                                     {"fontcolor", "#0000ff"},
+                                     {"fontname", "Courier New"},
+                                     {"fontnames", "ps"},
+                                     {"fontsize", "16"},
+                                     {"height", "0.5"},
+                                     {"style", "dotted"},
+                                     {"styles", "dashed"},
+                                     {"width", "0.75"}});
+    const DrawStyle style = StyleFromAttribs(list, "_ldraw_", OBJECT_KIND_NODE);
+    EXPECT_EQ(style.penColor, MakeColor(0, 0, 128));
+    EXPECT_EQ(style.penStyle, PEN_STYLE_DASH_DOT_DOT);
+    EXPECT_EQ(style.penWidth, 6);
+    EXPECT_EQ(style.fillColor, kRed);
+    EXPECT_EQ(style.fillStyle, FILL_STYLE_VERT);
+    EXPECT_EQ(style.fontFamily, FONT_FAMILY_SCRIPT);
+    EXPECT_EQ(style.fontName, "Courier New");
+    EXPECT_EQ(style.fontColor, kBlue);
+    EXPECT_EQ(style.fontSize, 16);
+    EXPECT_EQ(style.fontStyle, FONT_STYLE_ITALIC);
+
+    AttribList dotted = Attribs({{"style", "dotted"}, {"styles", "dashed"}});
+    EXPECT_EQ(StyleFromAttribs(dotted, "_draw_", OBJECT_KIND_EDGE).penStyle, PEN_STYLE_DOT);
+    dotted.Erase("style");
+    EXPECT_EQ(StyleFromAttribs(dotted, "_draw_", OBJECT_KIND_EDGE).penStyle, PEN_STYLE_SOLID);
+}
+
 TEST(DrawStyle, EnumerationTextsAreExactMemberNames) {
     struct Row {
         int (*parse)(const char*);
