@@ -77,6 +77,14 @@ bool cPythonScriptEngine::Initialize()
         // Debian's interpreter, whatever the shell's PATH and PYTHON* variables
         // say; and no signal handlers of Python's, so that Ctrl+C and a closed
         // pipe end the program as they end any other.
+#ifdef MALLOWICK_PYTHON_USES_MALLOC
+        PyPreConfig preconfig;
+        PyPreConfig_InitPythonConfig(&preconfig);
+        preconfig.use_environment = 0;
+        preconfig.allocator = PYMEM_ALLOCATOR_MALLOC;
+        if (PyStatus_Exception(Py_PreInitialize(&preconfig)))
+            return false;
+#endif
         PyConfig config;
         PyConfig_InitPythonConfig(&config);
         config.use_environment = 0;
