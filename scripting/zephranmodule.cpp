@@ -13,8 +13,8 @@
 #include <boost/python/object/make_instance.hpp>
 
 #include <memory>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 
 namespace bp = boost::python;
 
@@ -136,7 +136,12 @@ template <void (cState::*Set)(float)> int SetNumber(PyObject* self, PyObject* nu
 // the state exists, None once it is gone.
 template <typename Wrap, auto Lock, auto Reference> PyObject* StateOf(PyObject* self, PyObject*)
 {
-    auto* wrap = static_cast<Wrap*>(bp::objects::find_instance_impl(self, bp::type_id<Wrap>()));
+    // The method descriptor admits only objects of the class, so self is an
+    // instance of the binding library's making and its holders can be walked.
+    Wrap* wrap = nullptr;
+    for (auto* holder = reinterpret_cast<bp::objects::instance<>*>(self)->objects; holder && !wrap;
+         holder = holder->next())
+        wrap = static_cast<Wrap*>(holder->holds(bp::type_id<Wrap>(), false));
     if (!wrap)
     {
         PyErr_SetString(PyExc_TypeError, "the object's base class __init__ was not called");

@@ -62,7 +62,6 @@ void CDotLib::Execute(std::string& text)
     m_error.clear();
     m_messages.clear();
 
-    const dotlib::ClassicNumbers classicNumbers;
     GVC_t* const context = dotlib::GraphvizContext();
     dotlib::TakeGraphvizMessages();
 
