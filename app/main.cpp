@@ -1,6 +1,7 @@
 #include "app/cli/commandline.h"
 #include "app/cli/headlesstasks.h"
 
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -32,6 +33,18 @@ int main(int argc, char* argv[])
     // Every task but editing runs headless: no display, no toolkit, and
     // numbers never in the user's locale.
     if (commandLine.task != cCommandLine::eTask::Edit)
-        return RunHeadlessTask(commandLine, std::cout, std::cerr);
+    {
+        try
+        {
+            return RunHeadlessTask(commandLine, std::cout, std::cerr);
+        }
+        catch (const std::exception& failure)
+        {
+            // Out of memory on a huge file, and the like: say so rather
+            // than abort.
+            std::cerr << "mallowick: " << commandLine.file << ": " << failure.what() << "\n";
+            return kExitFileProblem;
+        }
+    }
     return RunEditor(commandLine.file);
 }

@@ -3,7 +3,7 @@
 #include "scripting/scriptedaction.h"
 #include "scripting/scriptedtransition.h"
 
-#include <Python.h>
+#include <boost/python/handle.hpp>
 
 #include <memory>
 #include <string>
@@ -20,8 +20,13 @@ public:
     void Execute() override;
     std::string GetDescription() const override;
 
+    // The State object that state() hands to the script, made on the first
+    // call. It holds the state weakly, like the wrapper itself.
+    boost::python::handle<>& StateReference() { return mStateReference; }
+
 private:
     PyObject* mSelf;
+    boost::python::handle<> mStateReference;
 };
 
 // The model part inside every Python object of class PythonScriptedTransition.
@@ -35,6 +40,12 @@ public:
     bool ShouldTransition() override;
     std::string GetDescription() const override;
 
+    // The State objects that source() and target() hand to the script.
+    boost::python::handle<>& SourceReference() { return mSourceReference; }
+    boost::python::handle<>& TargetReference() { return mTargetReference; }
+
 private:
     PyObject* mSelf;
+    boost::python::handle<> mSourceReference;
+    boost::python::handle<> mTargetReference;
 };

@@ -77,10 +77,7 @@ bool cPythonScriptEngine::Initialize()
         // Debian's interpreter, whatever the shell's PATH and PYTHON* variables
         // say; and no signal handlers of Python's, so that Ctrl+C and a closed
         // pipe end the program as they end any other.
-#if defined(__SANITIZE_ADDRESS__)
-        // Python's own allocator keeps objects in blocks the leak checker
-        // does not look into, so every C++ object held only by a Python
-        // object would look leaked; with the C allocator it sees them.
+#ifdef MALLOWICK_PYTHON_USES_MALLOC
         PyPreConfig preconfig;
         PyPreConfig_InitPythonConfig(&preconfig);
         preconfig.use_environment = 0;

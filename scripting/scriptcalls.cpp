@@ -27,7 +27,14 @@ bool ToBool(const bp::object& answer)
         return true;
     if (answer.ptr() == Py_False)
         return false;
-    return bp::extract<bool>(answer)();
+    const bp::extract<bool> truth(answer);
+    if (!truth.check())
+    {
+        PyErr_Format(PyExc_TypeError, "should_transition must answer True or False, not %.100s",
+                     Py_TYPE(answer.ptr())->tp_name);
+        bp::throw_error_already_set();
+    }
+    return truth();
 }
 
 bp::object ScriptClass(const std::string& name)

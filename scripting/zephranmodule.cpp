@@ -10,10 +10,11 @@
 #include <boost/python/init.hpp>
 #include <boost/python/module.hpp>
 #include <boost/python/object/find_instance.hpp>
-#include <boost/python/object/make_ptr_instance.hpp>
+#include <boost/python/object/make_instance.hpp>
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 namespace bp = boost::python;
 
@@ -28,39 +29,162 @@ class cStateReferenceHolder : public bp::instance_holder
 public:
     explicit cStateReferenceHolder(const std::shared_ptr<cState>& state)
         : mState(state)
+        , mAddress(state.get())
     {
     }
 
     void* holds(bp::type_info type, bool) override
     {
-        // Someone else owns the state for as long as the lock succeeds, and
-        // the call that asked for it ends before anything can release it.
-        return type == bp::type_id<cState>() ? mState.lock().get() : nullptr;
+        // Someone else owns the state while the weak pointer has not
+        // expired, and the call that asked for it ends before anything can
+        // release it.
+        return type == bp::type_id<cState>() ? Get() : nullptr;
     }
+
+    cState* Get() const { return mState.expired() ? nullptr : mAddress; }
 
 private:
     std::weak_ptr<cState> mState;
+    cState* mAddress;
 };
 
-bp::object StateReference(const std::shared_ptr<cState>& state)
+// Makes State objects holding a reference. Every state is shown as State,
+// whatever kind of state the program made, so the class is not looked up by
+// the object's dynamic type.
+struct cMakeStateReference
+    : bp::objects::make_instance_impl<cState, cStateReferenceHolder, cMakeStateReference>
 {
-    std::shared_ptr<cState> argument = state;
-    return bp::object(bp::handle<>(bp::objects::make_ptr_instance<cState, cStateReferenceHolder>::execute(argument)));
+    static PyTypeObject* get_class_object(const std::shared_ptr<cState>& state)
+    {
+        return state ? bp::converter::registered<cState>::converters.get_class_object() : nullptr;
+    }
+
+    static cStateReferenceHolder* construct(void* storage, PyObject*, const std::shared_ptr<cState>& state)
+    {
+        return new (storage) cStateReferenceHolder(state);
+    }
+};
+
+// A new reference: a State for the state, or None when it is gone.
+PyObject* StateReference(const std::shared_ptr<cState>& state)
+{
+    return cMakeStateReference::execute(state);
 }
 
-bp::object StateOfAction(const cScriptedAction& action)
+// The state a State object stands for, owned or referenced; null when a
+// reference outlived its state or the object was never constructed.
+cState* HeldState(PyObject* self)
 {
-    return StateReference(action.LockState());
+    // The references that state() hands out are by far the most used: they
+    // are recognised without comparing type names.
+    bp::instance_holder* first = reinterpret_cast<bp::objects::instance<>*>(self)->objects;
+    if (first && typeid(*first) == typeid(cStateReferenceHolder))
+        return static_cast<cStateReferenceHolder*>(first)->Get();
+    for (auto* holder = reinterpret_cast<bp::objects::instance<>*>(self)->objects; holder; holder = holder->next())
+        if (void* state = holder->holds(bp::type_id<cState>(), false))
+            return static_cast<cState*>(state);
+    return nullptr;
 }
 
-bp::object SourceOfTransition(const cScriptedTransition& transition)
+// The module's hot paths, value and the state methods, are plain CPython
+// descriptors on the classes: a scripted step spends most of its time in
+// them, and the binding library's general call machinery costs several times
+// the work they do.
+
+PyObject* NoStateError()
 {
-    return StateReference(transition.LockSourceState());
+    PyErr_SetString(PyExc_TypeError, "the state no longer exists");
+    return nullptr;
 }
 
-bp::object TargetOfTransition(const cScriptedTransition& transition)
+template <float (cState::*Get)() const> PyObject* GetNumber(PyObject* self, void*)
 {
-    return StateReference(transition.LockTargetState());
+    const cState* state = HeldState(self);
+    if (!state)
+        return NoStateError();
+    return PyFloat_FromDouble((state->*Get)());
+}
+
+// Numbers are narrowed to the state's single precision; anything else is a
+// TypeError, and the value stays as it was.
+template <void (cState::*Set)(float)> int SetNumber(PyObject* self, PyObject* number, void*)
+{
+    if (!number)
+    {
+        PyErr_SetString(PyExc_AttributeError, "a state's values cannot be deleted");
+        return -1;
+    }
+    if (!PyFloat_Check(number) && !PyLong_Check(number))
+    {
+        PyErr_Format(PyExc_TypeError, "a state's value must be a number, not %.100s", Py_TYPE(number)->tp_name);
+        return -1;
+    }
+    const double wide = PyFloat_AsDouble(number);
+    if (wide == -1.0 && PyErr_Occurred())
+        return -1;
+    cState* state = HeldState(self);
+    if (!state)
+    {
+        NoStateError();
+        return -1;
+    }
+    (state->*Set)(static_cast<float>(wide));
+    return 0;
+}
+
+// state(), source() and target(): the same State object on every call while
+// the state exists, None once it is gone.
+template <typename Wrap, auto Lock, auto Reference> PyObject* StateOf(PyObject* self, PyObject*)
+{
+    // The method descriptor admits only objects of the class, so self is an
+    // instance of the binding library's making and its holders can be walked.
+    Wrap* wrap = nullptr;
+    for (auto* holder = reinterpret_cast<bp::objects::instance<>*>(self)->objects; holder && !wrap;
+         holder = holder->next())
+        wrap = static_cast<Wrap*>(holder->holds(bp::type_id<Wrap>(), false));
+    if (!wrap)
+    {
+        PyErr_SetString(PyExc_TypeError, "the object's base class __init__ was not called");
+        return nullptr;
+    }
+    bp::handle<>& reference = (wrap->*Reference)();
+    if (!reference)
+    {
+        PyObject* made = StateReference((wrap->*Lock)());
+        if (!made || made == Py_None)
+            return made;
+        reference = bp::handle<>(made);
+    }
+    if (!HeldState(reference.get()))
+        Py_RETURN_NONE;
+    return bp::incref(reference.get());
+}
+
+PyGetSetDef kValue{"value", &GetNumber<&cState::GetValue>, &SetNumber<&cState::SetValue>, nullptr, nullptr};
+PyGetSetDef kInitialValue{"initial_value", &GetNumber<&cState::GetInitialValue>,
+                          &SetNumber<&cState::SetInitialValue>, nullptr, nullptr};
+PyMethodDef kStateMethod{
+    "state", &StateOf<cPythonScriptedActionWrap, &cAction::LockState, &cPythonScriptedActionWrap::StateReference>,
+    METH_NOARGS, nullptr};
+PyMethodDef kSourceMethod{"source",
+                          &StateOf<cPythonScriptedTransitionWrap, &cTransition::LockSourceState,
+                                   &cPythonScriptedTransitionWrap::SourceReference>,
+                          METH_NOARGS, nullptr};
+PyMethodDef kTargetMethod{"target",
+                          &StateOf<cPythonScriptedTransitionWrap, &cTransition::LockTargetState,
+                                   &cPythonScriptedTransitionWrap::TargetReference>,
+                          METH_NOARGS, nullptr};
+
+template <typename Class> void AddProperty(Class& pythonClass, PyGetSetDef& definition)
+{
+    auto* type = reinterpret_cast<PyTypeObject*>(pythonClass.ptr());
+    bp::setattr(pythonClass, definition.name, bp::object(bp::handle<>(PyDescr_NewGetSet(type, &definition))));
+}
+
+template <typename Class> void AddMethod(Class& pythonClass, PyMethodDef& definition)
+{
+    auto* type = reinterpret_cast<PyTypeObject*>(pythonClass.ptr());
+    bp::setattr(pythonClass, definition.ml_name, bp::object(bp::handle<>(PyDescr_NewMethod(type, &definition))));
 }
 
 // A State that owns its state (made by a script, or handed over by the
@@ -97,23 +221,23 @@ BOOST_PYTHON_MODULE(ZEPHRAN)
     using StatePointer = std::shared_ptr<cState>;
     const bp::docstring_options noDocumentation(false, false, false);
 
-    bp::class_<cState, StatePointer, boost::noncopyable>("State", bp::init<float, std::string>())
-        .add_property("value", &cState::GetValue, &cState::SetValue)
-        .add_property("initial_value", &cState::GetInitialValue, &cState::SetInitialValue);
+    bp::class_<cState, StatePointer, boost::noncopyable> state("State", bp::init<float, std::string>());
+    AddProperty(state, kValue);
+    AddProperty(state, kInitialValue);
     // Registered after the class, so that it is tried before the library's own.
     bp::converter::registry::insert(&cSharedStateFromPython::Convertible, &cSharedStateFromPython::Construct,
                                     bp::type_id<StatePointer>(), &cSharedStateFromPython::ExpectedType);
 
     bp::class_<cAction, boost::noncopyable>("Action", bp::init<StatePointer>());
 
-    bp::class_<cScriptedAction, cPythonScriptedActionWrap, boost::noncopyable>("PythonScriptedAction",
-                                                                                bp::init<StatePointer>())
-        .def("state", &StateOfAction);
+    bp::class_<cScriptedAction, cPythonScriptedActionWrap, boost::noncopyable> scriptedAction(
+        "PythonScriptedAction", bp::init<StatePointer>());
+    AddMethod(scriptedAction, kStateMethod);
 
     bp::class_<cTransition, boost::noncopyable>("Transition", bp::init<StatePointer, StatePointer>());
 
-    bp::class_<cScriptedTransition, cPythonScriptedTransitionWrap, boost::noncopyable>(
-        "PythonScriptedTransition", bp::init<StatePointer, StatePointer>())
-        .def("source", &SourceOfTransition)
-        .def("target", &TargetOfTransition);
+    bp::class_<cScriptedTransition, cPythonScriptedTransitionWrap, boost::noncopyable> scriptedTransition(
+        "PythonScriptedTransition", bp::init<StatePointer, StatePointer>());
+    AddMethod(scriptedTransition, kSourceMethod);
+    AddMethod(scriptedTransition, kTargetMethod);
 }

@@ -90,20 +90,20 @@ void PaintGraph(QPainter& painter, mfg::DrawGraph& graph)
     const QSize size = drawer.Measure(graph);
     painter.save();
     painter.fillRect(QRect(QPoint(0, 0), size), Qt::white);
-    painter.setRenderHint(QPainter::Antialiasing);
     drawer.Draw(painter, graph);
     painter.restore();
 }
 
 QImage RenderGraph(mfg::DrawGraph& graph, int dotsPerInch)
 {
-    QImage image(PictureSize(mfg::GraphDrawer().Measure(graph)), QImage::Format_RGB32);
+    mfg::GraphDrawer drawer;
+    QImage image(PictureSize(drawer.Measure(graph)), QImage::Format_RGB32);
     const int dotsPerMeter = static_cast<int>(dotsPerInch / kMetersPerInch + 0.5);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
-    PaintGraph(painter, graph);
+    drawer.Draw(painter, graph);
     return image;
 }
 

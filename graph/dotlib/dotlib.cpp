@@ -7,12 +7,6 @@
 #include <memory>
 #include <string_view>
 
-// Graphviz's DOT scanner keeps whatever followed the graph it read (the ";"
-// after the machine's closing brace, say) and hands it to the next read,
-// which then fails. Releasing the scanner after every read starts each read
-// afresh; libcgraph exports the call without declaring it.
-extern "C" int aaglex_destroy(void);
-
 namespace
 {
 
@@ -68,7 +62,6 @@ void CDotLib::Execute(std::string& text)
     m_error.clear();
     m_messages.clear();
 
-    const dotlib::ClassicNumbers classicNumbers;
     GVC_t* const context = dotlib::GraphvizContext();
     dotlib::TakeGraphvizMessages();
 
@@ -80,8 +73,7 @@ void CDotLib::Execute(std::string& text)
         m_text.clear();
     };
 
-    const GraphHandle graph(agmemread(text.c_str()));
-    aaglex_destroy();
+    const GraphHandle graph(dotlib::ReadDot(text.c_str()));
     if (!graph)
         return fail("The text holds no graph.");
     dotlib::FontSizeScaling fontSizes(graph.get(), kPixelsPerPoint);

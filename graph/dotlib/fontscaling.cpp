@@ -1,9 +1,7 @@
 #include "graph/dotlib/fontscaling.h"
 
 #include <charconv>
-#include <clocale>
 #include <cstdlib>
-#include <locale.h>
 
 namespace dotlib
 {
@@ -87,37 +85,6 @@ void FontSizeScaling::ScaleGraphs(Agraph_t* graph, Agsym_t* symbol)
     Scale(graph, symbol);
     for (Agraph_t* child = agfstsubg(graph); child; child = agnxtsubg(child))
         ScaleGraphs(child, symbol);
-}
-
-namespace
-{
-
-// The thread's locale with C numbers, or null if it cannot be made.
-locale_t MakeClassicNumbers()
-{
-    const locale_t base = duplocale(LC_GLOBAL_LOCALE);
-    if (base == static_cast<locale_t>(nullptr))
-        return base;
-    const locale_t classic = newlocale(LC_NUMERIC_MASK, "C", base);
-    if (classic == static_cast<locale_t>(nullptr))
-        freelocale(base);
-    return classic;
-}
-
-}
-
-ClassicNumbers::ClassicNumbers()
-    : m_classic(MakeClassicNumbers()),
-      m_previous(m_classic != nullptr ? uselocale(static_cast<locale_t>(m_classic)) : nullptr)
-{
-}
-
-ClassicNumbers::~ClassicNumbers()
-{
-    if (m_classic == nullptr)
-        return;
-    uselocale(static_cast<locale_t>(m_previous));
-    freelocale(static_cast<locale_t>(m_classic));
 }
 
 }

@@ -40,19 +40,4 @@ private:
     std::vector<Saved> m_saved;
 };
 
-// Makes Graphviz read and write numbers in the C locale on this thread while
-// it lives, whatever locale the application adopted.
-class ClassicNumbers
-{
-public:
-    ClassicNumbers();
-    ~ClassicNumbers();
-    ClassicNumbers(const ClassicNumbers&) = delete;
-    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
-
-private:
-    void* m_classic;
-    void* m_previous;
-};
-
 }

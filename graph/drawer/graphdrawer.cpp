@@ -1,7 +1,9 @@
 #include "graph/drawer/graphdrawer.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -86,6 +88,33 @@ void ReadBoundingBox(const std::string& text, int* fields[4]) {
     }
 }
 
+// Lays out a text glyph by glyph from the font's own advances, which is
+// several times quicker than shaping it. Only for texts of the Latin range
+// whose every character the font has: anything else (another script, a
+// character only a fallback font holds) is left to full shaping. The run's
+// advance comes back in width.
+bool SetGlyphByGlyph(const QRawFont& font, const QString& text, QGlyphRun& run, qreal& width) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x0300) return false;
+    const QList<quint32> glyphs = font.glyphIndexesForString(text);
+    if (glyphs.size() != text.size()) return false;
+    for (const quint32 glyph : glyphs)
+        if (glyph == 0) return false;
+    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    positions.reserve(advances.size());
+    qreal x = 0;
+    for (const QPointF& advance : advances) {
+        positions.append(QPointF(x, 0));
+        x += advance.x();
+    }
+    run.setRawFont(font);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    width = x;
+    return true;
+}
+
 std::vector<DrawInfo*> CollectSlots(DrawGraph& graph) {
     std::vector<DrawInfo*> order;
     const auto addSlots = [&order](DrawObject& object, int count) {
@@ -125,9 +154,13 @@ int GraphDrawer::ToDevice(int length) const { return static_cast<int>(length * s
 void GraphDrawer::Draw(QPainter& painter, DrawGraph& graph) {
     const std::vector<DrawInfo*> order = CollectSlots(graph);
     painter.save();
+    appliedFont_.reset();
+    rawFont_.reset();
     Measure(graph);
     for (DrawInfo* slot : order) DrawSlot(painter, *slot);
     painter.restore();
+    appliedFont_.reset();
+    rawFont_.reset();
 }
 
 void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot) {
@@ -193,9 +226,15 @@ void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot) {
 
 void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text) {
     const QString string = QString::fromUtf8(text.GetText().data(), static_cast<qsizetype>(text.GetText().size()));
-    const QFontMetrics metrics(painter.font(), painter.device());
+    if (!rawFont_) rawFont_ = QRawFont::fromFont(painter.font());
+    QGlyphRun run;
+    qreal advance = 0;
+    // Only on pictures of pixels: a vector picture (SVG) keeps its texts as text.
+    const bool raster = painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
+    const bool glyphByGlyph = raster && rawFont_->isValid() && SetGlyphByGlyph(*rawFont_, string, run, advance);
+    const int deviceWidth = glyphByGlyph ? qRound(advance) : QFontMetrics(painter.font(), painter.device()).horizontalAdvance(string);
     // The advance of the whole text, in layout units, as its anchor shifts by.
-    const int width = MulDiv(metrics.horizontalAdvance(string), 100, scale_);
+    const int width = MulDiv(deviceWidth, 100, scale_);
     int shift = 0;
     if (text.GetJustification() == DrawCmdText::JUSTIFY_CENTER)
         shift = width / 2;
@@ -204,12 +243,17 @@ void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text)
     const int x1 = text.GetX() - shift;
 
     // Upright on the baseline: the anchor is mapped, the glyphs are not.
+    const QPoint anchor = Transform(Point{x1, text.GetY()});
     const QPen pen = painter.pen();
     painter.setPen(textColor_);
-    painter.drawText(Transform(Point{x1, text.GetY()}), string);
+    if (glyphByGlyph)
+        painter.drawGlyphRun(anchor, run);
+    else
+        painter.drawText(anchor, string);
     painter.setPen(pen);
 
     if (!text.IsMeasured()) {
+        const QFontMetrics metrics(painter.font(), painter.device());
         const int height = MulDiv(metrics.height(), 100, scale_);
         const int ascent = MulDiv(metrics.ascent(), 100, scale_);
         text.SetExtent(x1, text.GetY() - height + ascent, x1 + width, text.GetY() + ascent);
@@ -238,7 +282,12 @@ void GraphDrawer::ApplyStyle(QPainter& painter, const DrawStyle& style) {
     painter.setPen(pen);
     painter.setBrush(QBrush(ToQColor(style.fillColor), ToQtBrushStyle(style.fillStyle)));
     const int dpi = painter.device() != nullptr ? painter.device()->logicalDpiY() : 96;
-    painter.setFont(MakeFont(style, dpi, scale_));
+    FontKey font{&painter, style.fontName, style.fontFamily, style.fontSize, style.fontStyle, dpi};
+    if (font != appliedFont_) {
+        painter.setFont(MakeFont(style, dpi, scale_));
+        appliedFont_ = std::move(font);
+        rawFont_.reset();
+    }
     textColor_ = ToQColor(style.fontColor);
     painter.setBackgroundMode(Qt::TransparentMode);
 }

@@ -5,9 +5,14 @@
 #include <QFont>
 #include <QPen>
 #include <QPoint>
+#include <QRawFont>
 #include <QSize>
 
+#include "graph/drawing/drawstyle.h"
 #include "graph/drawing/point.h"
+
+#include <optional>
+#include <string>
 
 class QPainter;
 
@@ -16,7 +21,6 @@ namespace mfg {
 class DrawCmdText;
 class DrawGraph;
 class DrawInfo;
-struct DrawStyle;
 
 // Paints a drawable graph onto a QPainter and says how large the painting is.
 // Layout coordinates (points, y upwards, the lower-left corner of "bb" at
@@ -52,6 +56,19 @@ public:
     static QFont MakeFont(const DrawStyle& style, int dotsPerInchY, int scale = 100);
 
 private:
+    // What decides a slot's font, to keep the painter's font from one slot
+    // to the next when it does not change.
+    struct FontKey {
+        const QPainter* painter = nullptr;
+        std::string name;
+        int family = 0;
+        int size = 0;
+        int style = 0;
+        int dotsPerInchY = 0;
+
+        friend bool operator==(const FontKey&, const FontKey&) = default;
+    };
+
     void DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text);
     int ToDevice(int length) const;
 
@@ -62,6 +79,9 @@ private:
     int right_ = 0;
     // Texts are painted in the font colour, everything else with the pen.
     QColor textColor_;
+    std::optional<FontKey> appliedFont_;
+    // The painter's font as a single font file's glyphs, once a text needs it.
+    std::optional<QRawFont> rawFont_;
 };
 
 }  // namespace mfg

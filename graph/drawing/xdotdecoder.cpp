@@ -4,6 +4,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,12 @@ private:
     std::size_t pos_ = 0;
 };
 
+// x + d held within the int range, for centres and radii near its ends.
+int Offset(int x, int d) {
+    return static_cast<int>(std::clamp(static_cast<long long>(x) + d, static_cast<long long>(INT_MIN),
+                                       static_cast<long long>(INT_MAX)));
+}
+
 bool ReadPoints(Cursor& cursor, std::vector<Point>& points) {
     int count = 0;
     if (!cursor.ReadInt(count) || count < 0) return false;
@@ -119,8 +126,8 @@ bool DecodeOperation(char letter, Cursor& cursor, DrawInfo& into) {
         case 'e': {
             int x = 0, y = 0, w = 0, h = 0;
             if (!cursor.ReadInt(x) || !cursor.ReadInt(y) || !cursor.ReadInt(w) || !cursor.ReadInt(h)) return false;
-            into.AddCommand(DRAW_CMD_ELLIPSE,
-                            std::make_unique<DrawCmdEllipse>(x - w, y - h, x + w, y + h, filled));
+            into.AddCommand(DRAW_CMD_ELLIPSE, std::make_unique<DrawCmdEllipse>(Offset(x, -w), Offset(y, -h),
+                                                                               Offset(x, w), Offset(y, h), filled));
             return true;
         }
         case 'P':

@@ -28,7 +28,8 @@ TEST_P(Example, LoadsRunsAndSavesToTheSameBytes)
     EXPECT_EQ(ReadFile(out), ReadFile(file));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundled, Example, ::testing::Values("traffic-light.stm", "counter.stm"),
+INSTANTIATE_TEST_SUITE_P(Bundled, Example, ::testing::Values("worked-example.stm", "traffic-light.stm", "counter.stm",
+                                                           "thermostat.stm"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param.substr(0, info.param.find('.'));
                              std::erase(name, '-');
@@ -69,4 +70,29 @@ TEST(Examples, TheCounterStartsEachRoundFromZeroOnLeaving)
                        "5\tDone\tCounting=0\tDone=1\n"
                        "6\tCounting\tCounting=0\tDone=1\n"
                        "7\tCounting\tCounting=1\tDone=1\n");
+}
+
+TEST(Examples, TheThermostatHeatsBelowNineteenAndStopsAtTwentyOne)
+{
+    cScratchFolder scratch;
+    const ProgramResult run =
+        RunMallowick({"--run", SourceFile("examples/thermostat.stm").string(), "--steps", "8"}, scratch);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "0\tIdle\tIdle=20.5\tHeating=0\n"
+                       "1\tIdle\tIdle=20\tHeating=0\n"
+                       "2\tIdle\tIdle=19.5\tHeating=0\n"
+                       "3\tIdle\tIdle=19\tHeating=0\n"
+                       "4\tHeating\tIdle=18.5\tHeating=18.5\n"
+                       "5\tHeating\tIdle=18.5\tHeating=19.5\n"
+                       "6\tHeating\tIdle=18.5\tHeating=20.5\n"
+                       "7\tIdle\tIdle=21.5\tHeating=21.5\n"
+                       "8\tIdle\tIdle=21\tHeating=21.5\n");
+}
+
+TEST(Examples, TheWorkedExampleOpensAsItsDotTextShowsIt)
+{
+    cScratchFolder scratch;
+    const ProgramResult dot = RunMallowick({"--dot", SourceFile("examples/worked-example.stm").string()}, scratch);
+    EXPECT_EQ(dot.status, 0) << dot.err;
+    EXPECT_EQ(dot.out, kWorkedExampleDot);
 }

@@ -209,6 +209,38 @@ TEST(GraphDrawer, TextStandsUprightOnItsBaseline)
     EXPECT_EQ(CountPixels(image, QRect(0, 0, 8, 60), IsDark), 0) << "left-aligned at x = 10";
 }
 
+struct ScriptCase {
+    const char* name;
+    const char* text;
+};
+
+class TextScript : public testing::TestWithParam<ScriptCase> {};
+
+// Latin texts are set glyph by glyph, others shaped: both are painted and
+// measured the same way.
+TEST_P(TextScript, IsPaintedAndMeasured)
+{
+    mfg::DrawGraph graph;
+    graph.GetRoot()->GetAttribs()["bb"] = "0,0,200,40";
+    const std::string text = GetParam().text;
+    const std::string xdot = "T 10 20 -1 60 " + std::to_string(text.size()) + " -" + text;
+    mfg::Node* node = AddNode(graph, Attributes({{"_ldraw_", xdot.c_str()}, {"fontname", "Courier"}, {"fontsize", "14"}}));
+    graph.BuildDrawCommands(nullptr);
+    const QImage image = Paint(graph);
+    EXPECT_GT(CountPixels(image, image.rect(), IsDark), 10);
+    const mfg::DrawInfo& slot = Slot(node, 1);
+    const int* extent = slot.GetCommand(0)->GetBounds();
+    const QFontMetrics metrics(mfg::GraphDrawer::MakeFont(slot.GetStyle(), 96), &image);
+    EXPECT_EQ(extent[0], 10);
+    EXPECT_EQ(extent[2] - extent[0], metrics.horizontalAdvance(QString::fromUtf8(text.c_str())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextScript,
+                         testing::Values(ScriptCase{"Ascii", "Value: -2.500"}, ScriptCase{"Latin1", "caf\xc3\xa9 \xc3\x9f"},
+                                         ScriptCase{"Greek", "\xce\xb1\xce\xb2\xce\xb3"},
+                                         ScriptCase{"Combining", "e\xcc\x81" "e"}),
+                         [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
+
 TEST(GraphDrawer, TextIsPaintedInTheFontColour)
 {
     mfg::DrawGraph graph;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -499,6 +500,36 @@ TEST(GraphModel, RekeyLeavesNoUidAttributeBehind)
     graph.RekeyIds();
     EXPECT_FALSE(node->GetAttribs().Has("_mfg_uid"));
     EXPECT_TRUE(node->GetAttribs().empty());
+}
+
+// A graph whose memory runs out whenever it makes a subgraph.
+class ExhaustedGraph : public Graph {
+public:
+    Subgraph* CreateSubgraph(Object* parent) override
+    {
+        if (exhausted)
+            throw std::bad_alloc();
+        return Graph::CreateSubgraph(parent);
+    }
+    bool exhausted = true;
+};
+
+TEST(GraphModel, RunningOutOfMemoryForTheRootGivesNoRoot)
+{
+    ExhaustedGraph graph;
+    EXPECT_EQ(graph.GetRoot(), nullptr);
+    Node* node = graph.CreateNode(nullptr);
+    EXPECT_EQ(node->GetParent(), nullptr);
+    EXPECT_THROW(graph.CreateSubgraph(nullptr), std::bad_alloc);
+
+    graph.exhausted = false;
+    Subgraph* root = graph.GetRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetParent(), nullptr);
+    // Making the root is over: a new subgraph goes under it.
+    EXPECT_EQ(graph.CreateSubgraph(nullptr)->GetParent(), root);
+    node->SetParent(nullptr);
+    EXPECT_EQ(node->GetParent(), root);
 }
 
 TEST(GraphModel, IdentifiersRestartAfterClear)

@@ -410,7 +410,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"StrayCharacter", "digraph { a @ b }", "parse error near line 1\n", {"a"}},
         ErrorCase{"NulByte", std::string("digraph { a \0 b }", 17), "parse error near line 1\n", {"a"}},
         ErrorCase{"LoneCarriageReturn", "digraph { a\r b }", "parse error near line 1\n", {"a"}},
-        ErrorCase{"UnclosedSubgraphInsideEdge", "digraph { a -> { b ", "parse error near line 1\n", {"a", "b"}}),
+        ErrorCase{"UnclosedSubgraphInsideEdge", "digraph { a -> { b ", "parse error near line 1\n", {"a", "b"}},
+        // Lists, node sets and chains still being built when the text fails.
+        ErrorCase{"UnclosedAttributeListOfAnEdge", "digraph { a -> b -> c [x=1, y=2 z=3", "parse error near line 1\n", {"a", "b", "c"}},
+        ErrorCase{"UnclosedSecondAttributeList", "digraph { a [x=1][y=2", "parse error near line 1\n", {"a"}},
+        ErrorCase{"BrokenChainAfterSets", "digraph { {a b} -> {c} -> }", "parse error near line 1\n", {"a", "b", "c"}},
+        ErrorCase{"BrokenPortInChain", "digraph { {a} -> b:", "parse error near line 1\n", {"a"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GraphReader, TooDeepNestingIsAStackOverflow)

@@ -104,6 +104,9 @@ TEST(XdotDecoder, DrawingOperations) {
         {"lower-case text", "t 5 6 1 10 2 -ab", {"text 5 6 1 [ab]"}, {0, 0, 0, 0}},
         {"empty text", "T 5 6 0 0 0 - E 1 1 1 1", {"text 5 6 0 []", "ellipse 0 0 2 2 filled"}, {0, 0, 2, 2}},
         {"empty polygon keeps an inverted box", "P 0", {"polygon filled: "}, {INT_MAX, INT_MAX, INT_MIN, INT_MIN}},
+        {"ellipse at the ends of the number range", "e 2147483647 -2147483648 2 -1",
+         {"ellipse 2147483645 -2147483647 2147483647 -2147483648 hollow"},
+         {2147483645, -2147483647, 2147483647, -2147483648}},
     });
 }
 

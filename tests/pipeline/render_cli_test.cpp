@@ -1,8 +1,17 @@
 #include "tests/cli/runprogram.h"
 
+#include "machines.h"
+
+#include "app/pipeline/graphpipeline.h"
+#include "graph/drawer/graphdrawer.h"
+#include "graph/drawing/drawgraph.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 namespace
 {
@@ -48,6 +57,55 @@ TEST_F(RenderCommand, WritesThePngQuietlyWithoutADisplay)
     EXPECT_GT(image.height(), 100);
     EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_GT(CountRed(image), 20);
+}
+
+TEST_F(RenderCommand, DrawsTheWorkedExampleFile)
+{
+    const std::string file = SourceFile("examples/worked-example.stm").string();
+    const ProgramResult dot = RunMallowick({"--dot", file}, scratch);
+    ASSERT_EQ(dot.status, 0) << dot.err;
+    std::string expected;
+    WorkedExample()->WriteDot(expected);
+    ASSERT_EQ(dot.out, expected) << "the file holds the machine laid out below";
+
+    const ProgramResult result = RunMallowick({"--render", Out("worked.png"), file}, scratch);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const QImage image(QString::fromStdString(Out("worked.png")));
+    ASSERT_FALSE(image.isNull());
+
+    // The same text gives the same layout here: its boxes say where to look.
+    mfg::DrawGraph graph;
+    const GraphRefresh refresh = RefreshGraph(*WorkedExample(), graph);
+    EXPECT_EQ(image.size(), refresh.size) << "the size of bb";
+    mfg::GraphDrawer drawer;
+    drawer.Measure(graph);
+    std::map<std::string, QRect> outlines;
+    for (mfg::Node* node : graph.GetNodes())
+    {
+        const int* b = dynamic_cast<mfg::DrawObject&>(*node).GetDrawInfo(0).GetCommand(0)->GetBounds();
+        outlines[node->GetAttribs().Get("_mfg_id")] =
+            QRect(drawer.Transform({b[0], b[1]}), drawer.Transform({b[2], b[3]})).normalized();
+    }
+    ASSERT_EQ(outlines.size(), 2u);
+    const auto count = [&image](const QRect& area, bool red) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+            {
+                const QRgb p = image.pixel(std::clamp(x, 0, image.width() - 1), std::clamp(y, 0, image.height() - 1));
+                n += red ? (qRed(p) > 200 && qGreen(p) < 150 && qBlue(p) < 150) : qGray(p) < 110;
+            }
+        return n;
+    };
+    EXPECT_GT(count(outlines.at("Idle").adjusted(-1, -1, 1, 1), true), outlines.at("Idle").width());
+    EXPECT_EQ(count(outlines.at("Busy").adjusted(-1, -1, 1, 1), true), 0);
+    for (const auto& [name, outline] : outlines)
+    {
+        const QRect inside(outline.center().x() - outline.width() / 3, outline.center().y() - outline.height() / 3,
+                           2 * outline.width() / 3, 2 * outline.height() / 3);
+        EXPECT_GT(count(inside, false), 40) << "text inside " << name;
+    }
 }
 
 TEST_F(RenderCommand, StepsMoveTheRedOutline)

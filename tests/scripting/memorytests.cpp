@@ -13,6 +13,16 @@
 namespace bp = boost::python;
 using namespace scriptingtest;
 
+// AddressSanitizer keeps freed memory in quarantine, so resident memory grows
+// there whatever the program does; its leak check covers that build instead.
+#if defined(__SANITIZE_ADDRESS__)
+#define MALLOWICK_MEMORY_QUARANTINED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MALLOWICK_MEMORY_QUARANTINED 1
+#endif
+#endif
+
 namespace
 {
 const char* const kBusy = "from ZEPHRAN import *\n"
@@ -87,9 +97,7 @@ TEST(ScriptingMemory, MakingAndDroppingTenThousandScriptedMachinesLeavesNothingB
     RecordProperty("resident_kb_after", std::to_string(residentAfter));
     EXPECT_LE(after.objects - before.objects, 10) << before.objects << " -> " << after.objects;
     EXPECT_LE(after.blocks - before.blocks, 100) << before.blocks << " -> " << after.blocks;
-#if !defined(__SANITIZE_ADDRESS__)
-    // The address sanitizer holds freed blocks back in its quarantine, so
-    // resident memory only says something in a normal build.
+#ifndef MALLOWICK_MEMORY_QUARANTINED
     EXPECT_LE(residentAfter - residentBefore, 1024) << residentBefore << " kB -> " << residentAfter << " kB";
 #endif
 }

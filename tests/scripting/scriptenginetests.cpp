@@ -189,3 +189,14 @@ TEST(ScriptEngine, AnErrorWhoseMessageCannotBeShownStillGivesItsLines)
     EXPECT_EQ(ErrorTextOfCalling("odd"), "\nOdd: line 5 (odd)");
     EXPECT_FALSE(PyErr_Occurred());
 }
+
+TEST(ScriptEngine, StartsAgainAfterShutdownWithItsNamespaceIntact)
+{
+    ASSERT_TRUE(Engine().RunScript("Before", "kept_over_restart = 7\n"));
+    EXPECT_TRUE(Engine().Shutdown());
+    EXPECT_FALSE(Engine().IsRunning());
+    EXPECT_FALSE(Engine().RunScript("While", "x = 1\n"));
+    EXPECT_EQ(Engine().GetErrorText(), "");
+    ASSERT_TRUE(Engine().Initialize());
+    EXPECT_EQ(bp::extract<int>(Engine().GetGlobal("kept_over_restart"))(), 7);
+}

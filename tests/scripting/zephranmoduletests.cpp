@@ -59,6 +59,9 @@ TEST_F(ZephranModule, AssignedNumbersAreNarrowedToSinglePrecision)
     EXPECT_TRUE(Holds("type(n.value) is float and n.value == 3.0"));
     EXPECT_EQ(EvaluateAs<double>("n.initial_value"), static_cast<double>(0.1f));
     EXPECT_EQ(EvaluateAs<double>("n.value"), 3.0) << "setting the initial value leaves the value alone";
+    EXPECT_TRUE(Holds("raised(lambda: delattr(n, 'value')).startswith('AttributeError')"));
+    RunCleanly("Truth", "n.value = True\n");
+    EXPECT_EQ(EvaluateAs<double>("n.value"), 1.0);
     RunCleanly("Huge", "n.value = 1e300\n");
     EXPECT_TRUE(std::isinf(EvaluateAs<double>("n.value")));
 }
