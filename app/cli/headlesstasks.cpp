@@ -32,10 +32,13 @@ void PrintStep(std::ostream& out, long long step, const cStateMachine& machine)
     out << '\n';
 }
 
+// The error text may be empty (an error raised outside any line of a
+// script, such as a class without the method the program calls): then the
+// heading stands alone rather than above a blank line.
 void ReportScriptError(std::ostream& err, const std::string& errorText)
 {
     err << "Script Error!\n" << errorText;
-    if (errorText.empty() || errorText.back() != '\n')
+    if (!errorText.empty() && errorText.back() != '\n')
         err << '\n';
 }
 

@@ -109,6 +109,20 @@ TEST_F(Scripts, DotAfterAnErrorMidRunShowsTheMachineAsTheErrorLeftIt)
     EXPECT_EQ(result.err, "Script Error!\n\nBoom: line 7 (execute)\n");
 }
 
+TEST_F(Scripts, AnErrorWithoutTextShowsTheHeadingAlone)
+{
+    // Calling a method the class does not have fails outside any line of
+    // the script, so the engine has no text for it.
+    const std::string file =
+        Write("noexecute.stm", "<states> A </states>\n<state> A 0\n<iterate_action> Python\n" +
+                                   Script("Idle", "from ZEPHRAN import *\nclass Idle(PythonScriptedAction):\n    pass\n") +
+                                   "</state>\n");
+    const ProgramResult result = RunMallowick({"--run", file, "--steps", "5"}, scratch);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "0\tA\tA=0\n1\tA\tA=0\n");
+    EXPECT_EQ(result.err, "Script Error!\n");
+}
+
 namespace
 {
 
