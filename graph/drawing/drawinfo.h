@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "graph/drawing/drawcmd.h"
+#include "graph/drawing/drawstyle.h"
+
+namespace mfg {
+
+class AttribList;
+class DrawObject;
+
+// One drawing slot of an object: the commands decoded from one xdot
+// attribute, the union of their bounds, and the style they are painted with.
+class DrawInfo {
+public:
+    DrawInfo(DrawObject* owner, int ownerKind, int slot);
+    DrawInfo(const DrawInfo& other);
+    DrawInfo& operator=(const DrawInfo& other);
+    DrawInfo(DrawInfo&&) noexcept = default;
+    DrawInfo& operator=(DrawInfo&&) noexcept = default;
+    virtual ~DrawInfo() = default;
+
+    // Fills the slot from an object's own attributes: the commands of the xdot
+    // text in `attribute` (absent reads as empty), then the style.
+    void Load(const AttribList& list, const char* attribute);
+    void SetStyleFromAttribs(const AttribList& list, const char* attribute);
+
+    // Appends a command and widens the bounds to take it in.
+    void AddCommand(int type, std::unique_ptr<DrawCmd> command);
+    // Widens the bounds by a box that is not a command's (a text measured later).
+    void ExtendBounds(const int* bounds);
+    // Deletes the commands and forgets the bounds; the style stays.
+    void Clear();
+
+    int GetCommandCount() const { return static_cast<int>(commands_.size()); }
+    int GetCommandType(int i) const { return commands_.at(static_cast<std::size_t>(i)).type; }
+    DrawCmd* GetCommand(int i) const { return commands_.at(static_cast<std::size_t>(i)).command.get(); }
+
+    const int* GetBounds() const { return bounds_.data(); }
+    bool IsBoundsEmpty() const { return boundsEmpty_; }
+    bool IsTextMeasured() const { return textMeasured_; }
+    void SetTextMeasured() { textMeasured_ = true; }
+
+    int GetOwnerKind() const { return ownerKind_; }
+    DrawObject* GetOwner() const { return owner_; }
+    int GetSlot() const { return slot_; }
+    const DrawStyle& GetStyle() const { return style_; }
+
+private:
+    struct Entry {
+        int type;
+        std::unique_ptr<DrawCmd> command;
+    };
+
+    std::vector<Entry> commands_;
+    Bounds bounds_ = {0, 0, 0, 0};
+    bool textMeasured_ = false;
+    bool boundsEmpty_ = true;
+    int ownerKind_;
+    DrawObject* owner_;
+    int slot_;
+    DrawStyle style_;
+};
+
+}  // namespace mfg

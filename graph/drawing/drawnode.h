@@ -1,0 +1,17 @@
+#pragma once
+
+#include "graph/drawing/drawobject.h"
+#include "graph/model/node.h"
+
+namespace mfg {
+
+// A node with its shape and label slots.
+class DrawNode : public Node, public DrawObject {
+public:
+    DrawNode(Graph* graph, Object* parent);
+
+protected:
+    ~DrawNode() override;
+};
+
+}  // namespace mfg

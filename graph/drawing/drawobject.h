@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+
+#include "graph/drawing/drawinfo.h"
+
+namespace mfg {
+
+// The drawing slots and the xdot attribute each is filled from. Nodes and
+// subgraphs have the first two; edges all six.
+enum DrawSlot : int {
+    DRAW_SLOT_DRAW = 0,        // "_draw_": the shape
+    DRAW_SLOT_LABEL = 1,       // "_ldraw_": the label
+    DRAW_SLOT_HEAD = 2,        // "_hdraw_": an edge's arrowhead
+    DRAW_SLOT_TAIL = 3,        // "_tdraw_": an edge's arrowtail
+    DRAW_SLOT_HEAD_LABEL = 4,  // "_hldraw_": an edge's head label
+    DRAW_SLOT_TAIL_LABEL = 5,  // "_tldraw_": an edge's tail label
+};
+
+inline constexpr int kDrawSlotCount = 6;
+inline constexpr const char* kDrawSlotAttributes[kDrawSlotCount] = {"_draw_",  "_ldraw_",  "_hdraw_",
+                                                                    "_tdraw_", "_hldraw_", "_tldraw_"};
+
+// Base of the drawable nodes, edges and subgraphs: their drawing slots.
+class DrawObject {
+public:
+    DrawObject() = default;
+    DrawObject(const DrawObject&) = delete;
+    DrawObject& operator=(const DrawObject&) = delete;
+    virtual ~DrawObject() = default;
+
+    // The slot must be one the object was made with.
+    DrawInfo& GetDrawInfo(int slot) { return slots_.at(slot); }
+    const DrawInfo& GetDrawInfo(int slot) const { return slots_.at(slot); }
+    bool HasSlot(int slot) const { return slots_.count(slot) != 0; }
+
+    // Fills the slot from its xdot attribute among `list`.
+    void LoadSlot(const AttribList& list, int slot);
+
+protected:
+    void AddSlot(DrawObject* object, int kind, int slot);
+    void FreeSlots() noexcept { slots_.clear(); }
+
+private:
+    std::map<int, DrawInfo> slots_;
+};
+
+}  // namespace mfg

@@ -1,0 +1,189 @@
+#include "graph/drawing/xdotdecoder.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "graph/drawing/drawcmd.h"
+#include "graph/drawing/drawinfo.h"
+
+namespace mfg {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A read position in the attribute text. Every reader either advances past
+// what it read and returns true, or returns false; the decoder stops at the
+// first false, so no input can make it loop.
+class Cursor {
+public:
+    explicit Cursor(std::string_view text) : text_(text) {}
+
+    bool SkipBlanks() {
+        while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+        return pos_ < text_.size();
+    }
+
+    bool ReadChar(char& c) {
+        if (!SkipBlanks()) return false;
+        c = text_[pos_++];
+        return true;
+    }
+
+    // A decimal number; a fractional one is rounded to the nearest integer,
+    // for layouts that have not done so themselves.
+    bool ReadInt(int& value) {
+        if (!SkipBlanks()) return false;
+        std::size_t end = pos_;
+        if (text_[end] == '+' || text_[end] == '-') ++end;
+        const std::size_t digitsStart = end;
+        while (end < text_.size() && IsDigit(text_[end])) ++end;
+        std::size_t digits = end - digitsStart;
+        bool fractional = false;
+        if (end < text_.size() && text_[end] == '.') {
+            ++end;
+            const std::size_t fractionStart = end;
+            while (end < text_.size() && IsDigit(text_[end])) ++end;
+            digits += end - fractionStart;
+            fractional = true;
+        }
+        if (digits == 0) return false;
+
+        const char* first = text_.data() + pos_;
+        if (*first == '+') ++first;
+        const char* last = text_.data() + end;
+        if (fractional) {
+            double real = 0;
+            if (std::from_chars(first, last, real).ec != std::errc()) return false;
+            real = std::round(real);
+            if (!(real >= INT_MIN && real <= INT_MAX)) return false;
+            value = static_cast<int>(real);
+        } else if (std::from_chars(first, last, value).ec != std::errc()) {
+            return false;
+        }
+        pos_ = end;
+        return true;
+    }
+
+    bool ReadPoint(Point& p) { return ReadInt(p.x) && ReadInt(p.y); }
+
+    // The layout counts the bytes of a text before writing it into the DOT
+    // value, where a quote became backslash-quote; that pair counts as one
+    // byte here and is read back as the quote.
+    bool ReadText(int count, std::string& text) {
+        char dash = 0;
+        if (count < 0 || !ReadChar(dash)) return false;
+        std::string result;
+        std::size_t pos = pos_;
+        for (int i = 0; i < count; ++i) {
+            if (pos >= text_.size()) return false;
+            if (text_[pos] == '\\' && pos + 1 < text_.size() && text_[pos + 1] == '"') ++pos;
+            result += text_[pos++];
+        }
+        pos_ = pos;
+        text = std::move(result);
+        return true;
+    }
+
+    // A count followed by that many bytes, as xdot writes every string operand.
+    bool ReadCountedText(std::string& text) {
+        int count = 0;
+        return ReadInt(count) && ReadText(count, text);
+    }
+
+    std::size_t Remaining() const { return text_.size() - pos_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+bool ReadPoints(Cursor& cursor, std::vector<Point>& points) {
+    int count = 0;
+    if (!cursor.ReadInt(count) || count < 0) return false;
+    // Each point takes at least four characters; never trust the count alone.
+    points.reserve(std::min(static_cast<std::size_t>(count), cursor.Remaining() / 4 + 1));
+    for (int i = 0; i < count; ++i) {
+        Point p;
+        if (!cursor.ReadPoint(p)) return false;
+        points.push_back(p);
+    }
+    return true;
+}
+
+// Decodes the operation whose letter has just been read. False when one of
+// its operands cannot be read, which ends the attribute.
+bool DecodeOperation(char letter, Cursor& cursor, DrawInfo& into) {
+    const bool filled = letter >= 'A' && letter <= 'Z';
+    std::string skipped;
+    switch (letter) {
+        case 'E':
+        case 'e': {
+            int x = 0, y = 0, w = 0, h = 0;
+            if (!cursor.ReadInt(x) || !cursor.ReadInt(y) || !cursor.ReadInt(w) || !cursor.ReadInt(h)) return false;
+            into.AddCommand(DRAW_CMD_ELLIPSE,
+                            std::make_unique<DrawCmdEllipse>(x - w, y - h, x + w, y + h, filled));
+            return true;
+        }
+        case 'P':
+        case 'p':
+        case 'L':
+        case 'l':
+        case 'B':
+        case 'b': {
+            std::vector<Point> points;
+            if (!ReadPoints(cursor, points)) return false;
+            if (letter == 'P' || letter == 'p')
+                into.AddCommand(DRAW_CMD_POLYGON, std::make_unique<DrawCmdPolygon>(std::move(points), filled));
+            else if (letter == 'L' || letter == 'l')
+                into.AddCommand(DRAW_CMD_POLYLINE, std::make_unique<DrawCmdPolyline>(std::move(points)));
+            else
+                into.AddCommand(DRAW_CMD_BEZIER, std::make_unique<DrawCmdBezier>(std::move(points)));
+            return true;
+        }
+        case 'T':
+        case 't': {
+            int x = 0, y = 0, justification = 0, width = 0, count = 0;
+            std::string text;
+            if (!cursor.ReadInt(x) || !cursor.ReadInt(y) || !cursor.ReadInt(justification) ||
+                !cursor.ReadInt(width) || !cursor.ReadInt(count) || !cursor.ReadText(count, text))
+                return false;
+            into.AddCommand(DRAW_CMD_TEXT, std::make_unique<DrawCmdText>(x, y, std::move(text), justification));
+            return true;
+        }
+        // Pen and fill colour, style and font: the slot's style comes from the
+        // object's attributes instead. Their operands may hold letters that
+        // would otherwise read as operations (the "e" of "#fffffe00").
+        case 'C':
+        case 'c':
+        case 'S':
+            return cursor.ReadCountedText(skipped);
+        case 'F': {
+            int size = 0;
+            return cursor.ReadInt(size) && cursor.ReadCountedText(skipped);
+        }
+        case 'I': {
+            Point corner, size;
+            return cursor.ReadPoint(corner) && cursor.ReadPoint(size) && cursor.ReadCountedText(skipped);
+        }
+        default:
+            return true;
+    }
+}
+
+}  // namespace
+
+void DecodeXdot(std::string_view text, DrawInfo& into) {
+    Cursor cursor(text);
+    char letter = 0;
+    while (cursor.ReadChar(letter))
+        if (!DecodeOperation(letter, cursor, into)) return;
+}
+
+}  // namespace mfg

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace mfg {
+
+// The attributes of one object, or one set of defaults, exactly as the text
+// gave them: names and values are byte strings the model never interprets.
+// Kept in byte-wise name order.
+class AttribList {
+public:
+    using Map = std::map<std::string, std::string, std::less<>>;
+    using const_iterator = Map::const_iterator;
+
+    AttribList() = default;
+    AttribList(const AttribList&) = default;
+    AttribList(AttribList&&) noexcept = default;
+    AttribList& operator=(const AttribList&) = default;
+    AttribList& operator=(AttribList&&) noexcept = default;
+    virtual ~AttribList() = default;
+
+    // A copy of the value, or empty text when the name is absent; never inserts.
+    std::string Get(std::string_view name) const;
+    bool Has(std::string_view name) const;
+    // The stored value, inserting the name with an empty value when absent.
+    std::string& operator[](std::string_view name);
+    void Erase(std::string_view name);
+    // Sets every entry of source here; entries not in source stay as they are.
+    void CopyFrom(const AttribList& source);
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+
+private:
+    Map entries_;
+};
+
+}  // namespace mfg

@@ -1,0 +1,57 @@
+#include "graph/model/object.h"
+
+#include "graph/model/events.h"
+#include "graph/model/graph.h"
+
+namespace mfg {
+
+Object::Object(Graph* graph, int kind) : kind_(kind), graph_(graph)
+{
+    sets_.reserve(3);
+}
+
+AttribList& Object::GetAttribs(int kind)
+{
+    for (AttribSet& set : sets_)
+        if (set.kind == kind)
+            return set.list;
+    return GetAttribs();
+}
+
+const AttribList& Object::GetAttribs(int kind) const
+{
+    for (const AttribSet& set : sets_)
+        if (set.kind == kind)
+            return set.list;
+    return GetAttribs();
+}
+
+void Object::AddAttribSet(int kind)
+{
+    sets_.push_back(AttribSet{kind, AttribList()});
+}
+
+void Object::SetParent(Object* parent)
+{
+    graph_->Notify(this, GRAPH_EVENT_SET_PARENT, parent);
+}
+
+void Object::AnnounceCreated()
+{
+    graph_->Notify(this, GRAPH_EVENT_CREATED, nullptr);
+}
+
+void Object::AnnounceDestroyed() noexcept
+{
+    graph_->Notify(this, GRAPH_EVENT_DESTROYED, nullptr);
+}
+
+void CopyAttribs(const Object* source, Object* target)
+{
+    for (int i = 0; i < source->GetAttribSetCount(); ++i) {
+        const int kind = source->GetAttribSetKind(i);
+        target->GetAttribs(kind).CopyFrom(source->GetAttribs(kind));
+    }
+}
+
+}  // namespace mfg

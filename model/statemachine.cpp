@@ -1,0 +1,80 @@
+#include "model/statemachine.h"
+
+#include "model/state.h"
+#include "model/transition.h"
+
+#include <algorithm>
+
+cStateMachine::~cStateMachine()
+{
+    while (!mStates.empty())
+        mStates.pop_back();
+    mCurrent.reset();
+}
+
+std::unique_ptr<cState> cStateMachine::CreateState(const std::string& name)
+{
+    return std::make_unique<cState>(name);
+}
+
+void cStateMachine::AddState(const std::shared_ptr<cState>& state)
+{
+    if (!mCurrent)
+        mCurrent = state;
+    mStates.push_back(state);
+}
+
+std::shared_ptr<cState> cStateMachine::FindState(const cState* state) const
+{
+    if (!mStatesWhileLoading.empty())
+    {
+        const auto found = mStatesWhileLoading.find(state);
+        return found == mStatesWhileLoading.end() ? nullptr : found->second;
+    }
+    const auto found = std::find_if(mStates.begin(), mStates.end(),
+                                    [state](const std::shared_ptr<cState>& entry) { return entry.get() == state; });
+    return found == mStates.end() ? nullptr : *found;
+}
+
+std::shared_ptr<cState> cStateMachine::FindStateByName(const std::string& name) const
+{
+    if (!mNamesWhileLoading.empty())
+    {
+        const auto found = mNamesWhileLoading.find(name);
+        return found == mNamesWhileLoading.end() ? nullptr : found->second;
+    }
+    const auto found = std::find_if(mStates.begin(), mStates.end(),
+                                    [&name](const std::shared_ptr<cState>& entry) { return entry->GetName() == name; });
+    return found == mStates.end() ? nullptr : *found;
+}
+
+void cStateMachine::Reset()
+{
+    if (mStates.empty())
+        return;
+    mCurrent = mStates.front();
+    mCurrent->Reset();
+}
+
+void cStateMachine::Advance()
+{
+    if (!mCurrent)
+        return;
+    // Held for the whole step: a script may not pull the state away mid-step.
+    const std::shared_ptr<cState> current = mCurrent;
+    current->Iterate();
+    for (const std::shared_ptr<cTransition>& entry : current->GetTransitions())
+    {
+        // A copy keeps the transition alive for the duration of its call.
+        const std::shared_ptr<cTransition> transition = entry;
+        if (!transition->ShouldTransition())
+            continue;
+        const std::shared_ptr<cState> target = transition->LockTargetState();
+        if (!target)
+            return;
+        current->Exit();
+        mCurrent = target;
+        target->Enter();
+        return;
+    }
+}

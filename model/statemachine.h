@@ -1,0 +1,76 @@
+#pragma once
+
+#include "model/loaderror.h"
+#include "model/object.h"
+#include "model/modeltypes.h"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+// The machine: its states in a fixed order (the first is the initial state),
+// the current state, and the two simulation steps Reset and Advance. Checks
+// and reports nothing; an exception from an action or transition (a script
+// error) leaves Reset or Advance where it arose, and what was done before it
+// stays done.
+class cStateMachine : public cObject
+{
+public:
+    cStateMachine() = default;
+    ~cStateMachine() override;
+
+    // Appends the machine's DOT description to out and returns out. Names
+    // that are not plain DOT identifiers are quoted, so that any state name
+    // gives a graph the layout accepts.
+    virtual std::string& WriteDot(std::string& out) const;
+    // A new state with that name, value and initial value 0, not yet part of
+    // the machine. Overridable for machines with their own kind of state.
+    virtual std::unique_ptr<cState> CreateState(const std::string& name);
+
+    // Appends the state; the first state ever added becomes current. Runs no
+    // action and checks nothing.
+    void AddState(const std::shared_ptr<cState>& state);
+    // The entry holding that very object (identity, not name), empty if none.
+    std::shared_ptr<cState> FindState(const cState* state) const;
+    // The first state, in list order, whose name equals name byte for byte.
+    std::shared_ptr<cState> FindStateByName(const std::string& name) const;
+
+    StateList& GetStates() { return mStates; }
+    const StateList& GetStates() const { return mStates; }
+    // May be empty.
+    const std::shared_ptr<cState>& GetCurrentState() const { return mCurrent; }
+
+    // The first state becomes current, its value is reset and its On Enter
+    // actions run. No other state is touched. An empty machine is unchanged.
+    void Reset();
+    // One step: the current state's Iterate actions, then its transitions in
+    // order until one fires; then that state's On Exit actions, the switch,
+    // and the new state's On Enter actions.
+    void Advance();
+
+    // Writes the whole machine file (CR LF line ends); always true.
+    bool Save(std::ostream& out) const;
+    // Reads a whole machine file into this machine, which should be empty;
+    // leaves the current state empty (the caller's Reset sets it). On false
+    // everything read before the failure stays, and GetLoadError() says why
+    // and where. Scripts are run, and scripted items created, through
+    // GetScriptSupport() (model/scripteditemfactory.h).
+    bool Load(std::istream& in);
+
+    // Why the last Load failed; empty reason after a successful one.
+    const cLoadError& GetLoadError() const { return mLoadError; }
+    // Used by the readers of states and their extensions to say why the load
+    // fails at the word that starts at offset of in.
+    void SetLoadError(std::istream& in, long long offset, std::string reason, std::string word,
+                      bool scriptError = false);
+
+private:
+    StateList mStates;
+    std::shared_ptr<cState> mCurrent;
+    cLoadError mLoadError;
+    // While Load runs: the first state of each name and every state by its
+    // address, so that a large file is not read in quadratic time.
+    std::unordered_map<std::string, std::shared_ptr<cState>> mNamesWhileLoading;
+    std::unordered_map<const cState*, std::shared_ptr<cState>> mStatesWhileLoading;
+};

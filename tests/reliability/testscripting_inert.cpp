@@ -1,0 +1,16 @@
+#include "testscripting.h"
+
+#include "inertscripting.h"
+
+namespace reliability {
+
+void UseTestScripting()
+{
+    UseInertScripting();
+}
+
+void ForgetScriptError()
+{
+}
+
+}
