@@ -52,13 +52,13 @@ void CDocument::SetPathName(const QString& path)
 {
     mPathName = path;
     mTitle = path.isEmpty() ? mTemplate.untitledName : QFileInfo(path).fileName();
-    emit TitleChanged();
+    Q_EMIT TitleChanged();
 }
 
 void CDocument::SetTitle(const QString& title)
 {
     mTitle = title;
-    emit TitleChanged();
+    Q_EMIT TitleChanged();
 }
 
 void CDocument::SetModifiedFlag(bool modified)
@@ -66,7 +66,7 @@ void CDocument::SetModifiedFlag(bool modified)
     if (mModified == modified)
         return;
     mModified = modified;
-    emit TitleChanged();
+    Q_EMIT TitleChanged();
 }
 
 bool CDocument::OnNewDocument()

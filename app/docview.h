@@ -69,7 +69,7 @@ public:
 
     const QString& GetSaveError() const { return mSaveError; }
 
-signals:
+Q_SIGNALS:
     // The title, the path or the modified flag changed.
     void TitleChanged();
 

@@ -69,10 +69,10 @@ const CDocTemplate& CMallowickApp::DocTemplate()
     return docTemplate;
 }
 
-bool CMallowickApp::InitInstance()
+bool CMallowickApp::InitInstance(const QStringList& files)
 {
     StartScriptEngine();
-    return OpenEditor(arguments().mid(1));
+    return OpenEditor(files);
 }
 
 int CMallowickApp::ExitInstance()
@@ -186,10 +186,11 @@ void CMallowickApp::OnAppAbout()
     dialog.exec();
 }
 
-int RunEditor(int& argc, char** argv)
+int RunEditor(int& argc, char** argv, const std::string& file)
 {
     CMallowickApp app(argc, argv);
-    if (!app.InitInstance())
+    const QStringList files = file.empty() ? QStringList() : QStringList{QString::fromLocal8Bit(file.c_str())};
+    if (!app.InitInstance(files))
     {
         app.ExitInstance();
         return 1;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 class CMainFrame;
 class CStateMachineDoc;
@@ -21,9 +22,9 @@ public:
     CMallowickApp(int& argc, char** argv);
     ~CMallowickApp() override;
 
-    // The whole start-up, from the application's own command line; false
-    // when the program cannot start.
-    bool InitInstance();
+    // The whole start-up for the command line's files (none, or one file
+    // name); false when the program cannot start.
+    bool InitInstance(const QStringList& files);
     // Closes the document and its window, then stops the script engine.
     int ExitInstance();
 
@@ -61,5 +62,6 @@ private:
     bool mScriptEngineStarted = false;
 };
 
-// The editor's main: runs the application until its window closes.
-int RunEditor(int& argc, char** argv);
+// The editor's main: runs the application on file (empty: a new machine)
+// until its window closes. argc and argv are the process's, for the toolkit.
+int RunEditor(int& argc, char** argv, const std::string& file);

@@ -95,6 +95,9 @@ void CStateTreeView::OnUpdate(CView*, int)
             stateItem->setExpanded(true);
         }
         root->setExpanded(true);
+        // Nothing is selected until the user selects: the tree does not
+        // pick an item of its own when it gets the focus.
+        setCurrentItem(nullptr);
     }
 }
 

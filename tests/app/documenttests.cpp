@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTest>
@@ -248,18 +249,9 @@ TEST_F(EditorTest, AFailedSaveWarnsAndKeepsTheDocumentsPathAndChanges)
     WriteMachineFile("notafolder", "x");
     const QString target = PathOf("notafolder/copy.stm");
 
-    gui::ModalWatcher watcher([&](QWidget* modal) {
-        if (qobject_cast<QFileDialog*>(modal))
-        {
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            // The dialog itself would refuse the folder; answer as if the
-            // name had been accepted and the folder vanished meanwhile.
-            dialog->selectFile(target);
-            dialog->done(QDialog::Accepted);
-            return;
-        }
-        gui::PressButton(modal, "OK");
-    });
+    // The file dialog would refuse such a name; the folder may vanish after
+    // the name was accepted, so save there directly.
+    gui::ModalWatcher watcher([](QWidget* box) { gui::PressButton(box, "OK"); });
     Document(frame).DoSave(&frame, target);
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen()[0].title, "Mallowick");

@@ -104,9 +104,18 @@ First
 </state>
 )";
 
+void EditorTest::SetUp()
+{
+    mUnexpected = std::make_unique<gui::ModalWatcher>();
+}
+
 void EditorTest::TearDown()
 {
     App().CloseEditor();
+    for (const gui::SeenBox& box : mUnexpected->Seen())
+        ADD_FAILURE() << "unexpected " << box.className.toStdString() << " \"" << box.title.toStdString()
+                      << "\": " << box.text.toStdString();
+    mUnexpected.reset();
 }
 
 CMallowickApp& EditorTest::App()

@@ -9,10 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
+
+// Readable test failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 // A fresh editor window for each test, with a folder of its own for files.
 class EditorTest : public ::testing::Test
 {
 protected:
+    void SetUp() override;
     void TearDown() override;
 
     static CMallowickApp& App();
@@ -27,6 +37,8 @@ protected:
     static QByteArray ReadAll(const QString& path);
 
     QTemporaryDir mFolder;
+    // Closes, and fails the test on, any box that no test watcher expects.
+    std::unique_ptr<gui::ModalWatcher> mUnexpected;
 };
 
 // The worked example of the file format, with LF line ends.

@@ -2,6 +2,7 @@
 
 #include "app/aboutdlg.h"
 #include "app/commands.h"
+#include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
 #include "app/statetreeview.h"
 
@@ -110,7 +111,9 @@ TEST_F(EditorTest, EveryCommandCarriesItsPromptAndTooltip)
         ASSERT_NE(action, nullptr) << command.id;
         EXPECT_EQ(action->statusTip(), Q(cmd::StatusPrompt(command))) << command.id;
         if (!cmd::Tooltip(command).empty())
+        {
             EXPECT_EQ(action->toolTip(), Q(cmd::Tooltip(command))) << command.id;
+        }
     }
     EXPECT_EQ(frame.GetCommandAction(cmd::ID_MACHINE_ADVANCE)->statusTip(), "Advance the State Machine by one step.");
     EXPECT_EQ(frame.GetCommandAction(cmd::ID_MACHINE_ADVANCE)->toolTip(), "Advance");
@@ -121,21 +124,21 @@ TEST_F(EditorTest, TheToolbarHasItsEightSlotsWithIconsAndTooltips)
 {
     CMainFrame& frame = Start();
     QToolBar* bar = frame.GetToolBar();
-    QStringList slots;
+    QStringList entries;
     for (QAction* action : bar->actions())
     {
         if (action->isSeparator())
         {
-            slots << "-";
+            entries << "-";
             continue;
         }
         auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->icon().isNull()) << action->text().toStdString();
         EXPECT_FALSE(button->icon().pixmap(16, 15).isNull());
-        slots << button->toolTip();
+        entries << button->toolTip();
     }
-    EXPECT_EQ(slots, (QStringList{"New", "Open", "Save", "-", "Reset", "Advance", "-", "About"}));
+    EXPECT_EQ(entries, (QStringList{"New", "Open", "Save", "-", "Reset", "Advance", "-", "About"}));
 }
 
 TEST_F(EditorTest, TheStatusBarSaysReadyAndShowsAPromptWhileACommandIsPointedAt)

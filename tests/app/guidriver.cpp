@@ -48,18 +48,35 @@ void CloseByDefault(QWidget* modal)
 }
 } // namespace
 
+namespace
+{
+// Only the latest watcher answers: a test's own watcher takes over from the
+// fixture's, which fails the test on any box nobody expected.
+std::vector<ModalWatcher*>& Watchers()
+{
+    static std::vector<ModalWatcher*> watchers;
+    return watchers;
+}
+} // namespace
+
 ModalWatcher::ModalWatcher(Answer answer)
     : mAnswer(answer ? std::move(answer) : Answer(CloseByDefault)), mTimer(std::make_unique<QTimer>())
 {
+    Watchers().push_back(this);
     mTimer->setInterval(kPollMilliseconds);
     QObject::connect(mTimer.get(), &QTimer::timeout, [this] { Poll(); });
     mTimer->start();
 }
 
-ModalWatcher::~ModalWatcher() = default;
+ModalWatcher::~ModalWatcher()
+{
+    std::erase(Watchers(), this);
+}
 
 void ModalWatcher::Poll()
 {
+    if (Watchers().empty() || Watchers().back() != this)
+        return;
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal != mLast && modal->isVisible())
     {
