@@ -5,7 +5,7 @@
 #include "app/mainframe.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
-#include "scripting/pythonscriptengine.h"
+#include "scripting/pythonscripting.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -88,7 +88,7 @@ void CMallowickApp::StartScriptEngine()
         return;
     // A failed start leaves an engine that runs no scripts: files with
     // scripts then say so when they are opened.
-    cPythonScriptEngine::GetInstance().Initialize();
+    RegisterPythonScripting();
     mScriptEngineStarted = true;
 }
 
@@ -96,7 +96,7 @@ void CMallowickApp::StopScriptEngine()
 {
     if (!mScriptEngineStarted)
         return;
-    cPythonScriptEngine::GetInstance().Shutdown();
+    UnregisterPythonScripting();
     mScriptEngineStarted = false;
 }
 

@@ -1,6 +1,8 @@
 #include "app/statemachineview.h"
 
+#include "app/pipeline/graphpipeline.h"
 #include "app/statemachinedoc.h"
+#include "graph/drawing/drawgraph.h"
 #include "model/statemachine.h"
 
 #include <QPaintEvent>
@@ -10,6 +12,7 @@
 // What the last update laid out, kept between updates for painting.
 struct CStateMachineView::Drawing
 {
+    mfg::DrawGraph graph;
 };
 
 CStateMachineView::CStateMachineView(QWidget* parent)
@@ -38,7 +41,9 @@ void CStateMachineView::OnInitialUpdate()
 void CStateMachineView::OnUpdate(CView*, int)
 {
     ++mRefreshCount;
-    mDrawingSize = QSize();
+    // A machine the layout rejects, or text it cannot read, leaves whatever
+    // part of the graph was read: the view draws that and says nothing.
+    mDrawingSize = RefreshGraph(*GetDocument()->GetStateMachine(), mDrawing->graph).size;
     mPictureValid = false;
     UpdateScrollRange();
     viewport()->update();
@@ -69,6 +74,8 @@ const QPixmap& CStateMachineView::Picture()
         mPicture = QPixmap(mDrawingSize * ratio);
         mPicture.setDevicePixelRatio(ratio);
         mPicture.fill(Qt::white);
+        QPainter painter(&mPicture);
+        PaintGraph(painter, mDrawing->graph);
         mPictureValid = true;
     }
     return mPicture;

@@ -20,26 +20,34 @@ namespace
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-void WriteLine(std::ostream& out, std::string_view text)
+// The writer builds each state's block as one text and hands it to the
+// stream at once: many small stream writes cost more than the formatting.
+void AppendLine(std::string& out, std::string_view text)
 {
-    out << text << kLineEnd;
+    out += text;
+    out += kLineEnd;
+}
+
+void Write(std::ostream& out, const std::string& text)
+{
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 // Line feeds inside a script are written as CR LF like every other line end;
 // the reader's translation gives the text back unchanged.
-void WriteScript(std::ostream& out, const cScriptHolder& script)
+void AppendScript(std::string& out, const cScriptHolder& script)
 {
     const std::string& text = script.GetScript();
-    WriteLine(out, script.GetScriptName());
-    WriteLine(out, std::to_string(text.size() + 1));
+    AppendLine(out, script.GetScriptName());
+    AppendLine(out, std::to_string(text.size() + 1));
     std::size_t start = 0;
     for (std::size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', start))
     {
-        out.write(text.data() + start, static_cast<std::streamsize>(lf - start));
-        out << kLineEnd;
+        out.append(text, start, lf - start);
+        out += kLineEnd;
         start = lf + 1;
     }
-    out.write(text.data() + start, static_cast<std::streamsize>(text.size() - start));
+    out.append(text, start, std::string::npos);
 }
 
 const char* ActionTypeWord(const cAction& action)
@@ -92,6 +100,26 @@ std::unique_ptr<cComparitor> MakeComparitor(std::string_view kind)
     if (kind == ">")
         return std::make_unique<cGreaterThanComparitor>();
     return nullptr;
+}
+
+void AppendActions(std::string& out, const ActionList& list, const std::string& stem)
+{
+    for (const std::shared_ptr<cAction>& action : list)
+    {
+        const auto* script = dynamic_cast<const cScriptHolder*>(action.get());
+        const char* const type = script ? "Python" : ActionTypeWord(*action);
+        // An action the format cannot express would make the file unreadable.
+        if (!type)
+            continue;
+        out += '<';
+        out += stem;
+        AppendLine(out, "_action>");
+        AppendLine(out, type);
+        if (script)
+            AppendScript(out, *script);
+        else
+            AppendLine(out, FormatGeneral(static_cast<const cValueBasedAction&>(*action).GetParameter()));
+    }
 }
 
 bool IsArithmeticTypeWord(std::string_view type)
@@ -255,10 +283,12 @@ void cStateMachine::SetLoadError(std::istream& in, long long offset, std::string
 
 bool cStateMachine::Save(std::ostream& out) const
 {
-    WriteLine(out, "<states>");
+    std::string text;
+    AppendLine(text, "<states>");
     for (const std::shared_ptr<cState>& state : mStates)
-        WriteLine(out, state->GetName());
-    WriteLine(out, "</states>");
+        AppendLine(text, state->GetName());
+    AppendLine(text, "</states>");
+    Write(out, text);
     for (const std::shared_ptr<cState>& state : mStates)
         state->Save(out);
     return true;
@@ -323,12 +353,13 @@ bool cStateMachine::Load(std::istream& in)
 
 bool cState::Save(std::ostream& out) const
 {
-    WriteLine(out, "<state>");
-    WriteLine(out, mName);
-    WriteLine(out, FormatGeneral(mInitialValue));
-    SaveActions(out, mEnterActions, "enter");
-    SaveActions(out, mIterateActions, "iterate");
-    SaveActions(out, mExitActions, "exit");
+    std::string text;
+    AppendLine(text, "<state>");
+    AppendLine(text, mName);
+    AppendLine(text, FormatGeneral(mInitialValue));
+    AppendActions(text, mEnterActions, "enter");
+    AppendActions(text, mIterateActions, "iterate");
+    AppendActions(text, mExitActions, "exit");
     for (const std::shared_ptr<cTransition>& transition : mTransitions)
     {
         const std::shared_ptr<cState> target = transition->LockTargetState();
@@ -338,33 +369,24 @@ bool cState::Save(std::ostream& out) const
         // without a file word) would make the whole file unreadable.
         if (!target || (!script && !comparitor))
             continue;
-        WriteLine(out, "<trans>");
-        WriteLine(out, script ? std::string("Python") : comparitor->GetComparitor().GetSymbol());
-        WriteLine(out, target->GetName());
+        AppendLine(text, "<trans>");
+        AppendLine(text, script ? std::string("Python") : comparitor->GetComparitor().GetSymbol());
+        AppendLine(text, target->GetName());
         if (script)
-            WriteScript(out, *script);
+            AppendScript(text, *script);
         else
-            WriteLine(out, FormatGeneral(comparitor->GetThreshold()));
+            AppendLine(text, FormatGeneral(comparitor->GetThreshold()));
     }
-    WriteLine(out, "</state>");
+    AppendLine(text, "</state>");
+    Write(out, text);
     return true;
 }
 
 bool cState::SaveActions(std::ostream& out, const ActionList& list, const std::string& stem) const
 {
-    for (const std::shared_ptr<cAction>& action : list)
-    {
-        const auto* script = dynamic_cast<const cScriptHolder*>(action.get());
-        const char* const type = script ? "Python" : ActionTypeWord(*action);
-        if (!type)
-            continue;
-        WriteLine(out, "<" + stem + "_action>");
-        WriteLine(out, type);
-        if (script)
-            WriteScript(out, *script);
-        else
-            WriteLine(out, FormatGeneral(static_cast<const cValueBasedAction&>(*action).GetParameter()));
-    }
+    std::string text;
+    AppendActions(text, list, stem);
+    Write(out, text);
     return true;
 }
 

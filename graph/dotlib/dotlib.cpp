@@ -1,19 +1,17 @@
 #include "graph/dotlib/dotlib.h"
 
+#include "graph/dotlib/fontscaling.h"
 #include "graph/dotlib/graphviz.h"
 #include "graph/dotlib/laidoutwriter.h"
 
 #include <memory>
 #include <string_view>
 
-// Graphviz's DOT scanner keeps whatever followed the graph it read (the ";"
-// after the machine's closing brace, say) and hands it to the next read,
-// which then fails. Releasing the scanner after every read starts each read
-// afresh; libcgraph exports the call without declaring it.
-extern "C" int aaglex_destroy(void);
-
 namespace
 {
+
+// Texts are painted at 96 pixels per inch, one layout point to the pixel.
+constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
 struct GraphCloser
 {
@@ -75,15 +73,16 @@ void CDotLib::Execute(std::string& text)
         m_text.clear();
     };
 
-    const GraphHandle graph(agmemread(text.c_str()));
-    aaglex_destroy();
+    const GraphHandle graph(dotlib::ReadDot(text.c_str()));
     if (!graph)
         return fail("The text holds no graph.");
+    dotlib::FontSizeScaling fontSizes(graph.get(), kPixelsPerPoint);
     if (gvLayout(context, graph.get(), "dot") != 0)
         return fail("The graph could not be laid out.");
     const LayoutHandle layout(context, graph.get());
     if (gvRender(context, graph.get(), "xdot", nullptr) != 0)
         return fail("The graph's drawing could not be made.");
+    fontSizes.Restore();
     const bool intact = dotlib::WriteLaidOut(graph.get(), m_text);
     m_messages = dotlib::TakeGraphvizMessages();
     // A drawing Graphviz wrote and that could not be read to its end keeps

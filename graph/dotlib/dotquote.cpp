@@ -47,6 +47,15 @@ bool AppendReaderText(std::string& out, std::string_view raw)
     return false;
 }
 
+std::size_t DecodedLength(std::string_view readerText)
+{
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < readerText.size(); ++i, ++length)
+        if (readerText[i] == '\\' && i + 1 < readerText.size() && readerText[i + 1] == '"')
+            ++i;
+    return length;
+}
+
 void AppendQuoted(std::string& out, std::string_view raw)
 {
     out += '"';

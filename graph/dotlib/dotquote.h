@@ -17,6 +17,12 @@ namespace dotlib
 // backslash that still needs a following byte other than the closing quote.
 bool AppendReaderText(std::string& out, std::string_view raw);
 
+// The number of bytes the drawing decoder takes a text of drawing
+// operations for, given as the reader holds it: a backslash before a double
+// quote is read together with it as the quote alone. Counts of texts are
+// written in these bytes.
+std::size_t DecodedLength(std::string_view readerText);
+
 // Appends raw as a complete quoted string.
 void AppendQuoted(std::string& out, std::string_view raw);
 

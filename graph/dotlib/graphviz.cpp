@@ -2,6 +2,10 @@
 
 #include <memory>
 
+// Releases Graphviz's DOT scanner with whatever input it still holds;
+// libcgraph exports it without declaring it.
+extern "C" int aaglex_destroy(void);
+
 namespace dotlib
 {
 
@@ -39,6 +43,13 @@ GVC_t* GraphvizContext()
         return std::unique_ptr<GVC_t, ContextDeleter>(gvContext());
     }();
     return context.get();
+}
+
+Agraph_t* ReadDot(const char* text)
+{
+    Agraph_t* graph = agmemread(text);
+    aaglex_destroy();
+    return graph;
 }
 
 std::string TakeGraphvizMessages()

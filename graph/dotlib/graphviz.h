@@ -13,6 +13,12 @@ namespace dotlib
 // collected instead of printed; see TakeGraphvizMessages.
 GVC_t* GraphvizContext();
 
+// Reads the one graph in text, as agmemread does, and forgets whatever
+// followed it (agmemread alone keeps the rest, the ";" after the machine's
+// closing brace say, and hands it to the next read, which then fails). Null
+// when the text holds no graph.
+Agraph_t* ReadDot(const char* text);
+
 // The messages Graphviz gave since the last call, one a line, each beginning
 // with "Error: " or "Warning: ".
 std::string TakeGraphvizMessages();

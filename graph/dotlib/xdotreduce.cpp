@@ -233,9 +233,10 @@ private:
         AppendInteger(m_out, Round(width));
         m_scratch.clear();
         AppendReaderText(m_scratch, text);
-        // The count is of the bytes the reader will hold, which the decoder
-        // then reads one by one; a backslash left last pairs with the blank.
-        AppendInteger(m_out, static_cast<long long>(m_scratch.size()));
+        // A double quote can only reach the decoder behind a backslash, which
+        // the decoder drops again; a backslash left last pairs with the blank
+        // for the reader and stays a backslash for the decoder.
+        AppendInteger(m_out, static_cast<long long>(DecodedLength(m_scratch)));
         m_out += '-';
         m_out += m_scratch;
         m_out += ' ';

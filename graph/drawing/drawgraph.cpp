@@ -3,19 +3,12 @@
 namespace mfg {
 namespace {
 
-void LoadSlots(DrawObject& object, const AttribList& attribs, int slotCount) {
-    for (int slot = 0; slot < slotCount; ++slot) object.LoadSlot(attribs, slot);
-}
-
 // The objects of a DrawGraph are all made by its factories; anything else
 // (a graph subclass with factories of its own) simply has nothing to draw.
 template <typename Drawable, typename Model>
 Drawable* AsDrawable(Model* object) {
     return dynamic_cast<Drawable*>(object);
 }
-
-constexpr int kNodeSlotCount = 2;
-constexpr int kSubgraphSlotCount = 2;
 
 }  // namespace
 
@@ -30,14 +23,14 @@ void DrawGraph::BuildDrawCommands(DrawSubgraph* start) {
         start = AsDrawable<DrawSubgraph>(GetRoot());
         if (start == nullptr) return;
     }
-    LoadSlots(*start, start->GetAttribs(), kSubgraphSlotCount);
+    start->LoadSlots(start->GetAttribs());
     for (Subgraph* child : start->GetSubgraphs())
         if (auto* drawable = AsDrawable<DrawSubgraph>(child)) BuildDrawCommands(drawable);
     for (Node* node : start->GetNodes())
-        if (auto* drawable = AsDrawable<DrawNode>(node)) LoadSlots(*drawable, node->GetAttribs(), kNodeSlotCount);
+        if (auto* drawable = AsDrawable<DrawNode>(node)) drawable->LoadSlots(node->GetAttribs());
     if (!top) return;
     for (Edge* edge : GetEdges())
-        if (auto* drawable = AsDrawable<DrawEdge>(edge)) LoadSlots(*drawable, edge->GetAttribs(), kDrawSlotCount);
+        if (auto* drawable = AsDrawable<DrawEdge>(edge)) drawable->LoadSlots(edge->GetAttribs());
 }
 
 void DrawGraph::CopyFrom(Graph* source) {

@@ -28,6 +28,7 @@ public:
     // text in `attribute` (absent reads as empty), then the style.
     void Load(const AttribList& list, const char* attribute);
     void SetStyleFromAttribs(const AttribList& list, const char* attribute);
+    void SetStyle(const DrawStyle& style) { style_ = style; }
 
     // Appends a command and widens the bounds to take it in.
     void AddCommand(int type, std::unique_ptr<DrawCmd> command);

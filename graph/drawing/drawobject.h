@@ -36,6 +36,9 @@ public:
 
     // Fills the slot from its xdot attribute among `list`.
     void LoadSlot(const AttribList& list, int slot);
+    // Fills every slot of the object, as LoadSlot does one by one, reading the
+    // attribute list once.
+    void LoadSlots(const AttribList& list);
 
 protected:
     void AddSlot(DrawObject* object, int kind, int slot);

@@ -1,5 +1,6 @@
 #include "graph/drawing/drawstyle.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -27,20 +28,27 @@ int ToInt(const std::string& text) {
     return static_cast<int>(value);
 }
 
+// In the order of StyleAttribs::Name, which is byte order, so that one merge
+// with an attribute list finds them all.
+constexpr std::string_view kStyleNames[StyleAttribs::NAME_COUNT] = {
+    "_mfg_fillstyle", "_mfg_fontfamily", "_mfg_fontstyle", "_mfg_labelfontfamily", "_mfg_labelfontstyle",
+    "_mfg_penstyle",  "_mfg_penwidth",   "color",          "fillcolor",            "fontcolor",
+    "fontname",       "fontsize",        "labelfontcolor", "labelfontname",        "labelfontsize",
+    "style",
+};
+static_assert(std::is_sorted(std::begin(kStyleNames), std::end(kStyleNames)));
+
 // The font attributes of a slot: an edge's head and tail labels have their
 // own, so that they can be styled apart from the edge's main label.
-struct FontAttribNames {
-    const char* name;
-    const char* size;
-    const char* color;
-    const char* family;
-    const char* style;
+struct FontNames {
+    StyleAttribs::Name name, size, color, family, style;
 };
 
-constexpr FontAttribNames kFontAttribs = {"fontname", "fontsize", "fontcolor", "_mfg_fontfamily",
-                                          "_mfg_fontstyle"};
-constexpr FontAttribNames kLabelFontAttribs = {"labelfontname", "labelfontsize", "labelfontcolor",
-                                               "_mfg_labelfontfamily", "_mfg_labelfontstyle"};
+constexpr FontNames kFont = {StyleAttribs::FONTNAME, StyleAttribs::FONTSIZE, StyleAttribs::FONTCOLOR,
+                             StyleAttribs::MFG_FONTFAMILY, StyleAttribs::MFG_FONTSTYLE};
+constexpr FontNames kEndLabelFont = {StyleAttribs::LABELFONTNAME, StyleAttribs::LABELFONTSIZE,
+                                     StyleAttribs::LABELFONTCOLOR, StyleAttribs::MFG_LABELFONTFAMILY,
+                                     StyleAttribs::MFG_LABELFONTSTYLE};
 
 constexpr int kEndLabelFontSize = 11;
 
@@ -66,15 +74,15 @@ void ApplyStyleWords(const std::string& value, DrawStyle& style) {
 }  // namespace
 
 int ParsePenStyle(const char* text) {
-    static const char* const names[] = {"PEN_STYLE_SOLID", "PEN_STYLE_DASH",         "PEN_STYLE_DOT",
+    static const char* const names[] = {"PEN_STYLE_SOLID",    "PEN_STYLE_DASH",         "PEN_STYLE_DOT",
                                         "PEN_STYLE_DASH_DOT", "PEN_STYLE_DASH_DOT_DOT", "PEN_STYLE_NULL"};
     return ParseMember(text, names, PEN_STYLE_SOLID);
 }
 
 int ParseFillStyle(const char* text) {
-    static const char* const names[] = {"FILL_STYLE_SOLID",      "FILL_STYLE_CLEAR", "FILL_STYLE_DIAG",
-                                        "FILL_STYLE_BACK_DIAG",  "FILL_STYLE_CROSS", "FILL_STYLE_DIAG_CROSS",
-                                        "FILL_STYLE_HORZ",       "FILL_STYLE_VERT"};
+    static const char* const names[] = {"FILL_STYLE_SOLID",     "FILL_STYLE_CLEAR", "FILL_STYLE_DIAG",
+                                        "FILL_STYLE_BACK_DIAG", "FILL_STYLE_CROSS", "FILL_STYLE_DIAG_CROSS",
+                                        "FILL_STYLE_HORZ",      "FILL_STYLE_VERT"};
     return ParseMember(text, names, FILL_STYLE_CLEAR);
 }
 
@@ -90,20 +98,37 @@ int ParseFontStyle(const char* text) {
     return ParseMember(text, names, FONT_STYLE_REGULAR);
 }
 
-DrawStyle StyleFromAttribs(const AttribList& list, std::string_view attribute, int ownerKind) {
+StyleAttribs::StyleAttribs(const AttribList& list) {
+    auto entry = list.begin();
+    int name = 0;
+    while (entry != list.end() && name < NAME_COUNT) {
+        const int order = std::string_view(entry->first).compare(kStyleNames[name]);
+        if (order < 0) {
+            ++entry;
+        } else if (order > 0) {
+            ++name;
+        } else {
+            values_[static_cast<std::size_t>(name)] = &entry->second;
+            ++entry;
+            ++name;
+        }
+    }
+}
+
+DrawStyle StyleAttribs::StyleOf(bool endLabel, int ownerKind) const {
     DrawStyle style;
 
-    const bool hasColor = list.Has("color");
-    if (hasColor) style.penColor = ParseColor(list.Get("color").c_str());
-    if (list.Has("style")) ApplyStyleWords(list.Get("style"), style);
-    if (list.Has("_mfg_penstyle")) style.penStyle = ParsePenStyle(list.Get("_mfg_penstyle").c_str());
-    if (list.Has("_mfg_penwidth")) style.penWidth = ToInt(list.Get("_mfg_penwidth"));
+    const std::string* color = Find(COLOR);
+    if (color) style.penColor = ParseColor(color->c_str());
+    if (const std::string* words = Find(STYLE)) ApplyStyleWords(*words, style);
+    if (const std::string* pen = Find(MFG_PENSTYLE)) style.penStyle = ParsePenStyle(pen->c_str());
+    if (const std::string* width = Find(MFG_PENWIDTH)) style.penWidth = ToInt(*width);
 
     // A node drawn filled without a colour of its own is grey, as the layout
     // draws it; everything else falls back to its pen.
-    if (list.Has("fillcolor"))
-        style.fillColor = ParseColor(list.Get("fillcolor").c_str());
-    else if (hasColor)
+    if (const std::string* fill = Find(FILLCOLOR))
+        style.fillColor = ParseColor(fill->c_str());
+    else if (color)
         style.fillColor = style.penColor;
     else if (ownerKind == OBJECT_KIND_NODE)
         style.fillColor = LookupColorName("lightgrey");
@@ -111,19 +136,25 @@ DrawStyle StyleFromAttribs(const AttribList& list, std::string_view attribute, i
         style.fillColor = MakeColor(0, 0, 0);
 
     style.fillStyle = FILL_STYLE_SOLID;
-    if (list.Has("_mfg_fillstyle")) style.fillStyle = ParseFillStyle(list.Get("_mfg_fillstyle").c_str());
+    if (const std::string* fill = Find(MFG_FILLSTYLE)) style.fillStyle = ParseFillStyle(fill->c_str());
 
-    const bool endLabel = attribute == "_hldraw_" || attribute == "_tldraw_";
-    const FontAttribNames& font = endLabel ? kLabelFontAttribs : kFontAttribs;
+    const FontNames& font = endLabel ? kEndLabelFont : kFont;
     if (endLabel) style.fontSize = kEndLabelFontSize;
-
     style.fontFamily = FONT_FAMILY_ROMAN;
-    if (list.Has(font.family)) style.fontFamily = ParseFontFamily(list.Get(font.family).c_str());
-    if (list.Has(font.name)) style.fontName = list.Get(font.name);
-    if (list.Has(font.color)) style.fontColor = ParseColor(list.Get(font.color).c_str());
-    if (list.Has(font.size)) style.fontSize = ToInt(list.Get(font.size));
-    if (list.Has(font.style)) style.fontStyle = ParseFontStyle(list.Get(font.style).c_str());
+    if (const std::string* family = Find(font.family)) style.fontFamily = ParseFontFamily(family->c_str());
+    if (const std::string* name = Find(font.name)) style.fontName = *name;
+    if (const std::string* fontColor = Find(font.color)) style.fontColor = ParseColor(fontColor->c_str());
+    if (const std::string* size = Find(font.size)) style.fontSize = ToInt(*size);
+    if (const std::string* fontStyle = Find(font.style)) style.fontStyle = ParseFontStyle(fontStyle->c_str());
     return style;
+}
+
+bool IsEndLabelAttribute(std::string_view attribute) {
+    return attribute == "_hldraw_" || attribute == "_tldraw_";
+}
+
+DrawStyle StyleFromAttribs(const AttribList& list, std::string_view attribute, int ownerKind) {
+    return StyleAttribs(list).StyleOf(IsEndLabelAttribute(attribute), ownerKind);
 }
 
 }  // namespace mfg

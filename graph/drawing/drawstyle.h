@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,46 @@ struct DrawStyle {
 
     friend bool operator==(const DrawStyle&, const DrawStyle&) = default;
 };
+
+// The attributes of one object that decide its slots' styles, found in one
+// pass over its attribute list, so that the slots of an object share the
+// look-ups.
+class StyleAttribs {
+public:
+    explicit StyleAttribs(const AttribList& list);
+
+    // The style of a slot of an object of kind `ownerKind`; `endLabel` for an
+    // edge's head or tail label, which has font attributes of its own.
+    DrawStyle StyleOf(bool endLabel, int ownerKind) const;
+
+    enum Name : int {
+        MFG_FILLSTYLE,
+        MFG_FONTFAMILY,
+        MFG_FONTSTYLE,
+        MFG_LABELFONTFAMILY,
+        MFG_LABELFONTSTYLE,
+        MFG_PENSTYLE,
+        MFG_PENWIDTH,
+        COLOR,
+        FILLCOLOR,
+        FONTCOLOR,
+        FONTNAME,
+        FONTSIZE,
+        LABELFONTCOLOR,
+        LABELFONTNAME,
+        LABELFONTSIZE,
+        STYLE,
+        NAME_COUNT
+    };
+
+private:
+    const std::string* Find(Name name) const { return values_[name]; }
+
+    std::array<const std::string*, NAME_COUNT> values_{};
+};
+
+// True for the slots of an edge's head and tail labels.
+bool IsEndLabelAttribute(std::string_view attribute);
 
 // The style of the slot filled from xdot attribute `attribute` of an object
 // of kind `ownerKind` whose own attributes are `list`.

@@ -1,11 +1,10 @@
 #include "graph/drawing/xdotdecoder.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
-#include <cmath>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +21,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // what it read and returns true, or returns false; the decoder stops at the
 // first false, so no input can make it loop.
 class Cursor {
+    static constexpr long long kLargestMagnitude = static_cast<long long>(INT_MAX) + 1;
+
 public:
     explicit Cursor(std::string_view text) : text_(text) {}
 
@@ -37,37 +38,29 @@ public:
     }
 
     // A decimal number; a fractional one is rounded to the nearest integer,
-    // for layouts that have not done so themselves.
+    // halves away from zero, for layouts that have not rounded themselves.
     bool ReadInt(int& value) {
         if (!SkipBlanks()) return false;
-        std::size_t end = pos_;
-        if (text_[end] == '+' || text_[end] == '-') ++end;
-        const std::size_t digitsStart = end;
-        while (end < text_.size() && IsDigit(text_[end])) ++end;
-        std::size_t digits = end - digitsStart;
-        bool fractional = false;
-        if (end < text_.size() && text_[end] == '.') {
-            ++end;
-            const std::size_t fractionStart = end;
-            while (end < text_.size() && IsDigit(text_[end])) ++end;
-            digits += end - fractionStart;
-            fractional = true;
+        std::size_t pos = pos_;
+        const bool negative = text_[pos] == '-';
+        if (text_[pos] == '+' || text_[pos] == '-') ++pos;
+        long long magnitude = 0;
+        bool digits = false;
+        for (; pos < text_.size() && IsDigit(text_[pos]); ++pos) {
+            magnitude = magnitude * 10 + (text_[pos] - '0');
+            if (magnitude > kLargestMagnitude) return false;
+            digits = true;
         }
-        if (digits == 0) return false;
-
-        const char* first = text_.data() + pos_;
-        if (*first == '+') ++first;
-        const char* last = text_.data() + end;
-        if (fractional) {
-            double real = 0;
-            if (std::from_chars(first, last, real).ec != std::errc()) return false;
-            real = std::round(real);
-            if (!(real >= INT_MIN && real <= INT_MAX)) return false;
-            value = static_cast<int>(real);
-        } else if (std::from_chars(first, last, value).ec != std::errc()) {
-            return false;
+        if (pos < text_.size() && text_[pos] == '.') {
+            ++pos;
+            if (pos < text_.size() && IsDigit(text_[pos]) && text_[pos] >= '5') ++magnitude;
+            for (; pos < text_.size() && IsDigit(text_[pos]); ++pos) digits = true;
         }
-        pos_ = end;
+        if (!digits) return false;
+        const long long signedValue = negative ? -magnitude : magnitude;
+        if (signedValue > INT_MAX || signedValue < INT_MIN) return false;
+        value = static_cast<int>(signedValue);
+        pos_ = pos;
         return true;
     }
 
@@ -104,6 +97,12 @@ private:
     std::size_t pos_ = 0;
 };
 
+// x + d held within the int range, for centres and radii near its ends.
+int Offset(int x, int d) {
+    return static_cast<int>(std::clamp(static_cast<long long>(x) + d, static_cast<long long>(INT_MIN),
+                                       static_cast<long long>(INT_MAX)));
+}
+
 bool ReadPoints(Cursor& cursor, std::vector<Point>& points) {
     int count = 0;
     if (!cursor.ReadInt(count) || count < 0) return false;
@@ -127,8 +126,8 @@ bool DecodeOperation(char letter, Cursor& cursor, DrawInfo& into) {
         case 'e': {
             int x = 0, y = 0, w = 0, h = 0;
             if (!cursor.ReadInt(x) || !cursor.ReadInt(y) || !cursor.ReadInt(w) || !cursor.ReadInt(h)) return false;
-            into.AddCommand(DRAW_CMD_ELLIPSE,
-                            std::make_unique<DrawCmdEllipse>(x - w, y - h, x + w, y + h, filled));
+            into.AddCommand(DRAW_CMD_ELLIPSE, std::make_unique<DrawCmdEllipse>(Offset(x, -w), Offset(y, -h),
+                                                                               Offset(x, w), Offset(y, h), filled));
             return true;
         }
         case 'P':

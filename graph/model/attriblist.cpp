@@ -1,5 +1,7 @@
 #include "graph/model/attriblist.h"
 
+#include <utility>
+
 namespace mfg {
 
 std::string AttribList::Get(std::string_view name) const
@@ -34,6 +36,24 @@ void AttribList::CopyFrom(const AttribList& source)
         return;
     for (const auto& [name, value] : source.entries_)
         (*this)[name] = value;
+}
+
+void AttribList::MoveFrom(AttribList&& source)
+{
+    if (&source == this)
+        return;
+    if (entries_.empty()) {
+        entries_.swap(source.entries_);
+        return;
+    }
+    while (!source.entries_.empty()) {
+        auto entry = source.entries_.extract(source.entries_.begin());
+        const auto found = entries_.lower_bound(entry.key());
+        if (found != entries_.end() && found->first == entry.key())
+            found->second = std::move(entry.mapped());
+        else
+            entries_.insert(found, std::move(entry));
+    }
 }
 
 }  // namespace mfg

@@ -31,6 +31,9 @@ public:
     void Erase(std::string_view name);
     // Sets every entry of source here; entries not in source stay as they are.
     void CopyFrom(const AttribList& source);
+    // The same for a list that is not needed afterwards: its entries are
+    // moved over instead of copied, and source is left empty.
+    void MoveFrom(AttribList&& source);
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }

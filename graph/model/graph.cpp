@@ -94,8 +94,11 @@ void Graph::RekeyIds()
     objects_.clear();
     for (const auto& [oldId, object] : order) {
         AttribList& attribs = object->GetAttribs();
-        int id = std::atoi(attribs["_mfg_uid"].c_str());
-        attribs.Erase("_mfg_uid");
+        int id = 0;
+        if (attribs.Has("_mfg_uid")) {
+            id = std::atoi(attribs.Get("_mfg_uid").c_str());
+            attribs.Erase("_mfg_uid");
+        }
         if (id == 0)
             id = nextId_;
         ids_[object] = id;

@@ -79,6 +79,7 @@ Second
 5
 <trans>
 Python
+Third
 Always
 116
 from ZEPHRAN import *

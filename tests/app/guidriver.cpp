@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -92,7 +93,9 @@ void ModalWatcher::Poll()
                 seen.buttons << StripMnemonic(button->text());
         }
         mSeen.push_back(seen);
-        mAnswer(modal);
+        // Answered from the event loop, not from inside the poll: a box that
+        // the answer opens in turn is then seen by the next poll.
+        QTimer::singleShot(0, modal, [answer = mAnswer, modal] { answer(modal); });
     }
     if (!QApplication::activeModalWidget())
         mLast = nullptr;
@@ -118,10 +121,18 @@ void ChooseFile(QWidget* fileDialog, const QString& path)
     ASSERT_NE(dialog, nullptr);
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
+    // Typed in one go, as a paste: typing key by key lets the name
+    // completer's popup take the Return key.
     name->setFocus();
-    name->selectAll();
-    QTest::keyClicks(name, path);
-    QTest::keyClick(name, Qt::Key_Return);
+    name->setText(path);
+    auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+    ASSERT_NE(buttons, nullptr);
+    QPushButton* accept = nullptr;
+    for (QAbstractButton* button : buttons->buttons())
+        if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            accept = qobject_cast<QPushButton*>(button);
+    ASSERT_NE(accept, nullptr);
+    QTest::mouseClick(accept, Qt::LeftButton);
 }
 
 QMenu* FindMenu(QMainWindow& window, const QString& menuTitle)

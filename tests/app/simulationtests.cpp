@@ -7,7 +7,9 @@
 #include "model/state.h"
 #include "model/statemachine.h"
 
+#include <QImage>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTest>
 
 namespace
@@ -33,6 +35,22 @@ const cStateMachine& Machine(const CMainFrame& frame)
     return *frame.GetTreeView()->GetDocument()->GetStateMachine();
 }
 
+// Where the graph pane shows clearly red pixels: the current state's outline.
+QRect RedOutline(CStateMachineView& view)
+{
+    view.viewport()->repaint();
+    const QImage image = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
+                found |= QRect(x, y, 1, 1);
+        }
+    return found;
+}
+
 QString CurrentName(const CMainFrame& frame)
 {
     const auto& current = Machine(frame).GetCurrentState();
@@ -51,8 +69,10 @@ TEST_F(EditorTest, AdvanceAndResetStepTheMachineAndRefreshOnlyTheGraph)
     const int refreshes = frame.GetMachineView()->GetRefreshCount();
     ASSERT_EQ(CurrentName(frame), "First");
 
+    // First's Iterate actions make 13.5 of 1.5, so the scripted transition
+    // to Third is the first that fires.
     gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_ADVANCE));
-    EXPECT_EQ(CurrentName(frame), "Second");
+    EXPECT_EQ(CurrentName(frame), "Third");
     EXPECT_EQ(frame.GetMachineView()->GetRefreshCount(), refreshes + 1);
 
     gui::ClickMenuItem(frame, "Machine", "Reset");
@@ -98,4 +118,55 @@ TEST_F(EditorTest, AScriptErrorOnAdvanceShowsExactlyOneBoxAndTheGraphStillRefres
     // What the script did before it raised stays done, and the graph shows it.
     EXPECT_EQ(Machine(frame).GetCurrentState()->GetValue(), 2.0f);
     EXPECT_EQ(frame.GetMachineView()->GetRefreshCount(), refreshes + 1);
+}
+
+TEST_F(EditorTest, TheRedOutlineFollowsTheCurrentStateOnAdvanceAndReset)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateMachineView& view = *frame.GetMachineView();
+    ASSERT_FALSE(view.GetDrawingSize().isEmpty());
+    const QRect onFirst = RedOutline(view);
+    ASSERT_FALSE(onFirst.isEmpty());
+
+    gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_ADVANCE));
+    ASSERT_EQ(CurrentName(frame), "Third");
+    const QRect onThird = RedOutline(view);
+    ASSERT_FALSE(onThird.isEmpty());
+    EXPECT_FALSE(onThird.intersects(onFirst));
+
+    gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_RESET));
+    EXPECT_EQ(RedOutline(view), onFirst);
+}
+
+TEST_F(EditorTest, TheGraphSitsAtTheTopLeftAndScrollsOverItsFullSize)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateMachineView& view = *frame.GetMachineView();
+    const QSize drawing = view.GetDrawingSize();
+    ASSERT_FALSE(drawing.isEmpty());
+
+    // Larger than the drawing: no scrolling, white drawing at the top left.
+    frame.resize(drawing.width() + 600, drawing.height() + 300);
+    gui::Settle();
+    ASSERT_GT(view.viewport()->width(), drawing.width());
+    ASSERT_GT(view.viewport()->height(), drawing.height());
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
+    const QImage whole = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(whole.pixelColor(0, 0), QColor(Qt::white));
+
+    // Smaller: scrolls over the drawing's full size.
+    frame.resize(500, 300);
+    gui::Settle();
+    const QSize page = view.viewport()->size();
+    ASSERT_LT(page.width(), drawing.width());
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), drawing.width() - page.width());
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), std::max(0, drawing.height() - page.height()));
+}
+
+TEST_F(EditorTest, AnEmptyMachineDrawsWithoutError)
+{
+    CMainFrame& frame = Start();
+    EXPECT_GE(frame.GetMachineView()->GetRefreshCount(), 1);
+    EXPECT_TRUE(RedOutline(*frame.GetMachineView()).isEmpty());
 }

@@ -79,7 +79,7 @@ QProcessEnvironment DisplayEnvironment(const QString& display, const QString& ru
     return environment;
 }
 
-bool Run(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+bool RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
          QByteArray* output = nullptr)
 {
     QProcess process;
@@ -98,7 +98,7 @@ bool Run(const QString& program, const QStringList& arguments, const QProcessEnv
 
 QImage Screenshot(const QString& path, const QProcessEnvironment& environment)
 {
-    if (!Run("/usr/bin/import", {"-window", "root", path}, environment))
+    if (!RunTool("/usr/bin/import", {"-window", "root", path}, environment))
         return {};
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
@@ -132,7 +132,7 @@ QRect RedArea(const QImage& image, const QRect& area)
 QRect WindowGeometry(const QString& title, const QProcessEnvironment& environment)
 {
     QByteArray output;
-    if (!Run("xdotool", {"search", "--name", title, "getwindowgeometry", "--shell"}, environment, &output))
+    if (!RunTool("xdotool", {"search", "--name", title, "getwindowgeometry", "--shell"}, environment, &output))
         return {};
     QRect geometry;
     for (const QByteArray& line : output.split('\n'))
@@ -220,7 +220,7 @@ TEST(EditorSmoke, ARealWindowShowsTheGraphAndAdvanceMovesTheCurrentState)
     ASSERT_FALSE(redBefore.isEmpty()) << "no current state drawn";
     EXPECT_GT(DarkPixels(before, graphPane), 200) << "no graph drawn";
 
-    ASSERT_TRUE(Run("xdotool",
+    ASSERT_TRUE(RunTool("xdotool",
                     {"mousemove", QString::number(advance->x() + 2), QString::number(advance->y() + 2), "click", "1"},
                     environment));
     QImage after;

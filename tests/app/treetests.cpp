@@ -27,7 +27,7 @@ const QStringList kEveryItemKindTree{
     "      Subtract Value from 5.000",
     "      Divide 10.000 by Value",
     "    Transition To Second when Value < 5.000",
-    "    Transition To Second using Python Scripted Transition",
+    "    Transition To Third using Python Scripted Transition",
     "    Transition To Second when Value != -1.000",
     "  Second +",
     "    On Enter",
@@ -124,7 +124,7 @@ TEST_F(EditorTest, TheEditMenuFollowsTheKindOfTheSelectedItem)
         {"Iterate", {false, false, false, false}},
         {"Add 1.500 to Value", {false, false, true, false}},
         {"Python Scripted Action", {false, false, true, false}},
-        {"Transition To Second using Python Scripted Transition", {false, false, true, false}},
+        {"Transition To Third using Python Scripted Transition", {false, false, true, false}},
         {"Second", {true, true, true, false}},
         {"Transition To First when Value >= 1.000", {false, false, true, false}},
     };
@@ -236,7 +236,7 @@ TEST_F(EditorTest, RebuildingTheTreeForgetsTheSelectionWithoutReadingOldItems)
 {
     CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
     CStateTreeView& tree = *frame.GetTreeView();
-    gui::ClickItem(tree, gui::FindItem(tree, "Transition To Second using Python Scripted Transition"));
+    gui::ClickItem(tree, gui::FindItem(tree, "Transition To Third using Python Scripted Transition"));
     const std::vector<bool> menuBefore = EditMenuState(frame);
 
     // Open replaces the whole machine before the tree is rebuilt.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <regex>
 #include <set>
 
@@ -211,9 +212,8 @@ TEST(LayoutComponent, NamesThatNeedQuotingStayDistinctAndKeepTheirCounts)
     ASSERT_EQ(layout.GetError(), "");
     ExpectOnlyIntegerDrawing(text);
 
-    // The label shows each name as the user typed it; the reader can carry a
-    // double quote only behind a backslash.
-    const std::vector<std::string> shown{"1st", "a-b", "node", "say\\\"hi", "back\\slash", "tail\\",
+    // The label shows each name as the user typed it.
+    const std::vector<std::string> shown{"1st", "a-b", "node", "say\"hi", "back\\slash", "tail\\",
                                          "caf\xc3\xa9"};
     ASSERT_EQ(text.nodes.size(), shown.size());
     std::set<std::string> ids;
@@ -302,6 +302,40 @@ TEST(LayoutComponent, WarningsAreKeptButDoNotReject)
     EXPECT_NE(out, "");
     EXPECT_EQ(layout.GetError(), "");
     EXPECT_NE(layout.GetMessages().find("Warning"), std::string::npos) << layout.GetMessages();
+}
+
+TEST(LayoutComponent, MakesRoomForTextsAtTheirPaintedSize)
+{
+    // Painted, 8 points are 11 pixels and a layout unit is one pixel: the
+    // layout measures the text at 8 * 96 / 72 points and passes 8 on.
+    CDotLib layout;
+    const laidout::Text text =
+        laidout::Parse(LayOut("digraph { a [label=\"MMMMMMMMMM\", fontname=Courier, fontsize=8] }", layout));
+    ASSERT_EQ(text.nodes.size(), 1u);
+    EXPECT_EQ(text.nodes[0].attributes.at("fontsize"), "8");
+    const std::vector<laidout::Operation> label = laidout::Operations(text.nodes[0].attributes.at("_ldraw_"));
+    ASSERT_EQ(label.size(), 1u);
+    const long long width = label[0].numbers[3];
+    const double courierAt8Points = 10 * 0.6 * 8;
+    EXPECT_NEAR(static_cast<double>(width), courierAt8Points * 96 / 72, 4.0);
+    EXPECT_EQ(text.graph.count("fontsize"), 0u) << "no size where the input gave none";
+}
+
+TEST(LayoutComponent, NumbersDoNotFollowTheUsersLocale)
+{
+    // Fractional sizes in, fractional coordinates out of Graphviz: under a
+    // decimal comma both would be misread.
+    const std::string dot = "digraph { a [fontsize=10.5, width=1.25] ; a -> b [penwidth=1.5] }";
+    CDotLib layout;
+    const std::string inC = LayOut(dot, layout);
+    ASSERT_NE(inC, "");
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
+        GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+    const std::string inGerman = LayOut(dot, layout);
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(inGerman, inC);
+    EXPECT_NE(inC.find("fontsize=\"10.5\""), std::string::npos) << inC;
 }
 
 TEST(LayoutComponent, TheGraphvizContextIsMadeOnce)

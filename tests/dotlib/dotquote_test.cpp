@@ -44,6 +44,15 @@ INSTANTIATE_TEST_SUITE_P(Ids, SpellingForTheReader,
                                          IdCase{"cr\r\nlf", "\"cr  lf\""},
                                          IdCase{"cont\\\nline", "\"cont\\ line\""}));
 
+TEST(ReaderText, DecodedLengthReadsBackslashQuoteAsOneByte)
+{
+    EXPECT_EQ(dotlib::DecodedLength("say\\\"hi"), 6u);
+    EXPECT_EQ(dotlib::DecodedLength("a\\b"), 3u);
+    EXPECT_EQ(dotlib::DecodedLength("\\\\\\\""), 3u);
+    EXPECT_EQ(dotlib::DecodedLength("end\\"), 4u);
+    EXPECT_EQ(dotlib::DecodedLength(""), 0u);
+}
+
 TEST(ReaderText, TellsWhenAByteMustFollowATrailingBackslash)
 {
     std::string out;

@@ -260,13 +260,24 @@ std::vector<Operation> Operations(std::string_view xdot)
         {
             skipBlanks();
             const auto count = static_cast<std::size_t>(operation.numbers.back());
-            if (i >= xdot.size() || xdot[i] != '-' || i + 1 + count > xdot.size())
+            if (i >= xdot.size() || xdot[i] != '-')
             {
-                ADD_FAILURE() << "bad text at " << i << " of: " << xdot;
+                ADD_FAILURE() << "no text at " << i << " of: " << xdot;
                 return operations;
             }
-            operation.text = std::string(xdot.substr(i + 1, count));
-            i += 1 + count;
+            // As the drawing decoder reads it: a backslash and a double quote
+            // are one byte, the quote.
+            for (++i; operation.text.size() < count; ++i)
+            {
+                if (i >= xdot.size())
+                {
+                    ADD_FAILURE() << "text count runs past the end of: " << xdot;
+                    return operations;
+                }
+                if (xdot[i] == '\\' && i + 1 < xdot.size() && xdot[i + 1] == '"')
+                    ++i;
+                operation.text += xdot[i];
+            }
             EXPECT_TRUE(i == xdot.size() || xdot[i] == ' ') << "text runs on in: " << xdot;
         }
         operations.push_back(operation);

@@ -61,7 +61,8 @@ struct Operation
 };
 
 // Fails the current test unless xdot holds only E e P p L l B b T operations
-// with integer operands, each text taken by its byte count.
+// with integer operands, each text taken by its count as the drawing decoder
+// takes it (a backslash before a double quote is read as the quote alone).
 std::vector<Operation> Operations(std::string_view xdot);
 
 // The texts of the text operations, in order.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -62,8 +63,8 @@ TEST(AttribList, GetNeverInsertsWhileIndexingDoes)
 TEST(AttribList, KeepsByteWiseNameOrder)
 {
     AttribList list;
-    for (const char* name : {"b", "_draw_", "B", "a", "\xC3\xA9", "A"})
-        list[name] = "1";
+    for (const std::string name : {"b", "_draw_", "B", "a", "\xC3\xA9", "A"})
+        list[name] = name;
     std::vector<std::string> names;
     for (const auto& entry : list)
         names.push_back(entry.first);
@@ -84,6 +85,26 @@ TEST(AttribList, CopyFromOverwritesAndKeepsOthers)
     EXPECT_EQ(target.Get("shape"), "box");
     EXPECT_EQ(target.Get("label"), "x");
     EXPECT_EQ(target.size(), 3u);
+}
+
+TEST(AttribList, MoveFromActsAsCopyFromAndEmptiesTheSource)
+{
+    for (const bool targetEmpty : {true, false}) {
+        AttribList target;
+        if (!targetEmpty) {
+            target["color"] = "red";
+            target["shape"] = "box";
+        }
+        AttribList source;
+        source["color"] = "blue";
+        source["label"] = "x";
+        target.MoveFrom(std::move(source));
+        EXPECT_TRUE(source.empty());
+        EXPECT_EQ(target.Get("color"), "blue");
+        EXPECT_EQ(target.Get("label"), "x");
+        EXPECT_EQ(target.Get("shape"), targetEmpty ? "" : "box");
+        EXPECT_EQ(target.size(), targetEmpty ? 2u : 3u);
+    }
 }
 
 // Short lists are searched and long ones indexed; both must behave alike.
@@ -154,6 +175,8 @@ struct ProtocolCase {
     std::function<void(Graph&)> action;
     std::vector<RecordingGraph::Event> expected;
 };
+
+void PrintTo(const ProtocolCase& c, std::ostream* out) { *out << c.name; }
 
 class Protocol : public ::testing::TestWithParam<ProtocolCase> {};
 
@@ -337,6 +360,8 @@ struct IgnoredMove {
     std::function<void(Graph&, Subgraph* s, Subgraph* t, Node* a, Edge* e)> move;
 };
 
+void PrintTo(const IgnoredMove& c, std::ostream* out) { *out << c.name; }
+
 class IgnoredMoves : public ::testing::TestWithParam<IgnoredMove> {};
 
 TEST_P(IgnoredMoves, LeaveTheGraphUnchanged)
@@ -387,6 +412,8 @@ struct FallbackCase {
     int expectedSet;
 };
 
+void PrintTo(const FallbackCase& c, std::ostream* out) { *out << c.name; }
+
 class AttribFallback : public ::testing::TestWithParam<FallbackCase> {};
 
 TEST_P(AttribFallback, FindsTheSetOfThatKindOrTheOwnAttributes)
@@ -428,6 +455,8 @@ struct RekeyCase {
     std::vector<int> expectedIds;
     std::vector<int> mapped;        // which object (index) each distinct id maps to
 };
+
+void PrintTo(const RekeyCase& c, std::ostream* out) { *out << c.name; }
 
 class Rekey : public ::testing::TestWithParam<RekeyCase> {};
 
@@ -471,6 +500,36 @@ TEST(GraphModel, RekeyLeavesNoUidAttributeBehind)
     graph.RekeyIds();
     EXPECT_FALSE(node->GetAttribs().Has("_mfg_uid"));
     EXPECT_TRUE(node->GetAttribs().empty());
+}
+
+// A graph whose memory runs out whenever it makes a subgraph.
+class ExhaustedGraph : public Graph {
+public:
+    Subgraph* CreateSubgraph(Object* parent) override
+    {
+        if (exhausted)
+            throw std::bad_alloc();
+        return Graph::CreateSubgraph(parent);
+    }
+    bool exhausted = true;
+};
+
+TEST(GraphModel, RunningOutOfMemoryForTheRootGivesNoRoot)
+{
+    ExhaustedGraph graph;
+    EXPECT_EQ(graph.GetRoot(), nullptr);
+    Node* node = graph.CreateNode(nullptr);
+    EXPECT_EQ(node->GetParent(), nullptr);
+    EXPECT_THROW(graph.CreateSubgraph(nullptr), std::bad_alloc);
+
+    graph.exhausted = false;
+    Subgraph* root = graph.GetRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetParent(), nullptr);
+    // Making the root is over: a new subgraph goes under it.
+    EXPECT_EQ(graph.CreateSubgraph(nullptr)->GetParent(), root);
+    node->SetParent(nullptr);
+    EXPECT_EQ(node->GetParent(), root);
 }
 
 TEST(GraphModel, IdentifiersRestartAfterClear)

@@ -95,3 +95,44 @@ std::string EveryItemKind()
 }
 
 }
+
+namespace reliability {
+
+std::string RingMachine(int count)
+{
+    std::string text = "<states>\n";
+    for (int i = 0; i < count; ++i) {
+        text += 'S';
+        text += std::to_string(i);
+        text += '\n';
+    }
+    text += "</states>\n";
+    for (int i = 0; i < count; ++i) {
+        text += "<state>\nS";
+        text += std::to_string(i);
+        text += "\n0\n<enter_action>\nAdd\n1\n<trans>\n>=\nS";
+        text += std::to_string((i + 1) % count);
+        text += "\n0\n</state>\n";
+    }
+    return WithCrLf(text);
+}
+
+// One state named name with an Iterate action adding 1; no script needed.
+std::string ArithmeticMachine(const std::string& name)
+{
+    return WithCrLf("<states>\n" + name + "\n</states>\n<state>\n" + name +
+                    "\n0\n<iterate_action>\nAdd\n1\n<trans>\n>\n" + name + "\n2\n</state>\n");
+}
+
+std::string ScriptedMachine(const std::string& name, std::size_t scriptBytes)
+{
+    std::string script = "from ZEPHRAN import *\nclass Big(PythonScriptedAction):\n    \"\"\"\n";
+    const std::string line(99, 'x');
+    while (script.size() < scriptBytes)
+        script += line + "\n";
+    script += "    \"\"\"\n    def execute(self):\n        self.state().value += 1\n";
+    return WithCrLf("<states>\n" + name + "\n</states>\n<state>\n" + name + "\n0\n<iterate_action>\nPython\nBig\n" +
+                    std::to_string(script.size() + 1) + "\n" + script + "</state>\n");
+}
+
+}

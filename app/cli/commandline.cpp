@@ -1,0 +1,158 @@
+#include "app/cli/commandline.h"
+
+#include <charconv>
+#include <optional>
+
+namespace
+{
+
+bool ParseSteps(const std::string& word, long long& steps)
+{
+    const char* const end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, steps);
+    return !word.empty() && word.front() != '-' && ec == std::errc{} && ptr == end;
+}
+
+std::optional<cCommandLine::eTask> TaskOption(const std::string& option)
+{
+    using eTask = cCommandLine::eTask;
+    if (option == "--run")
+        return eTask::Run;
+    if (option == "--dot")
+        return eTask::Dot;
+    if (option == "--save")
+        return eTask::Save;
+    if (option == "--render")
+        return eTask::Render;
+    if (option == "--help")
+        return eTask::Help;
+    if (option == "--version")
+        return eTask::Version;
+    return std::nullopt;
+}
+
+bool SetTask(cCommandLine& commandLine, cCommandLine::eTask task, const std::string& option, std::string& error)
+{
+    if (commandLine.task != cCommandLine::eTask::Edit)
+    {
+        error = "only one of --run, --dot, --save, --render, --help and --version may be given (" + option + ")";
+        return false;
+    }
+    commandLine.task = task;
+    return true;
+}
+
+} // namespace
+
+bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& commandLine, std::string& error)
+{
+    using eTask = cCommandLine::eTask;
+    commandLine = cCommandLine{};
+    std::vector<std::string> files;
+    bool stepsGiven = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i)
+    {
+        const std::string& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (optionsEnded || argument.empty() || argument.front() != '-' || argument == "-")
+        {
+            files.push_back(argument);
+            continue;
+        }
+        if (argument == "--")
+        {
+            optionsEnded = true;
+        }
+        else if (const auto task = TaskOption(argument))
+        {
+            if (!SetTask(commandLine, *task, argument, error))
+                return false;
+            if (*task == eTask::Save || *task == eTask::Render)
+            {
+                if (!hasValue)
+                {
+                    error = argument + " needs the file to write";
+                    return false;
+                }
+                commandLine.output = arguments[++i];
+            }
+        }
+        else if (argument == "--steps")
+        {
+            if (!hasValue || !ParseSteps(arguments[i + 1], commandLine.steps))
+            {
+                error = "--steps needs a whole number of zero or more";
+                return false;
+            }
+            stepsGiven = true;
+            ++i;
+        }
+        else
+        {
+            error = "unknown option " + argument;
+            return false;
+        }
+    }
+
+    switch (commandLine.task)
+    {
+    case eTask::Help:
+    case eTask::Version:
+        if (!files.empty() || stepsGiven)
+        {
+            error = "--help and --version take no other arguments";
+            return false;
+        }
+        return true;
+    case eTask::Edit:
+        if (stepsGiven)
+        {
+            error = "--steps belongs to --run, --dot or --render";
+            return false;
+        }
+        if (files.size() > 1)
+        {
+            error = "only one machine file may be opened";
+            return false;
+        }
+        commandLine.file = files.empty() ? std::string() : files.front();
+        return true;
+    case eTask::Save:
+        if (stepsGiven)
+        {
+            error = "--steps belongs to --run, --dot or --render";
+            return false;
+        }
+        break;
+    case eTask::Run:
+    case eTask::Dot:
+    case eTask::Render:
+        break;
+    }
+    if (files.size() != 1)
+    {
+        error = files.empty() ? "a machine file is needed" : "only one machine file may be given";
+        return false;
+    }
+    commandLine.file = files.front();
+    if (!stepsGiven)
+        commandLine.steps = commandLine.task == eTask::Run ? 10 : 0;
+    return true;
+}
+
+std::string Usage()
+{
+    return "Usage:\n"
+           "  mallowick [FILE.stm]                      open the editor, on FILE.stm if given\n"
+           "  mallowick --run FILE.stm [--steps N]      reset, then print the machine after each of N steps (10)\n"
+           "  mallowick --dot FILE.stm [--steps N]      reset, advance N steps (0), print the DOT description\n"
+           "  mallowick --save OUT.stm FILE.stm         reset, then save the machine to OUT.stm\n"
+           "  mallowick --render OUT.png|OUT.svg FILE.stm [--steps N]\n"
+           "                                            reset, advance N steps (0), draw the graph to OUT\n"
+           "  mallowick --help                          show this text\n"
+           "  mallowick --version                       show the version\n"
+           "\n"
+           "Exit status: 0 done; 2 wrong arguments, or a file that cannot be read or written;\n"
+           "3 a script error during the Reset or a step (the output shows the machine as it left it).\n";
+}

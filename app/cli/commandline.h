@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the user asked for on the command line. With no task the editor opens,
+// on the named file if there is one.
+struct cCommandLine
+{
+    enum class eTask
+    {
+        Edit,
+        Run,
+        Dot,
+        Save,
+        Render,
+        Help,
+        Version,
+    };
+
+    eTask task = eTask::Edit;
+    // The machine file to read; may be empty only for Edit, Help and Version.
+    std::string file;
+    // --save's and --render's target.
+    std::string output;
+    // Advances after the Reset; -1 when not given (each task has its default).
+    long long steps = -1;
+};
+
+// Parses the arguments after the program's name. False on wrong arguments
+// (unknown option, missing or extra file, a --steps that is not a whole
+// number of zero or more, --steps for a task without steps), with the
+// problem in error.
+bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& commandLine, std::string& error);
+
+// The usage text, for --help and after wrong arguments.
+std::string Usage();

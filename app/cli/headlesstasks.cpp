@@ -1,0 +1,169 @@
+#include "app/cli/headlesstasks.h"
+
+#include "app/cli/commandline.h"
+#include "app/cli/scriptsession.h"
+#include "app/pipeline/machinepicture.h"
+
+#include "model/machinefile.h"
+#include "model/numbertext.h"
+#include "model/safesave.h"
+#include "model/state.h"
+#include "model/statemachine.h"
+
+#include <memory>
+#include <ostream>
+
+#ifndef MALLOWICK_VERSION
+#error "MALLOWICK_VERSION must name the program's version"
+#endif
+
+namespace
+{
+
+// "k<TAB>current<TAB>NAME=VALUE..." with values exact enough to give the
+// float back.
+void PrintStep(std::ostream& out, long long step, const cStateMachine& machine)
+{
+    out << step << '\t';
+    const std::shared_ptr<cState>& current = machine.GetCurrentState();
+    out << (current ? current->GetName() : std::string("-"));
+    for (const std::shared_ptr<cState>& state : machine.GetStates())
+        out << '\t' << state->GetName() << '=' << FormatPrecise(state->GetValue());
+    out << '\n';
+}
+
+void ReportScriptError(std::ostream& err, const std::string& errorText)
+{
+    err << "Script Error!\n" << errorText;
+    if (errorText.empty() || errorText.back() != '\n')
+        err << '\n';
+}
+
+void ReportLoadProblem(std::ostream& err, const cCommandLine& commandLine, const std::string& problem,
+                       const std::string& scriptErrorText)
+{
+    err << "mallowick: " << commandLine.file << ": " << problem << '\n';
+    if (!scriptErrorText.empty())
+        ReportScriptError(err, scriptErrorText);
+}
+
+// Runs the steps after the Reset; the step that raised is the last one done.
+bool Advance(cScriptSession& scripts, cStateMachine& machine, long long steps, std::string& errorText,
+             const std::function<void(long long)>& afterStep)
+{
+    for (long long step = 1; step <= steps; ++step)
+    {
+        const bool ran = scripts.Run([&machine] { machine.Advance(); }, errorText);
+        afterStep(step);
+        if (!ran)
+            return false;
+    }
+    return true;
+}
+
+int Finish(std::ostream& out, std::ostream& err, bool scriptsRan, const std::string& errorText)
+{
+    out.flush();
+    if (!scriptsRan)
+    {
+        ReportScriptError(err, errorText);
+        return kExitScriptError;
+    }
+    if (!out)
+    {
+        err << "mallowick: cannot write the output\n";
+        return kExitFileProblem;
+    }
+    return kExitDone;
+}
+
+} // namespace
+
+int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ostream& err)
+{
+    using eTask = cCommandLine::eTask;
+    if (commandLine.task == eTask::Help)
+    {
+        out << Usage();
+        return kExitDone;
+    }
+    if (commandLine.task == eTask::Version)
+    {
+        out << "mallowick " << MALLOWICK_VERSION << '\n';
+        return kExitDone;
+    }
+
+    // The session outlives the machine: scripted items release their Python
+    // objects while the engine is still there.
+    cScriptSession scripts;
+    const auto machine = std::make_unique<cStateMachine>();
+
+    std::string problem;
+    std::string errorText;
+    bool loaded = false;
+    if (!scripts.Run([&] { loaded = LoadMachineFromFile(*machine, commandLine.file, problem); }, errorText))
+    {
+        ReportLoadProblem(err, commandLine, DescribeLoadError(machine->GetLoadError()), errorText);
+        return kExitFileProblem;
+    }
+    if (!loaded)
+    {
+        const std::string scriptText = machine->GetLoadError().scriptError ? scripts.TakeErrorText() : std::string();
+        ReportLoadProblem(err, commandLine, problem, scriptText);
+        return kExitFileProblem;
+    }
+
+    bool scriptsRan = scripts.Run([&machine] { machine->Reset(); }, errorText);
+    switch (commandLine.task)
+    {
+    case eTask::Run:
+        PrintStep(out, 0, *machine);
+        if (scriptsRan)
+            scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText,
+                                 [&](long long step) { PrintStep(out, step, *machine); });
+        break;
+    case eTask::Dot:
+    {
+        if (scriptsRan)
+            scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText, [](long long) {});
+        std::string dot;
+        out << machine->WriteDot(dot);
+        break;
+    }
+    case eTask::Save:
+    {
+        std::string saveError;
+        if (!SaveMachineToFile(*machine, commandLine.output, saveError))
+        {
+            err << "mallowick: " << saveError << '\n';
+            if (!scriptsRan)
+                ReportScriptError(err, errorText);
+            return kExitFileProblem;
+        }
+        break;
+    }
+    case eTask::Render:
+    {
+        if (scriptsRan)
+            scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText, [](long long) {});
+        std::string detail;
+        const ePictureResult result = WriteMachinePicture(*machine, commandLine.output, detail);
+        if (result != ePictureResult::Written)
+        {
+            if (result == ePictureResult::NotLaidOut)
+                err << "mallowick: " << commandLine.file << ": the graph cannot be laid out: " << detail << '\n';
+            else
+                err << "mallowick: cannot write the picture " << commandLine.output << ": " << detail << '\n';
+            if (!scriptsRan)
+                ReportScriptError(err, errorText);
+            return kExitFileProblem;
+        }
+        break;
+    }
+    case eTask::Edit:
+    case eTask::Help:
+    case eTask::Version:
+        break;
+    }
+    return Finish(out, err, scriptsRan, errorText);
+}

@@ -1,0 +1,30 @@
+#include "app/pipeline/machinepicture.h"
+
+#include "app/pipeline/graphpipeline.h"
+#include "app/pipeline/headlesspainting.h"
+
+#include "graph/drawing/drawgraph.h"
+
+ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::string& fileName, std::string& detail)
+{
+    const CHeadlessPainting painting;
+    mfg::DrawGraph graph;
+    const GraphRefresh refresh = RefreshGraph(machine, graph);
+    if (!refresh.layoutError.empty())
+    {
+        detail = refresh.layoutError;
+        return ePictureResult::NotLaidOut;
+    }
+    if (!refresh.readComplete)
+    {
+        detail = "the laid-out graph could not be read";
+        return ePictureResult::NotLaidOut;
+    }
+    QString error;
+    if (!SaveGraphPicture(graph, QString::fromStdString(fileName), error))
+    {
+        detail = error.toStdString();
+        return ePictureResult::NotWritten;
+    }
+    return ePictureResult::Written;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+class cStateMachine;
+
+// Draws a machine's graph, as the graph view shows it, into a PNG or SVG
+// file without a display.
+enum class ePictureResult
+{
+    Written,
+    // The layout rejected the machine's DOT text; nothing was written.
+    NotLaidOut,
+    // The picture file could not be written.
+    NotWritten,
+};
+
+// detail says why when the picture was not written.
+ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::string& fileName, std::string& detail);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QPen>
+#include <QPoint>
+#include <QRawFont>
+#include <QSize>
+
+#include "graph/drawing/drawstyle.h"
+#include "graph/drawing/point.h"
+
+#include <optional>
+#include <string>
+
+class QPainter;
+
+namespace mfg {
+
+class DrawCmdText;
+class DrawGraph;
+class DrawInfo;
+
+// Paints a drawable graph onto a QPainter and says how large the painting is.
+// Layout coordinates (points, y upwards, the lower-left corner of "bb" at
+// 0,0) become device pixels, y downwards, one pixel per point at the scale of
+// 100 percent. Made for one measurement or one painting.
+class GraphDrawer {
+public:
+    GraphDrawer() = default;
+    GraphDrawer(const GraphDrawer&) = delete;
+    GraphDrawer& operator=(const GraphDrawer&) = delete;
+    virtual ~GraphDrawer() = default;
+
+    // The painting's size in device pixels, from the root's "bb"; also keeps
+    // the bounding box for Transform.
+    QSize Measure(DrawGraph& graph);
+
+    // Paints every slot: subgraphs first (deeper ones before their parents'
+    // nodes), then nodes, then edges on top. Leaves the painter's state as it
+    // found it; texts are measured on their first painting.
+    void Draw(QPainter& painter, DrawGraph& graph);
+
+    // Layout coordinates to device coordinates.
+    QPoint Transform(const Point& p) const;
+
+    // Paints one slot's commands with its style; a slot without commands
+    // changes nothing.
+    void DrawSlot(QPainter& painter, DrawInfo& slot);
+
+    // Selects the slot style's pen, brush and font into the painter.
+    void ApplyStyle(QPainter& painter, const DrawStyle& style);
+
+    // The font a style asks for on a device of the given vertical resolution.
+    static QFont MakeFont(const DrawStyle& style, int dotsPerInchY, int scale = 100);
+
+private:
+    // What decides a slot's font, to keep the painter's font from one slot
+    // to the next when it does not change.
+    struct FontKey {
+        const QPainter* painter = nullptr;
+        std::string name;
+        int family = 0;
+        int size = 0;
+        int style = 0;
+        int dotsPerInchY = 0;
+
+        friend bool operator==(const FontKey&, const FontKey&) = default;
+    };
+
+    void DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text);
+    int ToDevice(int length) const;
+
+    int scale_ = 100;
+    int bottom_ = 0;
+    int left_ = 0;
+    int top_ = 0;
+    int right_ = 0;
+    // Texts are painted in the font colour, everything else with the pen.
+    QColor textColor_;
+    std::optional<FontKey> appliedFont_;
+    // The painter's font as a single font file's glyphs, once a text needs it.
+    std::optional<QRawFont> rawFont_;
+};
+
+}  // namespace mfg

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+// The generated scanner includes FlexLexer.h itself before this header;
+// including it twice would define mfgFlexLexer twice.
+#ifndef MFG_SCANNER_GENERATED
+#undef yyFlexLexer
+#define yyFlexLexer mfgFlexLexer
+#include <FlexLexer.h>
+#endif
+
+namespace mfg {
+
+// Token codes the scanner returns; single characters are their own code.
+enum Token : int {
+    TOKEN_END = 0,
+    TOKEN_UNDEFINED = 257,  // a byte no rule of the grammar accepts (NUL)
+    TOKEN_SUBGRAPH = 258,
+    TOKEN_STRICT = 259,
+    TOKEN_DIGRAPH = 260,
+    TOKEN_GRAPH = 261,
+    TOKEN_NODE = 262,
+    TOKEN_EDGE = 263,
+    TOKEN_EDGEOP = 264,
+    TOKEN_ID = 265,
+    TOKEN_NUMBER = 266,
+    TOKEN_QSTRING = 267,
+};
+
+// What the generated scanner would otherwise answer by ending the process:
+// an input stream that failed, or a buffer it could not grow.
+class ScannerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Splits laid-out DOT text into tokens. Every token value points into the
+// scanner's own pool, so it stays valid, unchanged, until the scanner is
+// destroyed; equal texts share one pooled copy.
+class MfgLexer : public mfgFlexLexer {
+public:
+    // out receives what no rule takes (null: standard output).
+    MfgLexer(std::istream* in, std::ostream* out);
+
+    // The next token code, 0 at the end of the input. Throws ScannerError
+    // on a failure of the input stream or of the scanner's buffers.
+    int yylex() override;
+
+    const char* GetTokenValue() const { return tokenValue_; }
+    int GetLineNumber() const { return lineNumber_; }
+    const char* Intern(const char* text) { return Intern(std::string_view(text)); }
+    const char* Intern(std::string_view text);
+
+protected:
+    void LexerError(const char* message) override;
+    int LexerInput(char* buffer, int size) override;
+
+private:
+    // Pooled texts live in large blocks, NUL-terminated, so that a text of
+    // laid-out drawing operations costs one copy and no allocation of its own.
+    static constexpr std::size_t kPoolBlockSize = 64 * 1024;
+
+    char* Store(std::string_view text);
+
+    const char* tokenValue_ = nullptr;
+    std::unordered_set<std::string_view> pool_;
+    std::vector<std::unique_ptr<char[]>> poolBlocks_;
+    char* poolFree_ = nullptr;
+    std::size_t poolFreeSize_ = 0;
+    int lineNumber_ = 1;
+    std::string string_;     // the quoted string being gathered
+    bool inputFailed_ = false;  // the stream failed after the last chunk handed over
+};
+
+}  // namespace mfg

@@ -1,0 +1,257 @@
+%require "3.8"
+%define api.pure full
+%define api.prefix {mfgyy}
+%define api.token.prefix {MFGYY_}
+%param {mfg::GraphReadContext* ctx}
+
+%code requires {
+#include "graph/model/attriblist.h"
+#include "graph/reader/graphreadcontext.h"
+}
+
+%code {
+#include "graph/reader/mfglexer.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+int mfgyylex(MFGYYSTYPE* value, mfg::GraphReadContext* ctx);
+void mfgyyerror(mfg::GraphReadContext* ctx, const char* message);
+
+std::unique_ptr<mfg::AttribList> Own(mfg::AttribList* list) { return std::unique_ptr<mfg::AttribList>(list); }
+
+}  // namespace
+}
+
+%union {
+    const char* text;
+    int number;
+    mfg::AttribList* attribs;
+    mfg::NodeRef* nodeRef;
+    mfg::NodeSet* nodeSet;
+    mfg::NodeChain* chain;
+}
+
+%token <text> TOKEN_SUBGRAPH 258 TOKEN_STRICT 259 TOKEN_DIGRAPH 260 TOKEN_GRAPH 261
+%token <text> TOKEN_NODE 262 TOKEN_EDGE 263 TOKEN_EDGEOP 264
+%token <text> TOKEN_ID 265 TOKEN_NUMBER 266 TOKEN_QSTRING 267
+
+%type <number> strict_opt graph_type attr_target
+%type <text> id graph_id_opt port_opt subgraph_header
+%type <attribs> a_list a_list_opt attr_list attr_list_opt
+%type <nodeRef> node_id
+%type <nodeSet> subgraph
+%type <chain> edge_end edge_rhs edge_rhs_opt
+
+/* What is left on the stack when a text fails to parse. */
+%destructor { delete $$; } <attribs> <nodeRef> <nodeSet> <chain>
+
+%%
+
+graph
+    : strict_opt graph_type graph_id_opt { ctx->BeginGraph($1, $2, $3); } '{' stmt_list '}'
+    ;
+
+strict_opt
+    : TOKEN_STRICT { $$ = 1; }
+    | %empty { $$ = 0; }
+    ;
+
+graph_type
+    : TOKEN_DIGRAPH { $$ = 1; }
+    | TOKEN_GRAPH { $$ = 2; }
+    ;
+
+graph_id_opt
+    : id { $$ = $1; }
+    | %empty { $$ = ""; }
+    ;
+
+id
+    : TOKEN_ID { $$ = $1; }
+    | TOKEN_NUMBER { $$ = $1; }
+    | TOKEN_QSTRING { $$ = $1; }
+    ;
+
+stmt_list
+    : stmt_list stmt semicolon_opt
+    | %empty
+    ;
+
+semicolon_opt
+    : ';'
+    | %empty
+    ;
+
+stmt
+    : attr_stmt
+    | node_stmt
+    | edge_stmt
+    | subgraph { delete $1; }
+    | id '=' id { ctx->SetAttribute($1, $3); }
+    ;
+
+attr_stmt
+    : attr_target '[' a_list_opt ']' { ctx->ApplyAttrStatement($1, Own($3)); }
+    ;
+
+attr_target
+    : TOKEN_GRAPH { $$ = mfg::ATTR_TARGET_GRAPH; }
+    | TOKEN_NODE { $$ = mfg::ATTR_TARGET_NODE; }
+    | TOKEN_EDGE { $$ = mfg::ATTR_TARGET_EDGE; }
+    ;
+
+attr_list
+    : '[' a_list_opt ']' attr_list_opt
+        {
+            auto list = Own($2);
+            auto later = Own($4);
+            if (later) {
+                if (!list)
+                    list = std::make_unique<mfg::AttribList>();
+                list->MoveFrom(std::move(*later));
+            }
+            $$ = list.release();
+        }
+    ;
+
+attr_list_opt
+    : attr_list { $$ = $1; }
+    | %empty { $$ = nullptr; }
+    ;
+
+a_list
+    : id '=' id comma_opt a_list_opt
+        {
+            auto list = Own($5);
+            if (!list)
+                list = std::make_unique<mfg::AttribList>();
+            (*list)[$1] = $3;
+            $$ = list.release();
+        }
+    ;
+
+a_list_opt
+    : a_list { $$ = $1; }
+    | %empty { $$ = nullptr; }
+    ;
+
+comma_opt
+    : ','
+    | %empty
+    ;
+
+node_stmt
+    : node_id attr_list_opt
+        {
+            const std::unique_ptr<mfg::NodeRef> node($1);
+            if (auto list = Own($2))
+                node->node->GetAttribs().MoveFrom(std::move(*list));
+        }
+    ;
+
+node_id
+    : id port_opt { $$ = ctx->FindOrCreateNode($1, $2).release(); }
+    ;
+
+port_opt
+    : ':' id { $$ = $2; }
+    | %empty { $$ = ""; }
+    ;
+
+edge_stmt
+    : edge_end edge_rhs attr_list_opt
+        {
+            std::unique_ptr<mfg::NodeChain> chain($1);
+            const std::unique_ptr<mfg::NodeChain> rest($2);
+            chain->insert(chain->end(), std::make_move_iterator(rest->begin()), std::make_move_iterator(rest->end()));
+            ctx->CreateEdges(std::move(chain), Own($3));
+        }
+    ;
+
+edge_end
+    : node_id
+        {
+            const std::unique_ptr<mfg::NodeRef> node($1);
+            auto chain = std::make_unique<mfg::NodeChain>(1);
+            chain->front().Insert(node->node, node->port);
+            $$ = chain.release();
+        }
+    | subgraph
+        {
+            std::unique_ptr<mfg::NodeSet> nodes($1);
+            auto chain = std::make_unique<mfg::NodeChain>();
+            chain->push_back(std::move(*nodes));
+            $$ = chain.release();
+        }
+    ;
+
+edge_rhs
+    : TOKEN_EDGEOP edge_end edge_rhs_opt
+        {
+            std::unique_ptr<mfg::NodeChain> chain($2);
+            if (const std::unique_ptr<mfg::NodeChain> rest($3); rest)
+                chain->insert(chain->end(), std::make_move_iterator(rest->begin()), std::make_move_iterator(rest->end()));
+            $$ = chain.release();
+        }
+    ;
+
+edge_rhs_opt
+    : edge_rhs { $$ = $1; }
+    | %empty { $$ = nullptr; }
+    ;
+
+subgraph
+    : subgraph_header { ctx->BeginSubgraph($1); } '{' stmt_list '}' { $$ = ctx->EndSubgraph().release(); }
+    ;
+
+subgraph_header
+    : TOKEN_SUBGRAPH id { $$ = $2; }
+    | TOKEN_SUBGRAPH { $$ = ""; }
+    | %empty { $$ = ""; }
+    ;
+
+%%
+
+namespace {
+
+// The scanner's codes are the grammar's terminals.
+static_assert(int{MFGYY_TOKEN_SUBGRAPH} == int{mfg::TOKEN_SUBGRAPH});
+static_assert(int{MFGYY_TOKEN_QSTRING} == int{mfg::TOKEN_QSTRING});
+
+int mfgyylex(MFGYYSTYPE* value, mfg::GraphReadContext* ctx)
+{
+    mfg::MfgLexer& scanner = *ctx->GetScanner();
+    try {
+        const int token = scanner.yylex();
+        value->text = scanner.GetTokenValue();
+        return token;
+    } catch (const mfg::ScannerError& error) {
+        // The parser then stops at once, freeing what it holds, without a
+        // parse error of its own.
+        mfg::ReportParseError(ctx, error.what());
+        return MFGYY_MFGYYerror;
+    }
+}
+
+void mfgyyerror(mfg::GraphReadContext* ctx, const char* message)
+{
+    if (std::strcmp(message, "syntax error") == 0)
+        message = "parse error";
+    else if (std::strcmp(message, "memory exhausted") == 0)
+        message = "parser stack overflow";
+    mfg::ReportParseError(ctx, message);
+}
+
+}  // namespace
+
+namespace mfg {
+
+int ParseGraph(GraphReadContext& context)
+{
+    return mfgyyparse(&context);
+}
+
+}  // namespace mfg

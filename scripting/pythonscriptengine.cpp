@@ -1,0 +1,312 @@
+#include "scripting/pythonscriptengine.h"
+
+#include "scripting/scriptwatchdog.h"
+#include "scripting/zephranmodule.h"
+
+#include <boost/python/errors.hpp>
+#include <boost/python/extract.hpp>
+#include <boost/python/import.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+
+namespace bp = boost::python;
+
+namespace
+{
+// Longer limits are as good as none; clamping keeps the clock arithmetic finite.
+constexpr double kLongestLimitSeconds = 1e7;
+
+// The seconds of a limit as the user wrote them: "10", "0.5", never "1e+01"
+// and never with the user's decimal comma.
+std::string FormatSeconds(double seconds)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds);
+    return std::string(buffer, result.ptr);
+}
+
+// A real-time signal the program uses for nothing else.
+int InterruptionSignal()
+{
+    return SIGRTMIN + 3;
+}
+
+std::string InterruptionMessage(double seconds)
+{
+    return "script interrupted after " + FormatSeconds(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+}
+
+cPythonScriptEngine& cPythonScriptEngine::GetInstance()
+{
+    static cPythonScriptEngine engine;
+    return engine;
+}
+
+cPythonScriptEngine::cPythonScriptEngine() = default;
+
+// The interpreter is never finalised (see Shutdown), so whatever the engine
+// still holds at process exit can be released safely here, on the thread that
+// holds the interpreter.
+cPythonScriptEngine::~cPythonScriptEngine()
+{
+    mWatchdog.reset();
+    mInterruption.reset();
+    mMainModule.reset();
+    mMainDictionary.reset();
+    mBuiltins.reset();
+}
+
+bool cPythonScriptEngine::Initialize()
+{
+    if (IsRunning())
+        return true;
+
+    // A second Initialize after Shutdown finds the interpreter still alive and
+    // only takes the references again; the module table can be extended only
+    // before the first start.
+    if (!Py_IsInitialized())
+    {
+        if (PyImport_AppendInittab("ZEPHRAN", &PyInit_ZEPHRAN) != 0)
+            return false;
+
+        // Debian's interpreter, whatever the shell's PATH and PYTHON* variables
+        // say; and no signal handlers of Python's, so that Ctrl+C and a closed
+        // pipe end the program as they end any other.
+#ifdef MALLOWICK_PYTHON_USES_MALLOC
+        PyPreConfig preconfig;
+        PyPreConfig_InitPythonConfig(&preconfig);
+        preconfig.use_environment = 0;
+        preconfig.allocator = PYMEM_ALLOCATOR_MALLOC;
+        if (PyStatus_Exception(Py_PreInitialize(&preconfig)))
+            return false;
+#endif
+        PyConfig config;
+        PyConfig_InitPythonConfig(&config);
+        config.use_environment = 0;
+        config.install_signal_handlers = 0;
+        config.parse_argv = 0;
+        PyStatus status = PyConfig_SetBytesString(&config, &config.program_name, MALLOWICK_PYTHON_PROGRAM);
+        if (!PyStatus_Exception(status))
+            status = Py_InitializeFromConfig(&config);
+        PyConfig_Clear(&config);
+        if (PyStatus_Exception(status))
+            return false;
+    }
+
+    mMainModule = bp::handle<>(bp::borrowed(PyImport_AddModule("__main__")));
+    mMainDictionary = bp::handle<>(bp::borrowed(PyModule_GetDict(mMainModule.get())));
+    mBuiltins = bp::handle<>(bp::borrowed(PyEval_GetBuiltins()));
+    mScriptThread = pthread_self();
+    return true;
+}
+
+// The interpreter is not finalised, because exit must neither hang nor crash:
+// Py_Finalize waits for every thread a script started, forever if one never
+// ends; Boost.Python keeps the module's classes and converters in the
+// program's static data and does not support finalisation; and a Python
+// reference the program still holds (an item that outlives the engine) would
+// be released into a dead interpreter. The interpreter therefore lives until
+// the process ends and its memory goes with the process. Shutdown releases
+// the engine's own references, stops the watchdog and flushes what scripts
+// printed, the one thing finalisation would have done that a user can see.
+bool cPythonScriptEngine::Shutdown()
+{
+    mWatchdog.reset();
+    mInterruptionArmed = false;
+    if (IsRunning())
+    {
+        for (const char* stream : {"stdout", "stderr"})
+        {
+            PyObject* file = PySys_GetObject(stream);
+            if (file && file != Py_None)
+            {
+                bp::handle<> flushed(bp::allow_null(PyObject_CallMethod(file, "flush", nullptr)));
+                // A stream the user closed or a broken pipe is no reason to
+                // stop the program from ending.
+                if (!flushed)
+                    PyErr_Clear();
+            }
+        }
+    }
+    mInterruption.reset();
+    mMainModule.reset();
+    mMainDictionary.reset();
+    mBuiltins.reset();
+    return true;
+}
+
+bool cPythonScriptEngine::RunScript(const std::string& scriptName, const std::string& scriptText)
+{
+    if (!IsRunning())
+        return false;
+    // An error nobody fetched (a failed load whose reason was not shown) would
+    // otherwise make this run fail with the old error.
+    PyErr_Clear();
+
+    // The interpreter reads the text up to its first NUL; running a cut-off
+    // script would silently define something else than the user wrote.
+    if (scriptText.find('\0') != std::string::npos)
+    {
+        PyErr_SetString(PyExc_SyntaxError, "source code string cannot contain null bytes");
+        return false;
+    }
+
+    const bp::handle<> code(bp::allow_null(
+        Py_CompileStringExFlags(scriptText.c_str(), scriptName.c_str(), Py_file_input, nullptr, -1)));
+    if (!code)
+        return false;
+    const bp::handle<> result(bp::allow_null(
+        PyEval_EvalCode(code.get(), mMainDictionary.get(), mMainDictionary.get())));
+    return static_cast<bool>(result);
+}
+
+bp::object cPythonScriptEngine::GetGlobal(const std::string& name)
+{
+    if (!IsRunning())
+        throw std::logic_error("the script engine is not running");
+    const bp::object key(bp::handle<>(PyUnicode_FromStringAndSize(name.data(), static_cast<Py_ssize_t>(name.size()))));
+    return bp::object(bp::handle<>(bp::borrowed(mMainDictionary.get())))[key];
+}
+
+std::string cPythonScriptEngine::GetErrorText()
+{
+    if (!IsRunning())
+        return {};
+
+    PyObject* rawType = nullptr;
+    PyObject* rawValue = nullptr;
+    PyObject* rawTraceback = nullptr;
+    PyErr_Fetch(&rawType, &rawValue, &rawTraceback);
+    if (!rawType)
+        return {};
+    PyErr_NormalizeException(&rawType, &rawValue, &rawTraceback);
+    const bp::handle<> type(rawType);
+    const bp::handle<> value(bp::allow_null(rawValue));
+    const bp::handle<> traceback(bp::allow_null(rawTraceback));
+    const bp::handle<> interruption = mInterruption;
+    mInterruption.reset();
+
+    const bp::object str(bp::handle<>(bp::borrowed(PyDict_GetItemString(mBuiltins.get(), "str"))));
+    const auto text = [&str](const bp::object& item) { return bp::extract<std::string>(str(item))(); };
+
+    std::string result;
+    try
+    {
+        if (value && PyErr_GivenExceptionMatches(type.get(), PyExc_SyntaxError))
+        {
+            const bp::object error(value);
+            if (PyObject_HasAttrString(value.get(), "msg"))
+                result += text(error.attr("msg"));
+            if (PyObject_HasAttrString(value.get(), "text"))
+            {
+                const bp::object line = error.attr("text");
+                if (!line.is_none())
+                    result += text(line);
+            }
+        }
+        else
+        {
+            if (interruption && value.get() == interruption.get())
+                result += "TimeoutError: " + text(bp::object(value));
+            // The interpreter's own line number of each entry: it is right
+            // inside loops, where the line table's increments go backwards.
+            for (bp::object entry = traceback ? bp::object(traceback) : bp::object(); !entry.is_none();
+                 entry = entry.attr("tb_next"))
+            {
+                const bp::object code = entry.attr("tb_frame").attr("f_code");
+                result += "\n";
+                result += text(code.attr("co_filename"));
+                result += ": line ";
+                result += text(entry.attr("tb_lineno"));
+                result += " (";
+                result += text(code.attr("co_name"));
+                result += ")";
+            }
+        }
+    }
+    catch (const bp::error_already_set&)
+    {
+        // Describing the error failed (a message that is not text, say): the
+        // text read so far is all there is, and no second error may stay
+        // pending behind the one that was fetched.
+        PyErr_Clear();
+    }
+    return result;
+}
+
+// The limit works as Ctrl+C works in the interpreter: a signal that the
+// interpreter handles itself makes the thread running the script call the
+// handler below at its next bytecode, or at once from a blocking call such as
+// time.sleep, and the exception it raises unwinds the script.
+bool cPythonScriptEngine::ArmInterruption(double seconds)
+{
+    if (!IsRunning() || mInterruptionArmed || !(seconds > 0))
+        return false;
+    if (!mInterruptionHandlerInstalled)
+        mInterruptionHandlerInstalled = InstallInterruptionHandler();
+    if (!mInterruptionHandlerInstalled)
+        return false;
+    if (!mWatchdog)
+    {
+        const pthread_t scriptThread = mScriptThread;
+        mWatchdog = std::make_unique<cScriptWatchdog>(
+            [scriptThread] { pthread_kill(scriptThread, InterruptionSignal()); });
+    }
+    mInterruptionArmed = true;
+    mInterruptionSeconds = seconds;
+    mInterruption.reset();
+    const std::chrono::duration<double> limit(std::min(seconds, kLongestLimitSeconds));
+    mWatchdog->Arm(std::chrono::duration_cast<cScriptWatchdog::Clock::duration>(limit));
+    return true;
+}
+
+void cPythonScriptEngine::DisarmInterruption()
+{
+    if (mWatchdog)
+        mWatchdog->Disarm();
+    mInterruptionArmed = false;
+}
+
+bool cPythonScriptEngine::InstallInterruptionHandler()
+{
+    static PyMethodDef definition{"interrupt_script", &cPythonScriptEngine::RaiseInterruption, METH_VARARGS, nullptr};
+    try
+    {
+        const bp::object handler(bp::handle<>(PyCFunction_New(&definition, nullptr)));
+        const bp::object signal = bp::import("signal");
+        signal.attr("signal")(InterruptionSignal(), handler);
+        // System calls of the program's own that the signal meets outside
+        // any script go on as if nothing happened.
+        signal.attr("siginterrupt")(InterruptionSignal(), false);
+        return true;
+    }
+    catch (const bp::error_already_set&)
+    {
+        // Without the handler the limit cannot work; scripts then run
+        // unbounded, as they do without a limit.
+        PyErr_Clear();
+        return false;
+    }
+}
+
+// Runs on the thread that runs the scripts, called by the interpreter.
+PyObject* cPythonScriptEngine::RaiseInterruption(PyObject*, PyObject*)
+{
+    auto& self = GetInstance();
+    // A signal sent just before the guard ended finds the limit gone and
+    // leaves the code that happens to run now alone.
+    if (!self.mInterruptionArmed)
+        Py_RETURN_NONE;
+    const std::string message = InterruptionMessage(self.mInterruptionSeconds);
+    bp::handle<> error(bp::allow_null(PyObject_CallFunction(PyExc_TimeoutError, "s", message.c_str())));
+    if (!error)
+        return nullptr;
+    self.mInterruption = error;
+    PyErr_SetObject(PyExc_TimeoutError, error.get());
+    return nullptr;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "model/scriptengine.h"
+
+#include <boost/python/handle.hpp>
+#include <boost/python/object.hpp>
+
+#include <pthread.h>
+
+#include <memory>
+#include <string>
+
+class cScriptWatchdog;
+
+// The one embedded Python interpreter of the process. Every script runs in the
+// interpreter's __main__ namespace, so classes defined by one script stay
+// visible to later ones and a later definition under the same name replaces an
+// earlier one. All calls come from the thread that called Initialize.
+class cPythonScriptEngine : public cScriptEngine
+{
+public:
+    static cPythonScriptEngine& GetInstance();
+
+    cPythonScriptEngine(const cPythonScriptEngine&) = delete;
+    cPythonScriptEngine& operator=(const cPythonScriptEngine&) = delete;
+
+    // Registers the ZEPHRAN module and starts the interpreter. False when the
+    // interpreter could not start; the engine then runs no scripts.
+    bool Initialize() override;
+    // Releases the engine's references and stops using the interpreter. The
+    // interpreter itself stays alive until the process ends (see the .cpp).
+    bool Shutdown() override;
+    // Compiles the text as a whole module whose file name is the script name
+    // and runs it in the shared namespace. False leaves the Python error
+    // pending for GetErrorText.
+    bool RunScript(const std::string& scriptName, const std::string& scriptText) override;
+
+    // The text of the pending Python error, which is cleared: for a syntax
+    // error its message followed by the offending line; otherwise one
+    // "\n<file>: line <n> (<function>)" per traceback entry, outermost first.
+    // Empty when nothing is pending or the error has no traceback.
+    std::string GetErrorText();
+
+    // The object bound to `name` in the shared namespace. A missing name
+    // throws error_already_set with a KeyError pending.
+    boost::python::object GetGlobal(const std::string& name);
+
+    bool IsRunning() const { return static_cast<bool>(mMainDictionary); }
+
+private:
+    friend class cScriptTimeLimit;
+
+    cPythonScriptEngine();
+    ~cPythonScriptEngine() override;
+
+    // Used by cScriptTimeLimit: from Arm until Disarm, script code still
+    // running `seconds` after Arm is interrupted on its own thread.
+    bool ArmInterruption(double seconds);
+    void DisarmInterruption();
+    bool InstallInterruptionHandler();
+    static PyObject* RaiseInterruption(PyObject* module, PyObject* arguments);
+
+    boost::python::handle<> mMainModule;
+    boost::python::handle<> mMainDictionary;
+    boost::python::handle<> mBuiltins;
+
+    pthread_t mScriptThread{};
+    std::unique_ptr<cScriptWatchdog> mWatchdog;
+    bool mInterruptionHandlerInstalled = false;
+    bool mInterruptionArmed = false;
+    double mInterruptionSeconds = 0;
+    // The exception raised by the last interruption, so that its text can
+    // name it; a script error of the script's own never matches it.
+    boost::python::handle<> mInterruption;
+};

@@ -1,0 +1,45 @@
+#include "scripting/scriptcalls.h"
+
+#include "scripting/pythonscriptengine.h"
+
+#include <boost/python/errors.hpp>
+#include <boost/python/extract.hpp>
+#include <boost/python/import.hpp>
+
+namespace bp = boost::python;
+
+bp::handle<> MethodName(const char* name)
+{
+    return bp::handle<>(PyUnicode_InternFromString(name));
+}
+
+bp::object CallMethod(const bp::object& instance, const bp::handle<>& name)
+{
+    // An error that an earlier failure left unfetched would make this call
+    // fail in its place; what it said was never asked for.
+    PyErr_Clear();
+    return bp::object(bp::handle<>(PyObject_CallMethodNoArgs(instance.ptr(), name.get())));
+}
+
+bool ToBool(const bp::object& answer)
+{
+    if (answer.ptr() == Py_True)
+        return true;
+    if (answer.ptr() == Py_False)
+        return false;
+    const bp::extract<bool> truth(answer);
+    if (!truth.check())
+    {
+        PyErr_Format(PyExc_TypeError, "should_transition must answer True or False, not %.100s",
+                     Py_TYPE(answer.ptr())->tp_name);
+        bp::throw_error_already_set();
+    }
+    return truth();
+}
+
+bp::object ScriptClass(const std::string& name)
+{
+    PyErr_Clear();
+    bp::import("ZEPHRAN");
+    return cPythonScriptEngine::GetInstance().GetGlobal(name);
+}

@@ -1,0 +1,243 @@
+#include "scripting/zephranmodule.h"
+
+#include "scripting/pythonscriptedwraps.h"
+
+#include "model/state.h"
+
+#include <boost/python/class.hpp>
+#include <boost/python/converter/registry.hpp>
+#include <boost/python/docstring_options.hpp>
+#include <boost/python/init.hpp>
+#include <boost/python/module.hpp>
+#include <boost/python/object/find_instance.hpp>
+#include <boost/python/object/make_instance.hpp>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+namespace bp = boost::python;
+
+namespace
+{
+// What a State object returned by state(), source() or target() holds: the
+// state, weakly. It does not keep the state alive, and once the state is gone
+// the object converts to nothing, so a script that kept it gets a Python
+// error instead of reading freed memory.
+class cStateReferenceHolder : public bp::instance_holder
+{
+public:
+    explicit cStateReferenceHolder(const std::shared_ptr<cState>& state)
+        : mState(state)
+        , mAddress(state.get())
+    {
+    }
+
+    void* holds(bp::type_info type, bool) override
+    {
+        // Someone else owns the state while the weak pointer has not
+        // expired, and the call that asked for it ends before anything can
+        // release it.
+        return type == bp::type_id<cState>() ? Get() : nullptr;
+    }
+
+    cState* Get() const { return mState.expired() ? nullptr : mAddress; }
+
+private:
+    std::weak_ptr<cState> mState;
+    cState* mAddress;
+};
+
+// Makes State objects holding a reference. Every state is shown as State,
+// whatever kind of state the program made, so the class is not looked up by
+// the object's dynamic type.
+struct cMakeStateReference
+    : bp::objects::make_instance_impl<cState, cStateReferenceHolder, cMakeStateReference>
+{
+    static PyTypeObject* get_class_object(const std::shared_ptr<cState>& state)
+    {
+        return state ? bp::converter::registered<cState>::converters.get_class_object() : nullptr;
+    }
+
+    static cStateReferenceHolder* construct(void* storage, PyObject*, const std::shared_ptr<cState>& state)
+    {
+        return new (storage) cStateReferenceHolder(state);
+    }
+};
+
+// A new reference: a State for the state, or None when it is gone.
+PyObject* StateReference(const std::shared_ptr<cState>& state)
+{
+    return cMakeStateReference::execute(state);
+}
+
+// The state a State object stands for, owned or referenced; null when a
+// reference outlived its state or the object was never constructed.
+cState* HeldState(PyObject* self)
+{
+    // The references that state() hands out are by far the most used: they
+    // are recognised without comparing type names.
+    bp::instance_holder* first = reinterpret_cast<bp::objects::instance<>*>(self)->objects;
+    if (first && typeid(*first) == typeid(cStateReferenceHolder))
+        return static_cast<cStateReferenceHolder*>(first)->Get();
+    for (auto* holder = reinterpret_cast<bp::objects::instance<>*>(self)->objects; holder; holder = holder->next())
+        if (void* state = holder->holds(bp::type_id<cState>(), false))
+            return static_cast<cState*>(state);
+    return nullptr;
+}
+
+// The module's hot paths, value and the state methods, are plain CPython
+// descriptors on the classes: a scripted step spends most of its time in
+// them, and the binding library's general call machinery costs several times
+// the work they do.
+
+PyObject* NoStateError()
+{
+    PyErr_SetString(PyExc_TypeError, "the state no longer exists");
+    return nullptr;
+}
+
+template <float (cState::*Get)() const> PyObject* GetNumber(PyObject* self, void*)
+{
+    const cState* state = HeldState(self);
+    if (!state)
+        return NoStateError();
+    return PyFloat_FromDouble((state->*Get)());
+}
+
+// Numbers are narrowed to the state's single precision; anything else is a
+// TypeError, and the value stays as it was.
+template <void (cState::*Set)(float)> int SetNumber(PyObject* self, PyObject* number, void*)
+{
+    if (!number)
+    {
+        PyErr_SetString(PyExc_AttributeError, "a state's values cannot be deleted");
+        return -1;
+    }
+    if (!PyFloat_Check(number) && !PyLong_Check(number))
+    {
+        PyErr_Format(PyExc_TypeError, "a state's value must be a number, not %.100s", Py_TYPE(number)->tp_name);
+        return -1;
+    }
+    const double wide = PyFloat_AsDouble(number);
+    if (wide == -1.0 && PyErr_Occurred())
+        return -1;
+    cState* state = HeldState(self);
+    if (!state)
+    {
+        NoStateError();
+        return -1;
+    }
+    (state->*Set)(static_cast<float>(wide));
+    return 0;
+}
+
+// state(), source() and target(): the same State object on every call while
+// the state exists, None once it is gone.
+template <typename Wrap, auto Lock, auto Reference> PyObject* StateOf(PyObject* self, PyObject*)
+{
+    // The method descriptor admits only objects of the class, so self is an
+    // instance of the binding library's making and its holders can be walked.
+    Wrap* wrap = nullptr;
+    for (auto* holder = reinterpret_cast<bp::objects::instance<>*>(self)->objects; holder && !wrap;
+         holder = holder->next())
+        wrap = static_cast<Wrap*>(holder->holds(bp::type_id<Wrap>(), false));
+    if (!wrap)
+    {
+        PyErr_SetString(PyExc_TypeError, "the object's base class __init__ was not called");
+        return nullptr;
+    }
+    bp::handle<>& reference = (wrap->*Reference)();
+    if (!reference)
+    {
+        PyObject* made = StateReference((wrap->*Lock)());
+        if (!made || made == Py_None)
+            return made;
+        reference = bp::handle<>(made);
+    }
+    if (!HeldState(reference.get()))
+        Py_RETURN_NONE;
+    return bp::incref(reference.get());
+}
+
+PyGetSetDef kValue{"value", &GetNumber<&cState::GetValue>, &SetNumber<&cState::SetValue>, nullptr, nullptr};
+PyGetSetDef kInitialValue{"initial_value", &GetNumber<&cState::GetInitialValue>,
+                          &SetNumber<&cState::SetInitialValue>, nullptr, nullptr};
+PyMethodDef kStateMethod{
+    "state", &StateOf<cPythonScriptedActionWrap, &cAction::LockState, &cPythonScriptedActionWrap::StateReference>,
+    METH_NOARGS, nullptr};
+PyMethodDef kSourceMethod{"source",
+                          &StateOf<cPythonScriptedTransitionWrap, &cTransition::LockSourceState,
+                                   &cPythonScriptedTransitionWrap::SourceReference>,
+                          METH_NOARGS, nullptr};
+PyMethodDef kTargetMethod{"target",
+                          &StateOf<cPythonScriptedTransitionWrap, &cTransition::LockTargetState,
+                                   &cPythonScriptedTransitionWrap::TargetReference>,
+                          METH_NOARGS, nullptr};
+
+template <typename Class> void AddProperty(Class& pythonClass, PyGetSetDef& definition)
+{
+    auto* type = reinterpret_cast<PyTypeObject*>(pythonClass.ptr());
+    bp::setattr(pythonClass, definition.name, bp::object(bp::handle<>(PyDescr_NewGetSet(type, &definition))));
+}
+
+template <typename Class> void AddMethod(Class& pythonClass, PyMethodDef& definition)
+{
+    auto* type = reinterpret_cast<PyTypeObject*>(pythonClass.ptr());
+    bp::setattr(pythonClass, definition.ml_name, bp::object(bp::handle<>(PyDescr_NewMethod(type, &definition))));
+}
+
+// A State that owns its state (made by a script, or handed over by the
+// program) gives constructors that very shared pointer, so that the item's
+// weak pointer follows the real state. The binding library would otherwise
+// make a new pointer that only keeps the Python object alive and expires as
+// soon as the constructor returns; that remains the way for references,
+// which this converter leaves alone.
+struct cSharedStateFromPython
+{
+    static void* Convertible(PyObject* object)
+    {
+        void* held = bp::objects::find_instance_impl(object, bp::type_id<std::shared_ptr<cState>>());
+        return held && *static_cast<std::shared_ptr<cState>*>(held) ? held : nullptr;
+    }
+
+    static void Construct(PyObject*, bp::converter::rvalue_from_python_stage1_data* data)
+    {
+        void* const storage =
+            reinterpret_cast<bp::converter::rvalue_from_python_storage<std::shared_ptr<cState>>*>(data)->storage.bytes;
+        new (storage) std::shared_ptr<cState>(*static_cast<std::shared_ptr<cState>*>(data->convertible));
+        data->convertible = storage;
+    }
+
+    static const PyTypeObject* ExpectedType()
+    {
+        return bp::converter::registered<cState>::converters.get_class_object();
+    }
+};
+}
+
+BOOST_PYTHON_MODULE(ZEPHRAN)
+{
+    using StatePointer = std::shared_ptr<cState>;
+    const bp::docstring_options noDocumentation(false, false, false);
+
+    bp::class_<cState, StatePointer, boost::noncopyable> state("State", bp::init<float, std::string>());
+    AddProperty(state, kValue);
+    AddProperty(state, kInitialValue);
+    // Registered after the class, so that it is tried before the library's own.
+    bp::converter::registry::insert(&cSharedStateFromPython::Convertible, &cSharedStateFromPython::Construct,
+                                    bp::type_id<StatePointer>(), &cSharedStateFromPython::ExpectedType);
+
+    bp::class_<cAction, boost::noncopyable>("Action", bp::init<StatePointer>());
+
+    bp::class_<cScriptedAction, cPythonScriptedActionWrap, boost::noncopyable> scriptedAction(
+        "PythonScriptedAction", bp::init<StatePointer>());
+    AddMethod(scriptedAction, kStateMethod);
+
+    bp::class_<cTransition, boost::noncopyable>("Transition", bp::init<StatePointer, StatePointer>());
+
+    bp::class_<cScriptedTransition, cPythonScriptedTransitionWrap, boost::noncopyable> scriptedTransition(
+        "PythonScriptedTransition", bp::init<StatePointer, StatePointer>());
+    AddMethod(scriptedTransition, kSourceMethod);
+    AddMethod(scriptedTransition, kTargetMethod);
+}

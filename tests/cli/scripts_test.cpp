@@ -1,0 +1,167 @@
+#include "runprogram.h"
+
+namespace
+{
+
+// A scripted entry's words after its tag and type: name, length, text.
+std::string Script(const std::string& name, const std::string& text)
+{
+    return name + "\n" + std::to_string(text.size() + 1) + "\n" + text;
+}
+
+const std::string kRaisesOnThirdCall = "from ZEPHRAN import *\n"
+                                       "class Boom(PythonScriptedAction):\n"
+                                       "    def execute(self):\n"
+                                       "        self.calls = getattr(self, 'calls', 0) + 1\n"
+                                       "        self.state().value = self.state().value + 1\n"
+                                       "        if self.calls == 3:\n"
+                                       "            raise ValueError('third call')\n";
+
+const std::string kRaisesAlways = "from ZEPHRAN import *\n"
+                                  "class Always(PythonScriptedAction):\n"
+                                  "    def execute(self):\n"
+                                  "        self.state().value = 7\n"
+                                  "        undefined_name\n";
+
+const std::string kAfterTwo = "from ZEPHRAN import *\n"
+                              "class AfterTwo(PythonScriptedTransition):\n"
+                              "    def should_transition(self):\n"
+                              "        return self.source().value >= 2\n";
+
+std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+class Scripts : public ::testing::Test
+{
+protected:
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        WriteFile(scratch / name, text);
+        return (scratch / name).string();
+    }
+
+    cScratchFolder scratch;
+};
+
+} // namespace
+
+TEST_F(Scripts, ScriptedActionsAndTransitionsRun)
+{
+    const std::string file = Write("ok.stm", "<states> A B </states>\n<state> A 0 <iterate_action> Add 1\n"
+                                             "<trans> Python B " +
+                                                 Script("AfterTwo", kAfterTwo) + "</state>\n<state> B 0 </state>\n");
+    const ProgramResult result = RunMallowick({"--run", file, "--steps", "3"}, scratch);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "0\tA\tA=0\tB=0\n1\tA\tA=1\tB=0\n2\tB\tA=2\tB=0\n3\tB\tA=2\tB=0\n");
+}
+
+TEST_F(Scripts, AnErrorMidRunPrintsThatStepThenTheErrorAndStops)
+{
+    const std::string file =
+        Write("boom.stm", "<states> A </states>\n<state> A 0\n<iterate_action> Python\n" + Script("Boom", kRaisesOnThirdCall) +
+                              "<iterate_action> Add 100\n</state>\n");
+    const ProgramResult result = RunMallowick({"--run", file}, scratch);
+    EXPECT_EQ(result.status, 3);
+    // The step that raised shows what its first action did, not the second.
+    EXPECT_EQ(result.out, "0\tA\tA=0\n1\tA\tA=101\n2\tA\tA=202\n3\tA\tA=203\n");
+    EXPECT_EQ(result.err, "Script Error!\n\nBoom: line 7 (execute)\n");
+}
+
+TEST_F(Scripts, AnErrorInTheResetPrintsTheFirstLineThenTheError)
+{
+    const std::string file =
+        Write("reset.stm", "<states> A </states>\n<state> A 1\n<enter_action> Python\n" + Script("Always", kRaisesAlways) +
+                               "</state>\n");
+    ProgramResult result = RunMallowick({"--run", file}, scratch);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "0\tA\tA=7\n");
+    EXPECT_EQ(result.err, "Script Error!\n\nAlways: line 5 (execute)\n");
+
+    result = RunMallowick({"--dot", file, "--steps", "4"}, scratch);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "digraph StateMachine {\n"
+                          "\tA[label = \"A\\n\\nInit: 1.000\\nValue: 7.000\"][fontsize=8][fontname=Courier][color=red];\n"
+                          "};\n");
+    EXPECT_EQ(result.err, "Script Error!\n\nAlways: line 5 (execute)\n");
+
+    const std::string out = (scratch / "saved.stm").string();
+    result = RunMallowick({"--save", out, file}, scratch);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "Script Error!\n\nAlways: line 5 (execute)\n");
+    EXPECT_EQ(ReadFile(out), "<states>\r\nA\r\n</states>\r\n<state>\r\nA\r\n1\r\n<enter_action>\r\nPython\r\n" +
+                             WithCrLf(Script("Always", kRaisesAlways)) + "</state>\r\n");
+}
+
+TEST_F(Scripts, DotAfterAnErrorMidRunShowsTheMachineAsTheErrorLeftIt)
+{
+    const std::string file =
+        Write("boom.stm", "<states> A </states>\n<state> A 0\n<iterate_action> Python\n" + Script("Boom", kRaisesOnThirdCall) +
+                              "</state>\n");
+    const ProgramResult result = RunMallowick({"--dot", file, "--steps", "10"}, scratch);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_NE(result.out.find("Value: 3.000"), std::string::npos) << result.out;
+    EXPECT_EQ(result.err, "Script Error!\n\nBoom: line 7 (execute)\n");
+}
+
+namespace
+{
+
+struct LoadCase
+{
+    const char* name;
+    std::string text;
+    std::string message;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ScriptLoad : public ::testing::TestWithParam<LoadCase>
+{
+};
+
+} // namespace
+
+TEST_P(ScriptLoad, FailureNamesTheFileTheLineAndTheScriptError)
+{
+    cScratchFolder scratch;
+    const std::string file = (scratch / "bad.stm").string();
+    WriteFile(file, GetParam().text);
+    const ProgramResult result = RunMallowick({"--run", file}, scratch);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "mallowick: " + file + ": " + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScriptLoad,
+    ::testing::Values(
+        LoadCase{"SyntaxError",
+                 "<states> A </states>\n<state> A 0\n<iterate_action> Python " + Script("Bad", "class Bad(:\n    pass\n") +
+                     "</state>",
+                 "line 3: the script does not compile or run: \"Bad\"\nScript Error!\ninvalid syntaxclass Bad(:\n"},
+        LoadCase{"RaisesWhenRun",
+                 "<states> A </states>\n<state> A 0\n<trans> Python A " +
+                     Script("Top", "def f():\n    raise KeyError('x')\nf()\n") + "</state>",
+                 "line 3: the script does not compile or run: \"Top\"\nScript Error!\n\nTop: line 3 (<module>)"
+                 "\nTop: line 2 (f)\n"},
+        LoadCase{"ClassNamedOtherwise",
+                 "<states> A </states>\n<state> A 0\n<enter_action>\nPython\n" +
+                     Script("Named", "from ZEPHRAN import *\nclass Other(PythonScriptedAction):\n    pass\n") +
+                     "</state>",
+                 "line 5: the script's class cannot be created: \"Named\"\n"},
+        LoadCase{"ConstructorRaises",
+                 "<states> A </states>\n<state> A 0\n<enter_action>\nPython\n" +
+                     Script("Picky", "from ZEPHRAN import *\nclass Picky(PythonScriptedAction):\n"
+                                     "    def __init__(self, state):\n        raise RuntimeError('no')\n") +
+                     "</state>",
+                 "line 5: the script's class cannot be created: \"Picky\"\nScript Error!\n\nPicky: line 4 (__init__)\n"}),
+    [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
