@@ -17,7 +17,8 @@ bp::object CallMethod(const bp::object& instance, const bp::handle<>& name)
 {
     // An error that an earlier failure left unfetched would make this call
     // fail in its place; what it said was never asked for.
-    PyErr_Clear();
+    if (PyErr_Occurred())
+        PyErr_Clear();
     return bp::object(bp::handle<>(PyObject_CallMethodNoArgs(instance.ptr(), name.get())));
 }
 

@@ -66,6 +66,31 @@ TEST_F(ZephranModule, AssignedNumbersAreNarrowedToSinglePrecision)
     EXPECT_TRUE(std::isinf(EvaluateAs<double>("n.value")));
 }
 
+TEST_F(ZephranModule, ValueIsWhatTheClassSaysEvenAfterAScriptChangedIt)
+{
+    RunCleanly("Reclassed",
+        "class Doubled(State):\n"
+        "    @property\n"
+        "    def value(self):\n"
+        "        return 2 * self.initial_value\n"
+        "doubled = Doubled(3.0, 'D')\n"
+        "plain = State(1.0, 'P')\n"
+        "plain.note = 'kept'\n"
+        "original = State.__dict__['value']\n"
+        "try:\n"
+        "    State.value = property(lambda self: 42.0)\n"
+        "    patched = plain.value\n"
+        "finally:\n"
+        "    State.value = original\n");
+    EXPECT_EQ(EvaluateAs<double>("doubled.value"), 6.0);
+    EXPECT_EQ(EvaluateAs<double>("patched"), 42.0);
+    EXPECT_EQ(EvaluateAs<double>("plain.value"), 1.0);
+    EXPECT_TRUE(Holds("plain.note == 'kept' and not hasattr(plain, 'missing')"));
+    RunCleanly("Write", "plain.value = 5\n");
+    EXPECT_EQ(EvaluateAs<double>("plain.value"), 5.0);
+    EXPECT_TRUE(Holds("raised(lambda: delattr(plain, 'value')).startswith('AttributeError')"));
+}
+
 TEST_F(ZephranModule, UnconvertibleArgumentsRaiseTypeError)
 {
     RunCleanly("Typed", "t = State(2.5, 'T')\n");
