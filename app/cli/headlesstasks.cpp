@@ -98,7 +98,7 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
 
     // The session outlives the machine: scripted items release their Python
     // objects while the engine is still there.
-    cScriptSession scripts;
+    cScriptSession scripts(commandLine.scriptTimeout);
     const auto machine = std::make_unique<cStateMachine>();
 
     std::string problem;
