@@ -67,5 +67,22 @@ TEST(MachineLayout, EveryStateAndTransitionOfALaidOutMachineGetsDrawn)
     }
 }
 
+TEST(MachineLayout, ReadsTheSameStraightFromAFile)
+{
+    std::istringstream text(ReadFixture("machine20.xdot"));
+    DrawGraph fromText;
+    ASSERT_TRUE(fromText.Read(text));
+    std::ifstream file(std::string(MFG_TEST_DATA_DIR) + "/machine20.xdot", std::ios::binary);
+    DrawGraph fromFile;
+    ASSERT_TRUE(fromFile.Read(file));
+    ASSERT_EQ(fromFile.GetNodes().size(), fromText.GetNodes().size());
+    ASSERT_EQ(fromFile.GetEdges().size(), fromText.GetEdges().size());
+    auto a = fromText.GetNodes().begin();
+    for (Node* node : fromFile.GetNodes()) {
+        EXPECT_EQ(node->GetAttribs().Get("_ldraw_"), (*a)->GetAttribs().Get("_ldraw_"));
+        ++a;
+    }
+}
+
 }  // namespace
 }  // namespace mfg
