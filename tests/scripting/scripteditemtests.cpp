@@ -163,6 +163,18 @@ TEST(ScriptedItems, AnAnswerThatIsNoTruthValueIsAScriptError)
     }
 }
 
+TEST(ScriptedItems, AnAnswerWhoseTruthRaisesIsAScriptError)
+{
+    TwoStates m;
+    m.a->GetTransitions().push_back(m.Scripted(m.a, m.b, "Oracle", kOracle));
+    RunCleanly("Answer", "class Unsure(int):\n"
+                         "    def __bool__(self):\n"
+                         "        raise ValueError('cannot say')\n"
+                         "answer = Unsure(1)\n");
+    EXPECT_EQ(ScriptErrorOf([&] { m.machine.Advance(); }), "\nAnswer: line 3 (__bool__)");
+    EXPECT_EQ(m.machine.GetCurrentState(), m.a);
+}
+
 TEST(ScriptedItems, ARaisingShouldTransitionEndsTheStepBeforeLaterTransitions)
 {
     const char* const raising = "from ZEPHRAN import *\n"
