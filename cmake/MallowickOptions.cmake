@@ -1,7 +1,11 @@
 # Compiler settings shared by every target of the project.
 
+# Undefined behaviour stops a run through UBSAN_OPTIONS=halt_on_error=1
+# (scripts/run-sanitizer-tests); building with -fno-sanitize-recover instead
+# makes g++ 12 miscompile calls into Boost.Python (a crash inside the library
+# with no report).
 if(MALLOWICK_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -24,13 +24,12 @@ void cStateMachine::AddState(const std::shared_ptr<cState>& state)
     mStates.push_back(state);
 }
 
+// While a file is read, the index answers for every state that was listed;
+// a state an extension reader added meanwhile is only in the list itself.
 std::shared_ptr<cState> cStateMachine::FindState(const cState* state) const
 {
-    if (!mStatesWhileLoading.empty())
-    {
-        const auto found = mStatesWhileLoading.find(state);
-        return found == mStatesWhileLoading.end() ? nullptr : found->second;
-    }
+    if (const auto indexed = mStatesWhileLoading.find(state); indexed != mStatesWhileLoading.end())
+        return indexed->second;
     const auto found = std::find_if(mStates.begin(), mStates.end(),
                                     [state](const std::shared_ptr<cState>& entry) { return entry.get() == state; });
     return found == mStates.end() ? nullptr : *found;
@@ -38,11 +37,8 @@ std::shared_ptr<cState> cStateMachine::FindState(const cState* state) const
 
 std::shared_ptr<cState> cStateMachine::FindStateByName(const std::string& name) const
 {
-    if (!mNamesWhileLoading.empty())
-    {
-        const auto found = mNamesWhileLoading.find(name);
-        return found == mNamesWhileLoading.end() ? nullptr : found->second;
-    }
+    if (const auto indexed = mNamesWhileLoading.find(name); indexed != mNamesWhileLoading.end())
+        return indexed->second;
     const auto found = std::find_if(mStates.begin(), mStates.end(),
                                     [&name](const std::shared_ptr<cState>& entry) { return entry->GetName() == name; });
     return found == mStates.end() ? nullptr : *found;

@@ -1,6 +1,7 @@
 #include "app/cli/commandline.h"
 
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace
@@ -11,6 +12,14 @@ bool ParseSteps(const std::string& word, long long& steps)
     const char* const end = word.data() + word.size();
     const auto [ptr, ec] = std::from_chars(word.data(), end, steps);
     return !word.empty() && word.front() != '-' && ec == std::errc{} && ptr == end;
+}
+
+// A number of seconds greater than zero, as the C locale writes numbers.
+bool ParseSeconds(const std::string& word, double& seconds)
+{
+    const char* const end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, seconds, std::chars_format::fixed);
+    return !word.empty() && ec == std::errc{} && ptr == end && seconds > 0 && std::isfinite(seconds);
 }
 
 std::optional<cCommandLine::eTask> TaskOption(const std::string& option)
@@ -50,6 +59,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
     commandLine = cCommandLine{};
     std::vector<std::string> files;
     bool stepsGiven = false;
+    bool timeoutGiven = false;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i)
     {
@@ -88,6 +98,16 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
             stepsGiven = true;
             ++i;
         }
+        else if (argument == "--script-timeout")
+        {
+            if (!hasValue || !ParseSeconds(arguments[i + 1], commandLine.scriptTimeout))
+            {
+                error = "--script-timeout needs a number of seconds greater than zero";
+                return false;
+            }
+            timeoutGiven = true;
+            ++i;
+        }
         else
         {
             error = "unknown option " + argument;
@@ -99,7 +119,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
     {
     case eTask::Help:
     case eTask::Version:
-        if (!files.empty() || stepsGiven)
+        if (!files.empty() || stepsGiven || timeoutGiven)
         {
             error = "--help and --version take no other arguments";
             return false;
@@ -109,6 +129,11 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
         if (stepsGiven)
         {
             error = "--steps belongs to --run, --dot or --render";
+            return false;
+        }
+        if (timeoutGiven)
+        {
+            error = "--script-timeout belongs to --run, --dot, --save or --render";
             return false;
         }
         if (files.size() > 1)
@@ -150,6 +175,8 @@ std::string Usage()
            "  mallowick --save OUT.stm FILE.stm         reset, then save the machine to OUT.stm\n"
            "  mallowick --render OUT.png|OUT.svg FILE.stm [--steps N]\n"
            "                                            reset, advance N steps (0), draw the graph to OUT\n"
+           "  --script-timeout SECONDS                  with --run, --dot, --save or --render: interrupt a\n"
+           "                                            script still running after SECONDS (a script error)\n"
            "  mallowick --help                          show this text\n"
            "  mallowick --version                       show the version\n"
            "\n"

@@ -25,6 +25,9 @@ struct cCommandLine
     std::string output;
     // Advances after the Reset; -1 when not given (each task has its default).
     long long steps = -1;
+    // --script-timeout: seconds a script may run before it is interrupted as
+    // a script error; 0 when not given (no limit).
+    double scriptTimeout = 0;
 };
 
 // Parses the arguments after the program's name. False on wrong arguments

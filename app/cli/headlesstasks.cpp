@@ -32,10 +32,13 @@ void PrintStep(std::ostream& out, long long step, const cStateMachine& machine)
     out << '\n';
 }
 
+// The error text may be empty (an error raised outside any line of a
+// script, such as a class without the method the program calls): then the
+// heading stands alone rather than above a blank line.
 void ReportScriptError(std::ostream& err, const std::string& errorText)
 {
     err << "Script Error!\n" << errorText;
-    if (errorText.empty() || errorText.back() != '\n')
+    if (!errorText.empty() && errorText.back() != '\n')
         err << '\n';
 }
 
@@ -85,17 +88,17 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
     if (commandLine.task == eTask::Help)
     {
         out << Usage();
-        return kExitDone;
+        return Finish(out, err, true, std::string());
     }
     if (commandLine.task == eTask::Version)
     {
         out << "mallowick " << MALLOWICK_VERSION << '\n';
-        return kExitDone;
+        return Finish(out, err, true, std::string());
     }
 
     // The session outlives the machine: scripted items release their Python
     // objects while the engine is still there.
-    cScriptSession scripts;
+    cScriptSession scripts(commandLine.scriptTimeout);
     const auto machine = std::make_unique<cStateMachine>();
 
     std::string problem;

@@ -4,6 +4,7 @@
 #include "model/scripteditemfactory.h"
 #include "scripting/pythonscriptengine.h"
 #include "scripting/pythonscripting.h"
+#include "scripting/scripttimelimit.h"
 
 #include <boost/python/errors.hpp>
 
@@ -33,14 +34,22 @@ public:
         mStarted = false;
         return true;
     }
+    // The interpreter starts in the middle of a load, after the load's own
+    // time limit found nothing to bound: each script run and each item made
+    // while loading is bounded on its own (a limit already in force makes
+    // these bound nothing).
     bool RunScript(const std::string& scriptName, const std::string& scriptText) override
     {
-        return Initialize() && cPythonScriptEngine::GetInstance().RunScript(scriptName, scriptText);
+        if (!Initialize())
+            return false;
+        const cScriptTimeLimit limit(mTimeLimitSeconds);
+        return cPythonScriptEngine::GetInstance().RunScript(scriptName, scriptText);
     }
 
     std::shared_ptr<cAction> CreateScriptedAction(const std::shared_ptr<cState>& state, const std::string& scriptName,
                                                   const std::string& scriptText) override
     {
+        const cScriptTimeLimit limit(mTimeLimitSeconds);
         return RealFactory().CreateScriptedAction(state, scriptName, scriptText);
     }
     std::shared_ptr<cTransition> CreateScriptedTransition(const std::shared_ptr<cState>& source,
@@ -48,10 +57,12 @@ public:
                                                           const std::string& scriptName,
                                                           const std::string& scriptText) override
     {
+        const cScriptTimeLimit limit(mTimeLimitSeconds);
         return RealFactory().CreateScriptedTransition(source, target, scriptName, scriptText);
     }
 
     bool Started() const { return mStarted; }
+    void SetTimeLimit(double seconds) { mTimeLimitSeconds = seconds; }
 
 private:
     // Only asked for after a RunScript succeeded, so the real factory is
@@ -60,6 +71,7 @@ private:
 
     bool mTried = false;
     bool mStarted = false;
+    double mTimeLimitSeconds = 0;
 };
 
 cPythonOnFirstUse& Python()
@@ -70,8 +82,10 @@ cPythonOnFirstUse& Python()
 
 } // namespace
 
-cScriptSession::cScriptSession()
+cScriptSession::cScriptSession(double scriptTimeLimitSeconds)
+    : mTimeLimitSeconds(scriptTimeLimitSeconds)
 {
+    Python().SetTimeLimit(scriptTimeLimitSeconds);
     SetScriptSupport({&Python(), &Python()});
 }
 
@@ -86,6 +100,7 @@ bool cScriptSession::Run(const std::function<void()>& work, std::string& errorTe
     errorText.clear();
     try
     {
+        const cScriptTimeLimit limit(mTimeLimitSeconds);
         work();
         return true;
     }

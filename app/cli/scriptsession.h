@@ -10,7 +10,10 @@
 class cScriptSession
 {
 public:
-    cScriptSession();
+    // A positive time limit interrupts any script still running that many
+    // seconds after it was called (at load, Reset or a step): the call then
+    // fails as a script error whose text names the interruption.
+    explicit cScriptSession(double scriptTimeLimitSeconds = 0);
     ~cScriptSession();
     cScriptSession(const cScriptSession&) = delete;
     cScriptSession& operator=(const cScriptSession&) = delete;
@@ -21,4 +24,7 @@ public:
     bool Run(const std::function<void()>& work, std::string& errorText);
     // The text of the error a failed RunScript left pending, cleared.
     std::string TakeErrorText();
+
+private:
+    double mTimeLimitSeconds;
 };

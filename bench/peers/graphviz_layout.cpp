@@ -11,11 +11,18 @@
 #include <sstream>
 #include <string>
 
+// Graphviz's DOT scanner keeps what followed the graph it read (the ";"
+// after the machine's closing brace) for the next read, which then fails:
+// every second layout would be skipped. libcgraph exports the call that
+// drops it without declaring it.
+extern "C" int aaglex_destroy(void);
+
 namespace {
 
 bool LayOut(GVC_t* context, const std::string& text, std::string* laidOut = nullptr)
 {
     Agraph_t* graph = agmemread(text.c_str());
+    aaglex_destroy();
     if (!graph)
         return false;
     bool ok = gvLayout(context, graph, "dot") == 0;

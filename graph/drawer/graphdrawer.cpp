@@ -156,11 +156,13 @@ void GraphDrawer::Draw(QPainter& painter, DrawGraph& graph) {
     painter.save();
     appliedFont_.reset();
     rawFont_.reset();
+    fontHeightAndAscent_.reset();
     Measure(graph);
     for (DrawInfo* slot : order) DrawSlot(painter, *slot);
     painter.restore();
     appliedFont_.reset();
     rawFont_.reset();
+    fontHeightAndAscent_.reset();
 }
 
 void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot) {
@@ -253,9 +255,12 @@ void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text)
     painter.setPen(pen);
 
     if (!text.IsMeasured()) {
-        const QFontMetrics metrics(painter.font(), painter.device());
-        const int height = MulDiv(metrics.height(), 100, scale_);
-        const int ascent = MulDiv(metrics.ascent(), 100, scale_);
+        if (!fontHeightAndAscent_) {
+            const QFontMetrics metrics(painter.font(), painter.device());
+            fontHeightAndAscent_.emplace(metrics.height(), metrics.ascent());
+        }
+        const int height = MulDiv(fontHeightAndAscent_->first, 100, scale_);
+        const int ascent = MulDiv(fontHeightAndAscent_->second, 100, scale_);
         text.SetExtent(x1, text.GetY() - height + ascent, x1 + width, text.GetY() + ascent);
         slot.ExtendBounds(text.GetBounds());
         slot.SetTextMeasured();
@@ -287,6 +292,7 @@ void GraphDrawer::ApplyStyle(QPainter& painter, const DrawStyle& style) {
         painter.setFont(MakeFont(style, dpi, scale_));
         appliedFont_ = std::move(font);
         rawFont_.reset();
+        fontHeightAndAscent_.reset();
     }
     textColor_ = ToQColor(style.fontColor);
     painter.setBackgroundMode(Qt::TransparentMode);

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 class QPainter;
 
@@ -80,8 +81,10 @@ private:
     // Texts are painted in the font colour, everything else with the pen.
     QColor textColor_;
     std::optional<FontKey> appliedFont_;
-    // The painter's font as a single font file's glyphs, once a text needs it.
+    // The painter's font as a single font file's glyphs, and its height and
+    // ascent in device pixels, once a text needs them.
     std::optional<QRawFont> rawFont_;
+    std::optional<std::pair<int, int>> fontHeightAndAscent_;
 };
 
 }  // namespace mfg

@@ -304,6 +304,17 @@ TEST(LayoutComponent, WarningsAreKeptButDoNotReject)
     EXPECT_NE(layout.GetMessages().find("Warning"), std::string::npos) << layout.GetMessages();
 }
 
+TEST(LayoutComponent, FontCharacteristicsOfRealOutputGoTextsStay)
+{
+    // Graphviz writes a "t" before each text of a label with bold or italic
+    // parts.
+    CDotLib layout;
+    const laidout::Text text = laidout::Parse(LayOut("digraph { a [label=<<b>bold</b> and <i>it</i>>] }", layout));
+    ASSERT_EQ(text.nodes.size(), 1u);
+    EXPECT_EQ(laidout::Texts(text.nodes[0].attributes.at("_ldraw_")),
+              (std::vector<std::string>{"bold", " and ", "it"}));
+}
+
 TEST(LayoutComponent, MakesRoomForTextsAtTheirPaintedSize)
 {
     // Painted, 8 points are 11 pixels and a layout unit is one pixel: the

@@ -109,6 +109,18 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"UnterminatedStringIsLost", "a \"bc", {{ID, "a"}}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Scanner, TokenCodesAreThePublishedNumbers)
+{
+    const std::pair<const char*, int> expected[] = {
+        {"subgraph", 258}, {"strict", 259}, {"digraph", 260}, {"graph", 261}, {"node", 262}, {"edge", 263},
+        {"->", 264},       {"--", 264},     {"a", 265},       {"1", 266},     {"\"a\"", 267}, {"{", 123}, {"", 0}};
+    for (const auto& [text, code] : expected) {
+        std::istringstream in(text);
+        MfgLexer scanner(&in, nullptr);
+        EXPECT_EQ(scanner.yylex(), code) << text;
+    }
+}
+
 TEST(Scanner, BackslashEndingAnUnterminatedStringGoesToTheOutput)
 {
     const ScanResult result = Scan("\"ab\\");

@@ -84,6 +84,18 @@ TEST(Dot, AMachineNeverResetOutlinesItsFirstState)
     EXPECT_EQ(Dot(machine), "digraph StateMachine {\n" + Node("A", "A", "[color=red]") + Node("B", "B") + "};\n");
 }
 
+TEST(Dot, OnlyTheCurrentStateItselfIsOutlinedNotItsNamesakes)
+{
+    cStateMachine machine;
+    auto first = Add(machine, "Twin");
+    auto second = Add(machine, "Twin");
+    Link(first, second, 1);
+    machine.Advance();
+    ASSERT_EQ(machine.GetCurrentState(), second);
+    EXPECT_EQ(Dot(machine), "digraph StateMachine {\n" + Node("Twin", "Twin") + Node("Twin", "Twin", "[color=red]") +
+                                "\tTwin->Twin[label = \"< 1.000\"][minlen=2][fontsize=8][fontname=Courier];\n};\n");
+}
+
 TEST(Dot, ValuesPrintWithSignsInfinitiesAndNaN)
 {
     cStateMachine machine;

@@ -432,18 +432,30 @@ TEST_F(Files, ASuccessfulLoadClearsTheErrorOfAnEarlierOne)
 namespace
 {
 
-// A state kind that knows one more entry: a note read as one word.
+// A state kind that knows two more entries: a note read as one word, and
+// "<spawn> NAME", which adds a state of that name to the machine.
 class cNotedState : public cState
 {
 public:
     using cState::cState;
     bool LoadExtension(const std::string& tag, std::istream& in, cStateMachine& machine) override
     {
+        if (tag == "<spawn>")
+        {
+            std::string name;
+            if (!(in >> name))
+                return false;
+            auto spawned = std::make_shared<cState>(name);
+            machine.GetStates().push_back(spawned);
+            spawnedIsFound = machine.FindState(spawned.get()) == spawned;
+            return true;
+        }
         if (tag != "<note>")
             return cState::LoadExtension(tag, in, machine);
         return static_cast<bool>(in >> note);
     }
     std::string note;
+    bool spawnedIsFound = false;
 };
 
 class cNotedMachine : public cStateMachine
@@ -464,4 +476,25 @@ TEST_F(Files, AMachineOfItsOwnKindOfStateReadsItsOwnEntries)
     EXPECT_EQ(state->GetEnterActions().size(), 1u);
     EXPECT_FALSE(Load(machine, "<states> B </states> <state> B 0 <other> x </state>"));
     EXPECT_EQ(machine.GetLoadError().word, "<other>");
+}
+
+TEST_F(Files, AStateAddedWhileReadingIsFoundByIdentityAndByName)
+{
+    cNotedMachine machine;
+    ASSERT_TRUE(Load(machine, "<states> A </states> <state> A 0 <spawn> Extra <trans> < Extra 1 </state>"))
+        << machine.GetLoadError().reason;
+    const StateList& states = machine.GetStates();
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_TRUE(dynamic_cast<const cNotedState&>(*states[0]).spawnedIsFound);
+    ASSERT_EQ(states[0]->GetTransitions().size(), 1u);
+    EXPECT_EQ(states[0]->GetTransitions()[0]->LockTargetState(), states[1]);
+}
+
+TEST_F(Files, WhatFollowsTheLastListedBlockIsNeverRead)
+{
+    cStateMachine machine;
+    ASSERT_TRUE(Load(machine, "<states> A </states> <state> A 2 </state> <state> junk <trans> ??? \x01"))
+        << machine.GetLoadError().reason;
+    ASSERT_EQ(machine.GetStates().size(), 1u);
+    EXPECT_FLOAT_EQ(machine.GetStates()[0]->GetInitialValue(), 2);
 }

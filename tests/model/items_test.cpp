@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
+#include <random>
 
 namespace
 {
@@ -308,5 +311,42 @@ TEST(NumberText, FollowsPrintfConversions)
     {
         EXPECT_EQ(FormatGeneral(row.value), row.general);
         EXPECT_EQ(FormatPrecise(row.value), row.precise);
+    }
+}
+
+TEST(NumberText, AgreesWithPrintfInTheCLocaleAcrossTheFloats)
+{
+    // Exact halves at the last printed digit (multiples of 1/16 under
+    // "%0.3f") are where a formatter of its own would round differently.
+    std::vector<float> values;
+    for (int i = -4096; i <= 4096; ++i)
+    {
+        values.push_back(static_cast<float>(i) / 16);
+        values.push_back(static_cast<float>(i) * 1000.5f);
+    }
+    std::mt19937 bits(20261222);
+    for (int i = 0; i < 100000; ++i)
+    {
+        const std::uint32_t pattern = bits();
+        float value = 0;
+        std::memcpy(&value, &pattern, sizeof value);
+        if (!std::isnan(value))
+            values.push_back(value);
+    }
+    const auto printed = [](const char* format, float value) {
+        std::vector<char> buffer(400);
+        std::snprintf(buffer.data(), buffer.size(), format, static_cast<double>(value));
+        return std::string(buffer.data());
+    };
+    int mismatches = 0;
+    for (const float value : values)
+    {
+        if (FormatFixed3(value) != printed("%0.3f", value) || FormatGeneral(value) != printed("%g", value) ||
+            FormatPrecise(value) != printed("%.9g", value))
+        {
+            ADD_FAILURE() << "differs from printf for " << printed("%a", value);
+            if (++mismatches == 10)
+                break;
+        }
     }
 }

@@ -266,6 +266,66 @@ INSTANTIATE_TEST_SUITE_P(
                     {"A iterate 1", "A iterate 2", "A->B", "A exit", "A exit 2", "B enter 1"}, 11}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+TEST(Simulation, AResetThatFailsAwayFromTheFirstStateStillMakesItCurrent)
+{
+    // The switch to the first state comes before its value is reset and its
+    // On Enter actions run, whichever state was current before.
+    Log log;
+    cStateMachine machine;
+    auto a = Add(machine, "A", 1);
+    auto b = Add(machine, "B", 0);
+    Answer(log, a, b, "A->B", true);
+    machine.Advance();
+    ASSERT_EQ(machine.GetCurrentState(), b);
+    Record(log, a->GetEnterActions(), a, "A enter", true);
+    Record(log, b->GetExitActions(), b, "B exit");
+    a->SetValue(-5);
+    b->SetValue(3);
+    log.clear();
+
+    EXPECT_THROW(machine.Reset(), ScriptFailure);
+    EXPECT_EQ(machine.GetCurrentState(), a);
+    EXPECT_EQ(log, (Log{"A enter"}));
+    EXPECT_FLOAT_EQ(a->GetValue(), 1);
+    EXPECT_FLOAT_EQ(b->GetValue(), 3);
+}
+
+namespace
+{
+
+// A state that notes its end in a shared log.
+class cMortalState : public cState
+{
+public:
+    cMortalState(Log& log, std::string name)
+        : cState(std::move(name))
+        , mLog(log)
+    {
+    }
+    ~cMortalState() override { mLog.push_back(GetName()); }
+
+private:
+    Log& mLog;
+};
+
+} // namespace
+
+TEST(Machine, ReleasesItsStatesFromTheLastToTheFirstAndTheCurrentStateAfterThem)
+{
+    Log log;
+    {
+        cStateMachine machine;
+        for (const char* name : {"A", "B", "C"})
+            machine.AddState(std::make_shared<cMortalState>(log, name));
+        const auto& states = machine.GetStates();
+        Answer(log, states[0], states[1], "A->B", true);
+        machine.Advance();
+        ASSERT_EQ(machine.GetCurrentState(), states[1]);
+        log.clear();
+    }
+    EXPECT_EQ(log, (Log{"C", "A", "B"}));
+}
+
 TEST(Machine, FindStateByNameGivesTheFirstOfTwoNamesakesAndFindStateTellsThemApart)
 {
     cStateMachine machine;

@@ -161,6 +161,24 @@ TEST_F(RenderCommand, NamesThatNeedQuotingRender)
     EXPECT_GT(image.height(), 200) << "three states one under another";
 }
 
+TEST_F(RenderCommand, AScriptErrorDrawsTheMachineAsItLeftItThenExitsWithThree)
+{
+    const std::string script = "from ZEPHRAN import *\n"
+                               "class Boom(PythonScriptedAction):\n"
+                               "    def execute(self):\n"
+                               "        self.state().value = 42\n"
+                               "        raise ValueError('no')\n";
+    WriteFile(scratch / "boom.stm", "<states> A </states>\n<state> A 0\n<iterate_action> Python\nBoom\n" +
+                                        std::to_string(script.size() + 1) + "\n" + script + "</state>\n");
+    const ProgramResult result =
+        RunMallowick({"--render", Out("boom.svg"), (scratch / "boom.stm").string(), "--steps", "3"}, scratch);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("Script Error!\n", 0), 0u) << result.err;
+    const std::string svg = ReadFile(scratch / "boom.svg");
+    EXPECT_NE(svg.find("Value: 42.000"), std::string::npos) << "the picture after the failed step";
+}
+
 struct FailureCase
 {
     std::vector<std::string> arguments; // OUT and FILE stand for a picture and the machine
