@@ -191,7 +191,12 @@ std::string cPythonScriptEngine::GetErrorText()
     const bp::handle<> interruption = mInterruption;
     mInterruption.reset();
 
-    const bp::object str(bp::handle<>(bp::borrowed(PyDict_GetItemString(mBuiltins.get(), "str"))));
+    // The builtin str, as scripts see it; a script that deleted it still gets
+    // its error described, by what the builtin would have done.
+    PyObject* builtinStr = PyDict_GetItemString(mBuiltins.get(), "str");
+    if (!builtinStr)
+        builtinStr = reinterpret_cast<PyObject*>(&PyUnicode_Type);
+    const bp::object str(bp::handle<>(bp::borrowed(builtinStr)));
     const auto text = [&str](const bp::object& item) { return bp::extract<std::string>(str(item))(); };
 
     std::string result;

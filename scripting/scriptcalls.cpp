@@ -17,7 +17,8 @@ bp::object CallMethod(const bp::object& instance, const bp::handle<>& name)
 {
     // An error that an earlier failure left unfetched would make this call
     // fail in its place; what it said was never asked for.
-    PyErr_Clear();
+    if (PyErr_Occurred())
+        PyErr_Clear();
     return bp::object(bp::handle<>(PyObject_CallMethodNoArgs(instance.ptr(), name.get())));
 }
 
@@ -27,14 +28,18 @@ bool ToBool(const bp::object& answer)
         return true;
     if (answer.ptr() == Py_False)
         return false;
-    const bp::extract<bool> truth(answer);
-    if (!truth.check())
+    if (!bp::extract<bool>(answer).check())
     {
         PyErr_Format(PyExc_TypeError, "should_transition must answer True or False, not %.100s",
                      Py_TYPE(answer.ptr())->tp_name);
         bp::throw_error_already_set();
     }
-    return truth();
+    // The binding library's conversion would read a __bool__ that raised as
+    // true and leave its error behind.
+    const int truth = PyObject_IsTrue(answer.ptr());
+    if (truth < 0)
+        bp::throw_error_already_set();
+    return truth != 0;
 }
 
 bp::object ScriptClass(const std::string& name)

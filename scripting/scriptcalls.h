@@ -16,7 +16,8 @@ boost::python::handle<> MethodName(const char* name);
 boost::python::object CallMethod(const boost::python::object& instance, const boost::python::handle<>& name);
 
 // The truth value of a script's answer, by the binding library's conversion:
-// True, False, an int or None; anything else raises TypeError.
+// True, False, an int or None; anything else raises TypeError. The error of
+// an answer whose own truth test raises is thrown as well.
 bool ToBool(const boost::python::object& answer);
 
 // The class a script defined under its script name, with the ZEPHRAN module

@@ -12,6 +12,7 @@
 #include <boost/python/object/find_instance.hpp>
 #include <boost/python/object/make_instance.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -132,16 +133,36 @@ template <void (cState::*Set)(float)> int SetNumber(PyObject* self, PyObject* nu
     return 0;
 }
 
+// The wrapper inside a script object, or null when the object's base class
+// was never constructed. The method descriptors admit only objects of the
+// class, so self is an instance of the binding library's making and its
+// holders can be walked. Asking a holder compares type names; the first
+// answer tells which kind of holder contains the wrapper and where, and
+// later calls recognise that holder by its type alone.
+template <typename Wrap> Wrap* FindWrap(PyObject* self)
+{
+    static const std::type_info* wrapHolder = nullptr;
+    static std::ptrdiff_t wrapOffset = 0;
+    bp::instance_holder* first = reinterpret_cast<bp::objects::instance<>*>(self)->objects;
+    if (first && wrapHolder && typeid(*first) == *wrapHolder)
+        return reinterpret_cast<Wrap*>(reinterpret_cast<char*>(first) + wrapOffset);
+    for (auto* holder = first; holder; holder = holder->next())
+    {
+        if (void* wrap = holder->holds(bp::type_id<Wrap>(), false))
+        {
+            wrapHolder = &typeid(*holder);
+            wrapOffset = static_cast<char*>(wrap) - reinterpret_cast<char*>(holder);
+            return static_cast<Wrap*>(wrap);
+        }
+    }
+    return nullptr;
+}
+
 // state(), source() and target(): the same State object on every call while
 // the state exists, None once it is gone.
 template <typename Wrap, auto Lock, auto Reference> PyObject* StateOf(PyObject* self, PyObject*)
 {
-    // The method descriptor admits only objects of the class, so self is an
-    // instance of the binding library's making and its holders can be walked.
-    Wrap* wrap = nullptr;
-    for (auto* holder = reinterpret_cast<bp::objects::instance<>*>(self)->objects; holder && !wrap;
-         holder = holder->next())
-        wrap = static_cast<Wrap*>(holder->holds(bp::type_id<Wrap>(), false));
+    Wrap* wrap = FindWrap<Wrap>(self);
     if (!wrap)
     {
         PyErr_SetString(PyExc_TypeError, "the object's base class __init__ was not called");
@@ -174,6 +195,67 @@ PyMethodDef kTargetMethod{"target",
                           &StateOf<cPythonScriptedTransitionWrap, &cTransition::LockTargetState,
                                    &cPythonScriptedTransitionWrap::TargetReference>,
                           METH_NOARGS, nullptr};
+
+// Reading and writing `value` is most of what a scripted step does, and the
+// interpreter's general attribute lookup searches the class hierarchy and
+// checks the descriptor on every access. While the State class holds the
+// module's own `value`, that attribute of an object of exactly that class
+// goes straight to the number; everything else takes the general way.
+struct cStateValueShortcut
+{
+    PyTypeObject* type = nullptr;
+    PyObject* name = nullptr;
+    bp::handle<> descriptor;
+    // The class's version when it was last seen unchanged; any change to the
+    // class (a script replacing State.value, say) gives it a new one.
+    unsigned int version = 0;
+    getattrofunc getAttribute = nullptr;
+    setattrofunc setAttribute = nullptr;
+
+    bool Applies(PyObject* self, PyObject* attribute)
+    {
+        if (attribute != name || Py_TYPE(self) != type)
+            return false;
+        const bool valid = PyType_HasFeature(type, Py_TPFLAGS_VALID_VERSION_TAG);
+        if (valid && type->tp_version_tag == version)
+            return true;
+        // The class changed. A class without a valid version gets one from
+        // the general lookup that follows.
+        if (!valid || PyDict_GetItemWithError(type->tp_dict, name) != descriptor.get())
+            return false;
+        version = type->tp_version_tag;
+        return true;
+    }
+};
+
+cStateValueShortcut gValueShortcut;
+
+PyObject* GetStateAttribute(PyObject* self, PyObject* attribute)
+{
+    if (gValueShortcut.Applies(self, attribute))
+        return GetNumber<&cState::GetValue>(self, nullptr);
+    return gValueShortcut.getAttribute(self, attribute);
+}
+
+int SetStateAttribute(PyObject* self, PyObject* attribute, PyObject* value)
+{
+    if (gValueShortcut.Applies(self, attribute))
+        return SetNumber<&cState::SetValue>(self, value, nullptr);
+    return gValueShortcut.setAttribute(self, attribute, value);
+}
+
+// Called once the State class has all its attributes.
+template <typename Class> void AddValueShortcut(Class& stateClass)
+{
+    auto* type = reinterpret_cast<PyTypeObject*>(stateClass.ptr());
+    gValueShortcut.type = type;
+    gValueShortcut.name = PyUnicode_InternFromString(kValue.name);
+    gValueShortcut.descriptor = bp::handle<>(bp::borrowed(PyDict_GetItem(type->tp_dict, gValueShortcut.name)));
+    gValueShortcut.getAttribute = type->tp_getattro;
+    gValueShortcut.setAttribute = type->tp_setattro;
+    type->tp_getattro = &GetStateAttribute;
+    type->tp_setattro = &SetStateAttribute;
+}
 
 template <typename Class> void AddProperty(Class& pythonClass, PyGetSetDef& definition)
 {
@@ -224,6 +306,7 @@ BOOST_PYTHON_MODULE(ZEPHRAN)
     bp::class_<cState, StatePointer, boost::noncopyable> state("State", bp::init<float, std::string>());
     AddProperty(state, kValue);
     AddProperty(state, kInitialValue);
+    AddValueShortcut(state);
     // Registered after the class, so that it is tried before the library's own.
     bp::converter::registry::insert(&cSharedStateFromPython::Convertible, &cSharedStateFromPython::Construct,
                                     bp::type_id<StatePointer>(), &cSharedStateFromPython::ExpectedType);

@@ -88,12 +88,12 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
     if (commandLine.task == eTask::Help)
     {
         out << Usage();
-        return kExitDone;
+        return Finish(out, err, true, std::string());
     }
     if (commandLine.task == eTask::Version)
     {
         out << "mallowick " << MALLOWICK_VERSION << '\n';
-        return kExitDone;
+        return Finish(out, err, true, std::string());
     }
 
     // The session outlives the machine: scripted items release their Python

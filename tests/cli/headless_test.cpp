@@ -1,5 +1,10 @@
 #include "runprogram.h"
 
+#include "app/cli/commandline.h"
+#include "app/cli/headlesstasks.h"
+
+#include <streambuf>
+
 namespace
 {
 
@@ -216,3 +221,43 @@ TEST_F(Headless, NumbersDoNotFollowTheUsersLocale)
     EXPECT_EQ(dotInGerman.out, dotInC.out);
     EXPECT_EQ(ReadFile(out), savedInC);
 }
+
+namespace
+{
+
+// Standard output on a full disk: every write fails.
+class cFullDiskBuffer : public std::streambuf
+{
+protected:
+    int overflow(int) override { return traits_type::eof(); }
+};
+
+class OutputThatCannotBeWritten : public ::testing::TestWithParam<std::vector<std::string>>
+{
+};
+
+} // namespace
+
+TEST_P(OutputThatCannotBeWritten, IsAFailureNotASuccess)
+{
+    cScratchFolder scratch;
+    WriteFile(scratch / "m.stm", "<states> A </states> <state> A 1 </state>");
+    std::vector<std::string> arguments = GetParam();
+    for (std::string& argument : arguments)
+        if (argument == "FILE")
+            argument = (scratch / "m.stm").string();
+    cCommandLine commandLine;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(arguments, commandLine, error)) << error;
+
+    cFullDiskBuffer full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(RunHeadlessTask(commandLine, out, err), kExitFileProblem);
+    EXPECT_EQ(err.str(), "mallowick: cannot write the output\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tasks, OutputThatCannotBeWritten,
+                         ::testing::Values(std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"},
+                                           std::vector<std::string>{"--run", "FILE"},
+                                           std::vector<std::string>{"--dot", "FILE"}));

@@ -109,14 +109,39 @@ TEST_F(Scripts, DotAfterAnErrorMidRunShowsTheMachineAsTheErrorLeftIt)
     EXPECT_EQ(result.err, "Script Error!\n\nBoom: line 7 (execute)\n");
 }
 
+TEST_F(Scripts, ScriptTextsWithoutAFinalLineBreakOrWithCrLfInsideRunAndSaveUnchanged)
+{
+    const std::string noFinalLineBreak = "from ZEPHRAN import *\n"
+                                         "class Count(PythonScriptedAction):\n"
+                                         "    def execute(self):\n"
+                                         "        self.state().value = self.state().value + 1";
+    const std::string crLfInside = "from ZEPHRAN import *\r\n"
+                                   "class Never(PythonScriptedTransition):\r\n"
+                                   "    def should_transition(self):\r\n"
+                                   "        return False\r\n";
+    // As the program writes it: every line feed, those inside the scripts
+    // included, as CR LF.
+    const std::string file =
+        Write("scripts.stm", WithCrLf("<states>\nA\n</states>\n<state>\nA\n0\n<iterate_action>\nPython\n" +
+                                      Script("Count", noFinalLineBreak) + "<trans>\nPython\nA\n" +
+                                      Script("Never", crLfInside) + "</state>\n"));
+    const ProgramResult run = RunMallowick({"--run", file, "--steps", "2"}, scratch);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "0\tA\tA=0\n1\tA\tA=1\n2\tA\tA=2\n");
+
+    const std::string out = (scratch / "saved.stm").string();
+    const ProgramResult save = RunMallowick({"--save", out, file}, scratch);
+    EXPECT_EQ(save.status, 0) << save.err;
+    EXPECT_EQ(ReadFile(out), ReadFile(file));
+}
+
 TEST_F(Scripts, AnErrorWithoutTextShowsTheHeadingAlone)
 {
     // Calling a method the class does not have fails outside any line of
     // the script, so the engine has no text for it.
-    const std::string file =
-        Write("noexecute.stm", "<states> A </states>\n<state> A 0\n<iterate_action> Python\n" +
-                                   Script("Idle", "from ZEPHRAN import *\nclass Idle(PythonScriptedAction):\n    pass\n") +
-                                   "</state>\n");
+    const std::string idle = "from ZEPHRAN import *\nclass Idle(PythonScriptedAction):\n    pass\n";
+    const std::string file = Write("noexecute.stm", "<states> A </states>\n<state> A 0\n<iterate_action> Python\n" +
+                                                        Script("Idle", idle) + "</state>\n");
     const ProgramResult result = RunMallowick({"--run", file, "--steps", "5"}, scratch);
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "0\tA\tA=0\n1\tA\tA=0\n");

@@ -290,6 +290,42 @@ TEST(Simulation, AResetThatFailsAwayFromTheFirstStateStillMakesItCurrent)
     EXPECT_FLOAT_EQ(b->GetValue(), 3);
 }
 
+namespace
+{
+
+// A state that notes its end in a shared log.
+class cMortalState : public cState
+{
+public:
+    cMortalState(Log& log, std::string name)
+        : cState(std::move(name))
+        , mLog(log)
+    {
+    }
+    ~cMortalState() override { mLog.push_back(GetName()); }
+
+private:
+    Log& mLog;
+};
+
+} // namespace
+
+TEST(Machine, ReleasesItsStatesFromTheLastToTheFirstAndTheCurrentStateAfterThem)
+{
+    Log log;
+    {
+        cStateMachine machine;
+        for (const char* name : {"A", "B", "C"})
+            machine.AddState(std::make_shared<cMortalState>(log, name));
+        const auto& states = machine.GetStates();
+        Answer(log, states[0], states[1], "A->B", true);
+        machine.Advance();
+        ASSERT_EQ(machine.GetCurrentState(), states[1]);
+        log.clear();
+    }
+    EXPECT_EQ(log, (Log{"C", "A", "B"}));
+}
+
 TEST(Machine, FindStateByNameGivesTheFirstOfTwoNamesakesAndFindStateTellsThemApart)
 {
     cStateMachine machine;

@@ -163,6 +163,18 @@ TEST(ScriptedItems, AnAnswerThatIsNoTruthValueIsAScriptError)
     }
 }
 
+TEST(ScriptedItems, AnAnswerWhoseTruthRaisesIsAScriptError)
+{
+    TwoStates m;
+    m.a->GetTransitions().push_back(m.Scripted(m.a, m.b, "Oracle", kOracle));
+    RunCleanly("Answer", "class Unsure(int):\n"
+                         "    def __bool__(self):\n"
+                         "        raise ValueError('cannot say')\n"
+                         "answer = Unsure(1)\n");
+    EXPECT_EQ(ScriptErrorOf([&] { m.machine.Advance(); }), "\nAnswer: line 3 (__bool__)");
+    EXPECT_EQ(m.machine.GetCurrentState(), m.a);
+}
+
 TEST(ScriptedItems, ARaisingShouldTransitionEndsTheStepBeforeLaterTransitions)
 {
     const char* const raising = "from ZEPHRAN import *\n"
@@ -192,6 +204,25 @@ TEST(ScriptedItems, AnErrorInTheSecondOfThreeActionsKeepsTheFirstAndSkipsTheThir
     EXPECT_EQ(m.a->GetValue(), 1.f);
     EXPECT_EQ(EvaluateAs<int>("asked"), 0);
     EXPECT_EQ(m.machine.GetCurrentState(), m.a);
+}
+
+TEST(ScriptedItems, AnErrorNobodyFetchedDoesNotSpoilTheNextCall)
+{
+    TwoStates m;
+    m.a->GetIterateActions().push_back(m.Scripted(m.a, "Increment", kIncrement));
+    m.a->GetTransitions().push_back(m.Scripted(m.a, m.b, "Oracle", kOracle));
+    RunCleanly("Answer", "answer = True\nasked = 0\n");
+
+    // What a caller leaves behind when it drops a script error unread.
+    PyErr_SetString(PyExc_RuntimeError, "never shown");
+    EXPECT_NO_THROW(m.machine.Advance());
+    EXPECT_EQ(m.a->GetValue(), 1.f);
+    EXPECT_EQ(m.machine.GetCurrentState(), m.b);
+
+    PyErr_SetString(PyExc_RuntimeError, "never shown");
+    EXPECT_NO_THROW(cPythonScriptedAction(m.b, "Increment", kIncrement).Execute());
+    EXPECT_EQ(m.b->GetValue(), 1.f);
+    EXPECT_FALSE(PyErr_Occurred());
 }
 
 TEST(ScriptedItems, AMissingExecuteIsAScriptError)

@@ -101,7 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
                     SyntaxErrorCase{"class A:\n    def f(:\n        pass\n", "invalid syntax" "    def f(:\n"},
                     SyntaxErrorCase{"if True:\nprint(1)\n",
                                     "expected an indented block after 'if' statement on line 1" "print(1)\n"},
-                    SyntaxErrorCase{"print('a'\n", "'(' was never closed" "print('a'\n"}));
+                    SyntaxErrorCase{"print('a'\n", "'(' was never closed" "print('a'\n"},
+                    // Raised while the script runs: still the message and the
+                    // line, never traceback lines.
+                    SyntaxErrorCase{"exec('y = = 2')\n", "invalid syntax" "y = = 2\n"},
+                    SyntaxErrorCase{"raise SyntaxError('made up')\n", "made up"}));
 
 TEST(ScriptEngine, AScriptWithANulCharacterIsRefusedWhole)
 {
@@ -187,6 +191,26 @@ TEST(ScriptEngine, AnErrorWhoseMessageCannotBeShownStillGivesItsLines)
                                    "def odd():\n"
                                    "    raise Odd()\n"));
     EXPECT_EQ(ErrorTextOfCalling("odd"), "\nOdd: line 5 (odd)");
+    EXPECT_FALSE(PyErr_Occurred());
+}
+
+namespace
+{
+// Puts the builtin str back however the test ends.
+struct cBuiltinStrRestorer
+{
+    PyObject* builtins = PyEval_GetBuiltins();
+    bp::handle<> str{bp::borrowed(PyDict_GetItemString(builtins, "str"))};
+
+    ~cBuiltinStrRestorer() { PyDict_SetItemString(builtins, "str", str.get()); }
+};
+}
+
+TEST(ScriptEngine, AnErrorIsDescribedEvenAfterAScriptDeletedTheBuiltinStr)
+{
+    const cBuiltinStrRestorer restorer;
+    EXPECT_FALSE(Engine().RunScript("Vandal", "import builtins\ndel builtins.str\nraise ValueError('x')\n"));
+    EXPECT_EQ(Engine().GetErrorText(), "\nVandal: line 3 (<module>)");
     EXPECT_FALSE(PyErr_Occurred());
 }
 

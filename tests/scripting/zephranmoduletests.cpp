@@ -66,6 +66,31 @@ TEST_F(ZephranModule, AssignedNumbersAreNarrowedToSinglePrecision)
     EXPECT_TRUE(std::isinf(EvaluateAs<double>("n.value")));
 }
 
+TEST_F(ZephranModule, ValueIsWhatTheClassSaysEvenAfterAScriptChangedIt)
+{
+    RunCleanly("Reclassed",
+        "class Doubled(State):\n"
+        "    @property\n"
+        "    def value(self):\n"
+        "        return 2 * self.initial_value\n"
+        "doubled = Doubled(3.0, 'D')\n"
+        "plain = State(1.0, 'P')\n"
+        "plain.note = 'kept'\n"
+        "original = State.__dict__['value']\n"
+        "try:\n"
+        "    State.value = property(lambda self: 42.0)\n"
+        "    patched = plain.value\n"
+        "finally:\n"
+        "    State.value = original\n");
+    EXPECT_EQ(EvaluateAs<double>("doubled.value"), 6.0);
+    EXPECT_EQ(EvaluateAs<double>("patched"), 42.0);
+    EXPECT_EQ(EvaluateAs<double>("plain.value"), 1.0);
+    EXPECT_TRUE(Holds("plain.note == 'kept' and not hasattr(plain, 'missing')"));
+    RunCleanly("Write", "plain.value = 5\n");
+    EXPECT_EQ(EvaluateAs<double>("plain.value"), 5.0);
+    EXPECT_TRUE(Holds("raised(lambda: delattr(plain, 'value')).startswith('AttributeError')"));
+}
+
 TEST_F(ZephranModule, UnconvertibleArgumentsRaiseTypeError)
 {
     RunCleanly("Typed", "t = State(2.5, 'T')\n");
@@ -111,8 +136,46 @@ TEST_F(ZephranModule, ScriptObjectsWhoseBaseWasNeverConstructedFailOnFirstUse)
         "class Unbased(PythonScriptedAction):\n"
         "    def __init__(self, state):\n"
         "        pass\n"
-        "unbased = Unbased(State(1, 'U'))\n");
+        "unbased = Unbased(State(1, 'U'))\n"
+        "class UnbasedStep(PythonScriptedTransition):\n"
+        "    def __init__(self, source, target):\n"
+        "        pass\n"
+        "unbased_step = UnbasedStep(State(1, 'U'), State(2, 'V'))\n");
     EXPECT_TRUE(Holds("raises_type_error(lambda: unbased.state())"));
+    EXPECT_TRUE(Holds("raises_type_error(lambda: unbased_step.source())"));
+    EXPECT_TRUE(Holds("raises_type_error(lambda: unbased_step.target())"));
+}
+
+TEST_F(ZephranModule, TheModelPartOfAScriptObjectRunsTheObjectsOwnMethods)
+{
+    RunCleanly("Wrapped",
+        "class Bump(PythonScriptedAction):\n"
+        "    def execute(self):\n"
+        "        self.state().value += 1\n"
+        "class Ask(PythonScriptedTransition):\n"
+        "    def should_transition(self):\n"
+        "        return self.source().value > 1\n"
+        "wrapped_state = State(1, 'W')\n"
+        "bump = Bump(wrapped_state)\n"
+        "ask = Ask(wrapped_state, None)\n"
+        "bare = PythonScriptedAction(wrapped_state)\n");
+    const bp::object bump = Engine().GetGlobal("bump");
+    const bp::object ask = Engine().GetGlobal("ask");
+    const bp::object bare = Engine().GetGlobal("bare");
+    cScriptedAction& action = bp::extract<cScriptedAction&>(bump);
+    cScriptedTransition& transition = bp::extract<cScriptedTransition&>(ask);
+
+    EXPECT_FALSE(transition.ShouldTransition());
+    action.Execute();
+    EXPECT_EQ(EvaluateAs<double>("wrapped_state.value"), 2.0);
+    EXPECT_TRUE(transition.ShouldTransition());
+    EXPECT_EQ(action.GetDescription(), "Python Scripted Action");
+    EXPECT_EQ(transition.GetDescription(), "Python Scripted Transition");
+
+    cScriptedAction& bareAction = bp::extract<cScriptedAction&>(bare);
+    EXPECT_THROW(bareAction.Execute(), bp::error_already_set);
+    EXPECT_TRUE(PyErr_ExceptionMatches(PyExc_AttributeError));
+    EXPECT_EQ(Engine().GetErrorText(), "");
 }
 
 namespace
