@@ -1,24 +1,11 @@
 #include "app/cli/commandline.h"
 #include "app/cli/headlesstasks.h"
+#include "app/mallowickapp.h"
 
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
-
-namespace
-{
-
-// Opens the editor on file (empty: a new machine).
-int RunEditor(const std::string& file)
-{
-    std::cerr << "mallowick: the editor is not part of this build yet"
-              << (file.empty() ? std::string() : " (asked to open " + file + ")") << "\n"
-              << Usage();
-    return 0;
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -46,5 +33,5 @@ int main(int argc, char* argv[])
             return kExitFileProblem;
         }
     }
-    return RunEditor(commandLine.file);
+    return RunEditor(argc, argv, commandLine.file);
 }

@@ -1,0 +1,77 @@
+#include "app/commands.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace cmd
+{
+namespace
+{
+constexpr std::array kCommands{
+    Command{ID_FILE_NEW, "&New\tCtrl+N", "Create a new document\nNew"},
+    Command{ID_FILE_OPEN, "&Open...\tCtrl+O", "Open an existing document\nOpen"},
+    Command{ID_FILE_SAVE, "&Save\tCtrl+S", "Save the active document\nSave"},
+    Command{ID_FILE_SAVE_AS, "Save &As...", "Save the active document with a new name\nSave As"},
+    Command{ID_FILE_MRU_FILE1, "Recent File", "Open this document"},
+    Command{ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents\nExit"},
+    Command{ID_EDIT_ADDSTATE, "Add State", "Add a state to the state machine\nAdd State"},
+    Command{ID_EDIT_ADDTRANSITION, "Add Transition", "Add a Transition to the selected State\nAdd Transition"},
+    Command{ID_EDIT_ADDACTION, "Add Action", "Add an Action to the selected State\nAdd Action"},
+    Command{ID_EDIT_PROPERTIES, "Properties",
+            "Edit Properties for the selected State Machine Item\nEdit Properties"},
+    Command{ID_EDIT_ADDSCRIPTEDACTION, "Add Scripted Action", ""},
+    Command{ID_EDIT_ADDSCRIPTEDTRANSITION, "Add Scripted Transition", ""},
+    Command{ID_MACHINE_RESET, "Reset", "Reset the State Machine to the Initial State.\nReset"},
+    Command{ID_MACHINE_ADVANCE, "Advance", "Advance the State Machine by one step.\nAdvance"},
+    Command{ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar"},
+    Command{ID_VIEW_STATUS_BAR, "&Status Bar", "Show or hide the status bar\nToggle StatusBar"},
+    Command{ID_APP_ABOUT, "&About Mallowick...", "Display program information and version number\nAbout"},
+    Command{ID_NEXT_PANE, "", "Switch to the next window pane\nNext Pane"},
+    Command{ID_PREV_PANE, "", "Switch back to the previous window pane\nPrevious Pane"},
+};
+
+std::pair<std::string_view, std::string_view> Split(std::string_view text, char separator)
+{
+    const auto at = text.find(separator);
+    if (at == std::string_view::npos)
+        return {text, {}};
+    return {text.substr(0, at), text.substr(at + 1)};
+}
+} // namespace
+
+std::span<const Command> CommandTable()
+{
+    return kCommands;
+}
+
+const Command& FindCommand(int id)
+{
+    const auto found = std::find_if(kCommands.begin(), kCommands.end(),
+                                    [id](const Command& command) { return command.id == id; });
+    if (found == kCommands.end())
+        throw std::out_of_range("no command numbered " + std::to_string(id));
+    return *found;
+}
+
+std::string_view StatusPrompt(const Command& command)
+{
+    return Split(command.prompt, '\n').first;
+}
+
+std::string_view Tooltip(const Command& command)
+{
+    return Split(command.prompt, '\n').second;
+}
+
+std::string_view MenuLabel(const Command& command)
+{
+    return Split(command.menuText, '\t').first;
+}
+
+std::string_view Accelerator(const Command& command)
+{
+    return Split(command.menuText, '\t').second;
+}
+} // namespace cmd

@@ -1,0 +1,393 @@
+#include "app/mainframe.h"
+
+#include "app/commands.h"
+#include "app/keyboardlocks.h"
+#include "app/mallowickapp.h"
+#include "app/statemachinedoc.h"
+#include "app/statemachineview.h"
+#include "app/statetreeview.h"
+#include "model/statemachine.h"
+#include "scripting/pythonscriptengine.h"
+#include "scripting/scripttimelimit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProxyStyle>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <boost/python/errors.hpp>
+
+namespace
+{
+// A script that runs this long during Reset or Advance is interrupted, so a
+// script that never returns cannot take the window away from the user.
+constexpr double kScriptTimeLimitSeconds = 10;
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Puts the menus after the menu bar's separator at its right end, where the
+// Help menu belongs, whatever the style otherwise does with separators.
+class CMenuBarStyle : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DrawMenuBarSeparator)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+} // namespace
+
+CMainFrame::CMainFrame(CMallowickApp& app, CStateMachineDoc& document) : mApp(app), mDocument(document)
+{
+    setObjectName("mainframe");
+    setWindowIcon(QIcon(":/mallowick/mallowick.svg"));
+    CreateCommands();
+    CreateMenus();
+    connect(&mDocument, &CDocument::TitleChanged, this, &CMainFrame::UpdateTitle);
+    UpdateTitle();
+    qApp->installEventFilter(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    qApp->removeEventFilter(this);
+    // The views leave the document as they go; they go first, while the
+    // frame still knows them.
+    delete mSplitter;
+}
+
+bool CMainFrame::OnCreate()
+{
+    if (!CreateToolBar() || !CreateStatusBar())
+        return false;
+    SyncViewChecks();
+    UpdateLockIndicators();
+    return true;
+}
+
+bool CMainFrame::OnCreateClient()
+{
+    mSplitter = new QSplitter(Qt::Horizontal, this);
+    mSplitter->setObjectName("splitter");
+    mSplitter->setChildrenCollapsible(false);
+
+    mTreeView = new CStateTreeView(*this, mSplitter);
+    mMachineView = new CStateMachineView(mSplitter);
+    mTreeView->SetDocument(&mDocument);
+    mMachineView->SetDocument(&mDocument);
+    mSplitter->addWidget(mTreeView);
+    mSplitter->addWidget(mMachineView);
+    // The tree keeps its 300 pixels as the window grows; the graph takes the
+    // rest.
+    mSplitter->setStretchFactor(0, 0);
+    mSplitter->setStretchFactor(1, 1);
+    mSplitter->setSizes({300, 100});
+    setCentralWidget(mSplitter);
+    mTreeView->setFocus();
+    return true;
+}
+
+QAction* CMainFrame::GetCommandAction(int id) const
+{
+    const auto found = mCommands.find(id);
+    return found == mCommands.end() ? nullptr : found->second;
+}
+
+void CMainFrame::CreateCommands()
+{
+    const std::map<int, const char*> icons{
+        {cmd::ID_FILE_NEW, "new"},          {cmd::ID_FILE_OPEN, "open"},          {cmd::ID_FILE_SAVE, "save"},
+        {cmd::ID_MACHINE_RESET, "reset"}, {cmd::ID_MACHINE_ADVANCE, "advance"}, {cmd::ID_APP_ABOUT, "about"},
+    };
+    for (const cmd::Command& command : cmd::CommandTable())
+    {
+        auto* action = new QAction(Text(cmd::MenuLabel(command)), this);
+        action->setData(command.id);
+        action->setObjectName(QString("command%1").arg(command.id));
+        action->setStatusTip(Text(cmd::StatusPrompt(command)));
+        action->setToolTip(Text(cmd::Tooltip(command)));
+        if (!cmd::Accelerator(command).empty())
+            action->setShortcut(QKeySequence(Text(cmd::Accelerator(command)), QKeySequence::PortableText));
+        if (const auto icon = icons.find(command.id); icon != icons.end())
+            action->setIcon(QIcon(QString(":/mallowick/%1.svg").arg(icon->second)));
+        const int id = command.id;
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        mCommands[id] = action;
+    }
+    GetCommandAction(cmd::ID_FILE_MRU_FILE1)->setEnabled(false);
+    GetCommandAction(cmd::ID_VIEW_TOOLBAR)->setCheckable(true);
+    GetCommandAction(cmd::ID_VIEW_STATUS_BAR)->setCheckable(true);
+    // The pane keys work without a menu item: they belong to the window.
+    GetCommandAction(cmd::ID_NEXT_PANE)->setShortcut(QKeySequence(Qt::Key_F6));
+    GetCommandAction(cmd::ID_PREV_PANE)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    addAction(GetCommandAction(cmd::ID_NEXT_PANE));
+    addAction(GetCommandAction(cmd::ID_PREV_PANE));
+}
+
+void CMainFrame::CreateMenus()
+{
+    auto* style = new CMenuBarStyle;
+    style->setParent(this);
+    menuBar()->setStyle(style);
+
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(GetCommandAction(cmd::ID_FILE_NEW));
+    file->addAction(GetCommandAction(cmd::ID_FILE_OPEN));
+    file->addAction(GetCommandAction(cmd::ID_FILE_SAVE));
+    file->addAction(GetCommandAction(cmd::ID_FILE_SAVE_AS));
+    file->addSeparator();
+    file->addAction(GetCommandAction(cmd::ID_FILE_MRU_FILE1));
+    file->addSeparator();
+    file->addAction(GetCommandAction(cmd::ID_APP_EXIT));
+
+    QMenu* edit = menuBar()->addMenu(tr("Edit"));
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDSTATE));
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDTRANSITION));
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDACTION));
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_PROPERTIES));
+
+    QMenu* machine = menuBar()->addMenu(tr("Machine"));
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_RESET));
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_ADVANCE));
+
+    QMenu* view = menuBar()->addMenu(tr("&View"));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_TOOLBAR));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_STATUS_BAR));
+
+    menuBar()->addSeparator();
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(GetCommandAction(cmd::ID_APP_ABOUT));
+}
+
+bool CMainFrame::CreateToolBar()
+{
+    mToolBar = new QToolBar(tr("Standard"), this);
+    mToolBar->setObjectName("toolbar");
+    mToolBar->setIconSize(QSize(16, 16));
+    mToolBar->addAction(GetCommandAction(cmd::ID_FILE_NEW));
+    mToolBar->addAction(GetCommandAction(cmd::ID_FILE_OPEN));
+    mToolBar->addAction(GetCommandAction(cmd::ID_FILE_SAVE));
+    mToolBar->addSeparator();
+    mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_RESET));
+    mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_ADVANCE));
+    mToolBar->addSeparator();
+    mToolBar->addAction(GetCommandAction(cmd::ID_APP_ABOUT));
+    addToolBar(Qt::TopToolBarArea, mToolBar);
+    connect(mToolBar, &QToolBar::visibilityChanged, this, &CMainFrame::SyncViewChecks);
+    return true;
+}
+
+bool CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("statusbar");
+    // The message pane: command prompts cover it while a command is pointed at.
+    auto* ready = new QLabel(tr("Ready"), bar);
+    ready->setObjectName("messagepane");
+    bar->addWidget(ready, 1);
+
+    const auto indicator = [bar](const QString& text) {
+        auto* label = new QLabel(text, bar);
+        label->setObjectName(text);
+        label->setAlignment(Qt::AlignCenter);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 12);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addPermanentWidget(label);
+        return label;
+    };
+    mCapsLock = indicator(tr("CAP"));
+    mNumLock = indicator(tr("NUM"));
+    mScrollLock = indicator(tr("SCRL"));
+    return true;
+}
+
+void CMainFrame::OnCommand(int id)
+{
+    switch (id)
+    {
+    case cmd::ID_FILE_NEW:
+        mApp.OnFileNew();
+        break;
+    case cmd::ID_FILE_OPEN:
+        mApp.OnFileOpen();
+        break;
+    case cmd::ID_FILE_SAVE:
+        mDocument.DoFileSave(this);
+        break;
+    case cmd::ID_FILE_SAVE_AS:
+        mDocument.DoSave(this, QString());
+        break;
+    case cmd::ID_APP_EXIT:
+        close();
+        break;
+    case cmd::ID_APP_ABOUT:
+        mApp.OnAppAbout();
+        break;
+    case cmd::ID_EDIT_ADDSTATE:
+        OnAddState();
+        break;
+    case cmd::ID_EDIT_ADDTRANSITION:
+        OnAddTransition();
+        break;
+    case cmd::ID_EDIT_ADDACTION:
+        OnAddAction();
+        break;
+    case cmd::ID_EDIT_PROPERTIES:
+        OnProperties();
+        break;
+    case cmd::ID_EDIT_ADDSCRIPTEDACTION:
+        OnAddScriptedAction();
+        break;
+    case cmd::ID_EDIT_ADDSCRIPTEDTRANSITION:
+        OnAddScriptedTransition();
+        break;
+    case cmd::ID_MACHINE_RESET:
+        OnReset();
+        break;
+    case cmd::ID_MACHINE_ADVANCE:
+        OnAdvance();
+        break;
+    case cmd::ID_VIEW_TOOLBAR:
+        if (mToolBar)
+            mToolBar->setHidden(!mToolBar->isHidden());
+        SyncViewChecks();
+        break;
+    case cmd::ID_VIEW_STATUS_BAR:
+        statusBar()->setHidden(!statusBar()->isHidden());
+        SyncViewChecks();
+        break;
+    case cmd::ID_NEXT_PANE:
+    case cmd::ID_PREV_PANE:
+        OnNextPane();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::SyncViewChecks()
+{
+    GetCommandAction(cmd::ID_VIEW_TOOLBAR)->setChecked(mToolBar && !mToolBar->isHidden());
+    GetCommandAction(cmd::ID_VIEW_STATUS_BAR)->setChecked(!statusBar()->isHidden());
+}
+
+void CMainFrame::OnNextPane()
+{
+    // With two panes the next one and the previous one are the same: the
+    // pane that does not hold the focus.
+    QWidget* focus = QApplication::focusWidget();
+    const bool inTree = focus && (focus == mTreeView || mTreeView->isAncestorOf(focus));
+    if (inTree)
+        mMachineView->setFocus(Qt::TabFocusReason);
+    else
+        mTreeView->setFocus(Qt::TabFocusReason);
+}
+
+void CMainFrame::ShowScriptError()
+{
+    ShowScriptError(QString::fromStdString(cPythonScriptEngine::GetInstance().GetErrorText()));
+}
+
+void CMainFrame::ShowScriptError(const QString& errorText)
+{
+    QMessageBox box(QMessageBox::Warning, tr("Script Error!"), tr("Script Error!\n") + errorText, QMessageBox::Ok,
+                    this);
+    box.exec();
+}
+
+void CMainFrame::Simulate(bool advance)
+{
+    CStateMachineDoc* document = GetTreeView()->GetDocument();
+    cStateMachine* machine = document->GetStateMachine();
+    try
+    {
+        const cScriptTimeLimit limit(kScriptTimeLimitSeconds);
+        if (advance)
+            machine->Advance();
+        else
+            machine->Reset();
+    }
+    catch (const boost::python::error_already_set&)
+    {
+        ShowScriptError();
+    }
+    // Values are not saved, so stepping leaves the document unmodified; the
+    // tree shows nothing that stepping changes.
+    document->UpdateAllViews(GetTreeView());
+}
+
+void CMainFrame::OnReset()
+{
+    Simulate(false);
+}
+
+void CMainFrame::OnAdvance()
+{
+    Simulate(true);
+}
+
+// The editing commands come with the item dialogs; their menu entries and
+// context-menu entries already lead here.
+void CMainFrame::OnAddState() {}
+void CMainFrame::OnAddAction() {}
+void CMainFrame::OnAddTransition() {}
+void CMainFrame::OnProperties() {}
+void CMainFrame::OnAddScriptedAction() {}
+void CMainFrame::OnAddScriptedTransition() {}
+
+void CMainFrame::UpdateTitle()
+{
+    setWindowTitle(QString("%1[*] - %2").arg(mDocument.GetTitle(), mDocument.GetDocTemplate().windowTitle));
+    setWindowModified(mDocument.IsModified());
+}
+
+void CMainFrame::UpdateLockIndicators()
+{
+    if (!mCapsLock)
+        return;
+    const KeyboardLocks locks = QueryKeyboardLocks();
+    mCapsLock->setEnabled(locks.capsLock);
+    mNumLock->setEnabled(locks.numLock);
+    mScrollLock->setEnabled(locks.scrollLock);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (mDocument.SaveModified(this))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        UpdateLockIndicators();
+    QMainWindow::changeEvent(event);
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+    {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_CapsLock || key == Qt::Key_NumLock || key == Qt::Key_ScrollLock)
+            UpdateLockIndicators();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

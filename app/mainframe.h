@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <map>
+
+class CMallowickApp;
+class CStateMachineDoc;
+class CStateMachineView;
+class CStateTreeView;
+class QLabel;
+class QSplitter;
+class QToolBar;
+
+// The editor's main window: menu, toolbar, status bar and the splitter with
+// the machine's tree on the left and its graph on the right. Every menu item,
+// toolbar button, accelerator and context-menu entry is routed by its command
+// number through OnCommand to one handler.
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    CMainFrame(CMallowickApp& app, CStateMachineDoc& document);
+    ~CMainFrame() override;
+
+    // The window's bars; false if one of them could not be made.
+    bool OnCreate();
+    // The splitter and both views of the document; false on failure.
+    bool OnCreateClient();
+
+    CStateTreeView* GetTreeView() const { return mTreeView; }
+    CStateMachineView* GetMachineView() const { return mMachineView; }
+    QSplitter* GetSplitter() const { return mSplitter; }
+    QToolBar* GetToolBar() const { return mToolBar; }
+
+    // The main menu's, toolbar's or accelerator's action of a command;
+    // null for a number the frame does not know.
+    QAction* GetCommandAction(int id) const;
+    // Carries out the command with that number, as its menu item would,
+    // whether or not the menu item is enabled right now.
+    void OnCommand(int id);
+
+    // The "Script Error!" box with the pending script error's text, which
+    // fetching clears.
+    void ShowScriptError();
+    // The same box with an error text fetched earlier.
+    void ShowScriptError(const QString& errorText);
+
+    void OnReset();
+    void OnAdvance();
+    void OnAddState();
+    void OnAddAction();
+    void OnAddTransition();
+    void OnProperties();
+    void OnAddScriptedAction();
+    void OnAddScriptedTransition();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateCommands();
+    void CreateMenus();
+    bool CreateToolBar();
+    bool CreateStatusBar();
+
+    void UpdateTitle();
+    void UpdateLockIndicators();
+    void SyncViewChecks();
+    void OnNextPane();
+    void Simulate(bool advance);
+
+    CMallowickApp& mApp;
+    CStateMachineDoc& mDocument;
+    std::map<int, QAction*> mCommands;
+    QSplitter* mSplitter = nullptr;
+    QToolBar* mToolBar = nullptr;
+    QLabel* mCapsLock = nullptr;
+    QLabel* mNumLock = nullptr;
+    QLabel* mScrollLock = nullptr;
+    CStateTreeView* mTreeView = nullptr;
+    CStateMachineView* mMachineView = nullptr;
+};

@@ -1,0 +1,201 @@
+#include "app/mallowickapp.h"
+
+#include "app/aboutdlg.h"
+#include "app/docview.h"
+#include "app/mainframe.h"
+#include "app/statemachinedoc.h"
+#include "app/statemachineview.h"
+#include "scripting/pythonscripting.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <clocale>
+
+namespace
+{
+// Set by the start-up benchmark: the program quits as soon as its window has
+// been painted once, so that start-up can be timed from outside.
+constexpr const char* kQuitAfterFirstPaint = "MALLOWICK_QUIT_AFTER_FIRST_PAINT";
+
+class CFirstPaintQuitter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !mQuitting)
+        {
+            mQuitting = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool mQuitting = false;
+};
+} // namespace
+
+CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Files, DOT text and numbers never follow the user's locale; the
+    // application object has just set it from the environment.
+    std::setlocale(LC_NUMERIC, "C");
+    setOrganizationName("Brightfen Applications");
+    setApplicationName("Mallowick");
+    setApplicationVersion("1.0");
+    setWindowIcon(QIcon(":/mallowick/mallowick.svg"));
+    setDesktopFileName("mallowick");
+}
+
+CMallowickApp::~CMallowickApp()
+{
+    ExitInstance();
+}
+
+const CDocTemplate& CMallowickApp::DocTemplate()
+{
+    static const CDocTemplate docTemplate{
+        .windowTitle = "Mallowick",
+        .untitledName = "Untitled",
+        .filterName = "State Machine Files (*.stm)",
+        .filterExtension = ".stm",
+        .fileTypeId = "Mallowick.Document",
+    };
+    return docTemplate;
+}
+
+bool CMallowickApp::InitInstance(const QStringList& files)
+{
+    StartScriptEngine();
+    return OpenEditor(files);
+}
+
+int CMallowickApp::ExitInstance()
+{
+    CloseEditor();
+    StopScriptEngine();
+    return 0;
+}
+
+void CMallowickApp::StartScriptEngine()
+{
+    if (mScriptEngineStarted)
+        return;
+    // A failed start leaves an engine that runs no scripts: files with
+    // scripts then say so when they are opened.
+    RegisterPythonScripting();
+    mScriptEngineStarted = true;
+}
+
+void CMallowickApp::StopScriptEngine()
+{
+    if (!mScriptEngineStarted)
+        return;
+    UnregisterPythonScripting();
+    mScriptEngineStarted = false;
+}
+
+bool CMallowickApp::OpenEditor(const QStringList& files)
+{
+    mDocument = std::make_unique<CStateMachineDoc>(DocTemplate());
+    mMainFrame = std::make_unique<CMainFrame>(*this, *mDocument);
+    if (!mMainFrame->OnCreate() || !mMainFrame->OnCreateClient())
+    {
+        CloseEditor();
+        return false;
+    }
+    if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint))
+        mMainFrame->GetMachineView()->viewport()->installEventFilter(new CFirstPaintQuitter(mMainFrame.get()));
+
+    bool opened = false;
+    if (files.isEmpty())
+        opened = mDocument->OnNewDocument();
+    else
+        opened = mDocument->OnOpenDocument(files.constFirst());
+    if (!opened)
+    {
+        CloseEditor();
+        return false;
+    }
+    if (!files.isEmpty())
+        mDocument->SetPathName(files.constFirst());
+    mDocument->SendInitialUpdate();
+
+    mMainFrame->resize(1000, 700);
+    mMainFrame->show();
+    ReportLoadProblems();
+    return true;
+}
+
+void CMallowickApp::CloseEditor()
+{
+    mMainFrame.reset();
+    mDocument.reset();
+}
+
+void CMallowickApp::OnFileNew()
+{
+    if (!mDocument->SaveModified(mMainFrame.get()))
+        return;
+    if (!mDocument->OnNewDocument())
+        return;
+    mDocument->SendInitialUpdate();
+}
+
+void CMallowickApp::OnFileOpen()
+{
+    if (!mDocument->SaveModified(mMainFrame.get()))
+        return;
+    QFileDialog dialog(mMainFrame.get(), tr("Open"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(DocTemplate().filterName);
+    dialog.setDefaultSuffix(DocTemplate().filterExtension.mid(1));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    OpenDocumentFile(dialog.selectedFiles().constFirst());
+}
+
+bool CMallowickApp::OpenDocumentFile(const QString& path)
+{
+    if (!mDocument->OnOpenDocument(path))
+        return false;
+    mDocument->SetPathName(path);
+    mDocument->SendInitialUpdate();
+    ReportLoadProblems();
+    return true;
+}
+
+void CMallowickApp::ReportLoadProblems()
+{
+    const CStateMachineDoc::LoadReport report = mDocument->TakeLoadReport();
+    if (!report.readWarning.isEmpty())
+        QMessageBox::warning(mMainFrame.get(), DocTemplate().windowTitle, report.readWarning);
+    if (report.resetFailed)
+        mMainFrame->ShowScriptError(report.resetScriptError);
+}
+
+void CMallowickApp::OnAppAbout()
+{
+    CAboutDlg dialog(mMainFrame.get());
+    dialog.exec();
+}
+
+int RunEditor(int& argc, char** argv, const std::string& file)
+{
+    CMallowickApp app(argc, argv);
+    const QStringList files = file.empty() ? QStringList() : QStringList{QString::fromLocal8Bit(file.c_str())};
+    if (!app.InitInstance(files))
+    {
+        app.ExitInstance();
+        return 1;
+    }
+    const int status = app.exec();
+    app.ExitInstance();
+    return status;
+}

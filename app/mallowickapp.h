@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QApplication>
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+class CMainFrame;
+class CStateMachineDoc;
+struct CDocTemplate;
+
+// The editor application: starts the script engine before any document
+// exists, carries out the command line (a new machine, or the file named on
+// it), shows the main window, and stops the script engine once the document
+// and its window are gone.
+class CMallowickApp : public QApplication
+{
+    Q_OBJECT
+
+public:
+    CMallowickApp(int& argc, char** argv);
+    ~CMallowickApp() override;
+
+    // The whole start-up for the command line's files (none, or one file
+    // name); false when the program cannot start.
+    bool InitInstance(const QStringList& files);
+    // Closes the document and its window, then stops the script engine.
+    int ExitInstance();
+
+    // The interpreter, with the file reader's scripted items, for the whole
+    // run: started before any document exists, stopped after the last.
+    void StartScriptEngine();
+    void StopScriptEngine();
+
+    // The document, the main frame and its views, made for the command line
+    // files (none, or one file name), and the window shown. Separate from
+    // InitInstance so that a test program can open and close editors with
+    // one script engine.
+    bool OpenEditor(const QStringList& files);
+    void CloseEditor();
+
+    CMainFrame* GetMainFrame() const { return mMainFrame.get(); }
+    CStateMachineDoc* GetDocument() const { return mDocument.get(); }
+
+    // The application's commands.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppAbout();
+    // Opens path into the document (after asking to save changes) and tells
+    // the user what went wrong while reading it.
+    bool OpenDocumentFile(const QString& path);
+
+    static const CDocTemplate& DocTemplate();
+
+private:
+    void ReportLoadProblems();
+
+    // Declared before the frame, so the frame and its views go first.
+    std::unique_ptr<CStateMachineDoc> mDocument;
+    std::unique_ptr<CMainFrame> mMainFrame;
+    bool mScriptEngineStarted = false;
+};
+
+// The editor's main: runs the application on file (empty: a new machine)
+// until its window closes. argc and argv are the process's, for the toolkit.
+int RunEditor(int& argc, char** argv, const std::string& file);

@@ -1,0 +1,223 @@
+#include "app/statetreeview.h"
+
+#include "app/commands.h"
+#include "app/mainframe.h"
+#include "app/statemachinedoc.h"
+#include "model/action.h"
+#include "model/state.h"
+#include "model/statemachine.h"
+#include "model/transition.h"
+#include "scripting/pythonscriptedtransition.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+#include <stdexcept>
+
+const QString CStateTreeView::kOnEnter = QStringLiteral("On Enter");
+const QString CStateTreeView::kIterate = QStringLiteral("Iterate");
+const QString CStateTreeView::kOnExit = QStringLiteral("On Exit");
+
+namespace
+{
+QString Text(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString TransitionLabel(const cTransition& transition)
+{
+    const std::shared_ptr<cState> target = transition.LockTargetState();
+    const bool scripted = dynamic_cast<const cPythonScriptedTransition*>(&transition) != nullptr;
+    return QStringLiteral("Transition To ") + (target ? Text(target->GetName()) : QString()) +
+           (scripted ? QStringLiteral(" using ") : QStringLiteral(" when Value ")) +
+           Text(transition.GetDescription());
+}
+
+bool IsFolderLabel(const QString& label)
+{
+    return label == CStateTreeView::kOnEnter || label == CStateTreeView::kIterate || label == CStateTreeView::kOnExit;
+}
+} // namespace
+
+CStateTreeView::CStateTreeView(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), mFrame(frame)
+{
+    setObjectName("treeview");
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+    setRootIsDecorated(true);
+    setFrameShape(QFrame::StyledPanel);
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnSelectionChanged(current); });
+}
+
+CStateMachineDoc* CStateTreeView::GetDocument() const
+{
+    return static_cast<CStateMachineDoc*>(CView::GetDocument());
+}
+
+void CStateTreeView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    setRootIsDecorated(true);
+    setItemsExpandable(true);
+    OnUpdate(nullptr, 0);
+}
+
+void CStateTreeView::OnUpdate(CView*, int)
+{
+    cStateMachine* machine = GetDocument()->GetStateMachine();
+    // The old items point at objects the rebuild may already have replaced
+    // (Open replaces the whole machine first): no selection handler may run
+    // until the tree holds only new items.
+    {
+        const QSignalBlocker blockTree(this);
+        const QSignalBlocker blockSelection(selectionModel());
+        setCurrentItem(nullptr);
+        clear();
+
+        QTreeWidgetItem* root = AddItem(nullptr, QStringLiteral("Machine"), machine);
+        root->setExpanded(true);
+        for (const std::shared_ptr<cState>& state : machine->GetStates())
+        {
+            QTreeWidgetItem* stateItem = AddItem(root, Text(state->GetName()), state.get());
+            AddActions(stateItem, kOnEnter, state->GetEnterActions());
+            AddActions(stateItem, kIterate, state->GetIterateActions());
+            AddActions(stateItem, kOnExit, state->GetExitActions());
+            for (const std::shared_ptr<cTransition>& transition : state->GetTransitions())
+                AddItem(stateItem, TransitionLabel(*transition), transition.get());
+            stateItem->setExpanded(true);
+        }
+        root->setExpanded(true);
+        // Nothing is selected until the user selects: the tree does not
+        // pick an item of its own when it gets the focus.
+        setCurrentItem(nullptr);
+    }
+}
+
+void CStateTreeView::AddActions(QTreeWidgetItem* stateItem, const QString& folder, const ActionList& actions)
+{
+    QTreeWidgetItem* folderItem = AddItem(stateItem, folder, nullptr);
+    for (const std::shared_ptr<cAction>& action : actions)
+        AddItem(folderItem, Text(action->GetDescription()), action.get());
+}
+
+QTreeWidgetItem* CStateTreeView::AddItem(QTreeWidgetItem* parent, const QString& label, cObject* referent)
+{
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    item->setText(0, label);
+    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(referent)));
+    return item;
+}
+
+cObject* CStateTreeView::GetReferent(const QTreeWidgetItem* item)
+{
+    return item ? static_cast<cObject*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
+}
+
+ActionList& CStateTreeView::GetSelectedActionList(cAction& action, const QTreeWidgetItem* item) const
+{
+    const QString folder = item && item->parent() ? item->parent()->text(0) : QString();
+    cState& state = action.GetState();
+    if (folder == kOnEnter)
+        return state.GetEnterActions();
+    if (folder == kIterate)
+        return state.GetIterateActions();
+    if (folder == kOnExit)
+        return state.GetExitActions();
+    throw std::logic_error("Calling GetSelectedActionList when no action list was selected.");
+}
+
+void CStateTreeView::OnSelectionChanged(QTreeWidgetItem* current)
+{
+    cObject* referent = GetReferent(current);
+    const bool isMachine = dynamic_cast<cStateMachine*>(referent) != nullptr;
+    const bool isState = dynamic_cast<cState*>(referent) != nullptr;
+    const bool isItem = dynamic_cast<cAction*>(referent) != nullptr || dynamic_cast<cTransition*>(referent) != nullptr;
+
+    mFrame.GetCommandAction(cmd::ID_EDIT_ADDACTION)->setEnabled(isState);
+    mFrame.GetCommandAction(cmd::ID_EDIT_ADDTRANSITION)->setEnabled(isState);
+    mFrame.GetCommandAction(cmd::ID_EDIT_PROPERTIES)->setEnabled(isState || isItem);
+    mFrame.GetCommandAction(cmd::ID_EDIT_ADDSTATE)->setEnabled(isMachine);
+}
+
+void CStateTreeView::mousePressEvent(QMouseEvent* event)
+{
+    // A right click opens the selected item's menu; it does not select.
+    if (event->button() == Qt::RightButton)
+    {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CStateTreeView::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse && !viewport()->rect().contains(event->pos()))
+        return;
+    QTreeWidgetItem* selected = GetSelectedItem();
+    if (!selected)
+        return;
+
+    cObject* referent = GetReferent(selected);
+    const bool viaFolder = referent == nullptr && IsFolderLabel(selected->text(0));
+    if (!referent && selected->parent())
+        referent = GetReferent(selected->parent());
+
+    using Entry = std::pair<int, const char*>;
+    std::vector<Entry> entries;
+    QString popupName;
+    if (dynamic_cast<cStateMachine*>(referent))
+    {
+        popupName = "machinepopup";
+        entries = {{cmd::ID_EDIT_ADDSTATE, "Add State"}};
+    }
+    else if (dynamic_cast<cState*>(referent) && !viaFolder)
+    {
+        popupName = "statepopup";
+        entries = {{cmd::ID_EDIT_ADDTRANSITION, "Add Transition"},
+                   {cmd::ID_EDIT_ADDSCRIPTEDTRANSITION, "Add Scripted Transition"},
+                   {0, nullptr},
+                   {cmd::ID_EDIT_PROPERTIES, "Properties"}};
+    }
+    else if (dynamic_cast<cState*>(referent))
+    {
+        popupName = "actionfolderpopup";
+        entries = {{cmd::ID_EDIT_ADDACTION, "Add Action"}, {cmd::ID_EDIT_ADDSCRIPTEDACTION, "Add Scripted Action"}};
+    }
+    else if (dynamic_cast<cAction*>(referent) || dynamic_cast<cTransition*>(referent))
+    {
+        popupName = "otherpopup";
+        entries = {{cmd::ID_EDIT_PROPERTIES, "Properties"}};
+    }
+    else
+    {
+        return;
+    }
+
+    // Made afresh every time, every entry enabled; the frame carries out the
+    // chosen command as it would its menu item.
+    QMenu popup(this);
+    popup.setObjectName(popupName);
+    for (const auto& [id, text] : entries)
+    {
+        if (id == 0)
+        {
+            popup.addSeparator();
+            continue;
+        }
+        QAction* action = popup.addAction(QString::fromLatin1(text));
+        action->setData(id);
+    }
+    const QAction* chosen = popup.exec(event->globalPos());
+    if (chosen)
+        mFrame.OnCommand(chosen->data().toInt());
+}

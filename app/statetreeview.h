@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/docview.h"
+#include "model/modeltypes.h"
+
+#include <QTreeWidget>
+
+class CMainFrame;
+class CStateMachineDoc;
+class cAction;
+class cObject;
+
+// The left pane: the machine as a tree of its states, each state's three
+// action lists and its transitions. The selected item is what the editing
+// commands work on; the Edit menu follows it, and a right click opens the
+// context menu of the selected item.
+//
+// Every item but the action folders carries a borrowed pointer to the model
+// object it shows (its referent), valid until the next rebuild.
+class CStateTreeView : public QTreeWidget, public CView
+{
+    Q_OBJECT
+
+public:
+    // The labels of the three action folders.
+    static const QString kOnEnter;
+    static const QString kIterate;
+    static const QString kOnExit;
+
+    CStateTreeView(CMainFrame& frame, QWidget* parent);
+
+    CStateMachineDoc* GetDocument() const;
+
+    void OnInitialUpdate() override;
+    // Rebuilds the whole tree from the machine.
+    void OnUpdate(CView* sender, int hint) override;
+
+    // The selected (caret) item, or null.
+    QTreeWidgetItem* GetSelectedItem() const { return currentItem(); }
+    // The model object an item stands for; null for an action folder.
+    static cObject* GetReferent(const QTreeWidgetItem* item);
+    // The list that holds the action of an action item, named by the label
+    // of the item's parent folder. Throws std::logic_error when the parent
+    // is not an action folder.
+    ActionList& GetSelectedActionList(cAction& action, const QTreeWidgetItem* item) const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, const QString& label, cObject* referent);
+    void AddActions(QTreeWidgetItem* stateItem, const QString& folder, const ActionList& actions);
+    void OnSelectionChanged(QTreeWidgetItem* current);
+
+    CMainFrame& mFrame;
+};

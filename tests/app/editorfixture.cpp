@@ -1,0 +1,166 @@
+#include "editorfixture.h"
+
+#include <QFile>
+#include <QTest>
+
+const char* const kWorkedExample = R"(<states>
+Idle
+Busy
+</states>
+<state>
+Idle
+0
+<enter_action>
+Add
+1
+<trans>
+>
+Busy
+3
+</state>
+<state>
+Busy
+1.5
+<iterate_action>
+Python
+Decay
+94
+from ZEPHRAN import *
+class Decay(PythonScriptedAction):
+    def execute(self):
+        pass
+<trans>
+<=
+Idle
+0.25
+</state>
+)";
+
+const char* const kEveryItemKind = R"(<states>
+First
+Second
+Third
+</states>
+<state>
+First
+2
+<enter_action>
+Add
+1.5
+<enter_action>
+Subtract
+2
+<iterate_action>
+Multiply
+3
+<iterate_action>
+Python
+Bump
+93
+from ZEPHRAN import *
+class Bump(PythonScriptedAction):
+    def execute(self):
+        pass
+<iterate_action>
+Multiply
+3
+<exit_action>
+Divide
+4
+<exit_action>
+InverseSubtract
+5
+<exit_action>
+InverseDivide
+10
+<trans>
+<
+Second
+5
+<trans>
+Python
+Third
+Always
+116
+from ZEPHRAN import *
+class Always(PythonScriptedTransition):
+    def should_transition(self):
+        return True
+<trans>
+!=
+Second
+-1
+</state>
+<state>
+Second
+0
+</state>
+<state>
+Third
+-0.25
+<trans>
+>=
+First
+1
+</state>
+)";
+
+void EditorTest::SetUp()
+{
+    mUnexpected = std::make_unique<gui::ModalWatcher>();
+}
+
+void EditorTest::TearDown()
+{
+    App().CloseEditor();
+    for (const gui::SeenBox& box : mUnexpected->Seen())
+        ADD_FAILURE() << "unexpected " << box.className.toStdString() << " \"" << box.title.toStdString()
+                      << "\": " << box.text.toStdString();
+    mUnexpected.reset();
+}
+
+CMallowickApp& EditorTest::App()
+{
+    return *static_cast<CMallowickApp*>(qApp);
+}
+
+CMainFrame& EditorTest::Start(const QStringList& files)
+{
+    EXPECT_TRUE(App().OpenEditor(files));
+    CMainFrame* frame = App().GetMainFrame();
+    EXPECT_NE(frame, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+    frame->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+    gui::Settle();
+    return *frame;
+}
+
+CMainFrame& EditorTest::Frame() const
+{
+    return *App().GetMainFrame();
+}
+
+QString EditorTest::PathOf(const QString& name) const
+{
+    return mFolder.filePath(name);
+}
+
+QString EditorTest::WriteMachineFile(const QString& name, const QString& text) const
+{
+    const QString path = PathOf(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray bytes = text.toUtf8();
+    bytes.replace("\n", "\r\n");
+    file.write(bytes);
+    return path;
+}
+
+QByteArray EditorTest::ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}

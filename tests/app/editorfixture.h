@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/mallowickapp.h"
+#include "app/mainframe.h"
+#include "guidriver.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable test failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// A fresh editor window for each test, with a folder of its own for files.
+class EditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static CMallowickApp& App();
+    // Starts the editor as its command line would; fails the test if the
+    // window cannot be made.
+    CMainFrame& Start(const QStringList& files = {});
+    CMainFrame& Frame() const;
+
+    // A file in the test's folder with text whose line ends become CR LF.
+    QString WriteMachineFile(const QString& name, const QString& text) const;
+    QString PathOf(const QString& name) const;
+    static QByteArray ReadAll(const QString& path);
+
+    QTemporaryDir mFolder;
+    // Closes, and fails the test on, any box that no test watcher expects.
+    std::unique_ptr<gui::ModalWatcher> mUnexpected;
+};
+
+// The worked example of the file format, with LF line ends.
+extern const char* const kWorkedExample;
+// A machine with every kind of item, scripts included.
+extern const char* const kEveryItemKind;

@@ -1,0 +1,28 @@
+#include "app/mallowickapp.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+// One application object and one interpreter for all tests, as in the
+// program; each test opens and closes its own editor window.
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
+    {
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
+    CMallowickApp app(argc, argv);
+    // Windows close and open all through the run; the tests end it.
+    app.setQuitOnLastWindowClosed(false);
+    app.StartScriptEngine();
+    const int status = RUN_ALL_TESTS();
+    app.ExitInstance();
+    return status;
+}

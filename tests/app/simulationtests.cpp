@@ -1,0 +1,172 @@
+#include "editorfixture.h"
+
+#include "app/commands.h"
+#include "app/statemachinedoc.h"
+#include "app/statemachineview.h"
+#include "app/statetreeview.h"
+#include "model/state.h"
+#include "model/statemachine.h"
+
+#include <QImage>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTest>
+
+namespace
+{
+// Two states; Busy's Iterate action raises on its second run.
+QString FailingMachine()
+{
+    const QString script = "from ZEPHRAN import *\n"
+                           "class Flaky(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        self.state().value = self.state().value + 1.0\n"
+                           "        if self.state().value > 1.5:\n"
+                           "            raise ValueError('too much')\n";
+    return QString("<states>\nIdle\nBusy\n</states>\n"
+                   "<state>\nIdle\n0\n<trans>\n>=\nBusy\n0\n</state>\n"
+                   "<state>\nBusy\n0\n<iterate_action>\nPython\nFlaky\n%1\n%2</state>\n")
+        .arg(script.size() + 1)
+        .arg(script);
+}
+
+const cStateMachine& Machine(const CMainFrame& frame)
+{
+    return *frame.GetTreeView()->GetDocument()->GetStateMachine();
+}
+
+// Where the graph pane shows clearly red pixels: the current state's outline.
+QRect RedOutline(CStateMachineView& view)
+{
+    view.viewport()->repaint();
+    const QImage image = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect found;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+        {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 80 && c.blue() < 80)
+                found |= QRect(x, y, 1, 1);
+        }
+    return found;
+}
+
+QString CurrentName(const CMainFrame& frame)
+{
+    const auto& current = Machine(frame).GetCurrentState();
+    return current ? QString::fromStdString(current->GetName()) : QString();
+}
+} // namespace
+
+TEST_F(EditorTest, AdvanceAndResetStepTheMachineAndRefreshOnlyTheGraph)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    tree.expandAll();
+    QTreeWidgetItem* selected = gui::FindItem(tree, "Python Scripted Action");
+    gui::ClickItem(tree, selected);
+    const QStringList lines = gui::TreeLines(tree, true);
+    const int refreshes = frame.GetMachineView()->GetRefreshCount();
+    ASSERT_EQ(CurrentName(frame), "First");
+
+    // First's Iterate actions make 13.5 of 1.5, so the scripted transition
+    // to Third is the first that fires.
+    gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_ADVANCE));
+    EXPECT_EQ(CurrentName(frame), "Third");
+    EXPECT_EQ(frame.GetMachineView()->GetRefreshCount(), refreshes + 1);
+
+    gui::ClickMenuItem(frame, "Machine", "Reset");
+    EXPECT_EQ(CurrentName(frame), "First");
+    EXPECT_EQ(frame.GetMachineView()->GetRefreshCount(), refreshes + 2);
+
+    // The tree was not rebuilt: same items, same selection, same expansion.
+    EXPECT_EQ(tree.GetSelectedItem(), selected);
+    EXPECT_EQ(gui::FindItem(tree, "Python Scripted Action"), selected);
+    EXPECT_EQ(gui::TreeLines(tree, true), lines);
+}
+
+TEST_F(EditorTest, ResetAndAdvanceOnAnEmptyMachineDoNothingVisible)
+{
+    CMainFrame& frame = Start();
+    gui::ModalWatcher watcher;
+    gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_ADVANCE));
+    gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_RESET));
+    EXPECT_TRUE(watcher.Seen().empty());
+    EXPECT_EQ(gui::TreeLines(*frame.GetTreeView(), true), QStringList{"Machine +"});
+}
+
+TEST_F(EditorTest, AScriptErrorOnAdvanceShowsExactlyOneBoxAndTheGraphStillRefreshes)
+{
+    CMainFrame& frame = Start({WriteMachineFile("flaky.stm", FailingMachine())});
+    const QString advance = "Advance";
+    gui::ClickMenuItem(frame, "Machine", advance);
+    ASSERT_EQ(CurrentName(frame), "Busy");
+    gui::ClickMenuItem(frame, "Machine", advance);
+    ASSERT_EQ(Machine(frame).GetCurrentState()->GetValue(), 1.0f);
+
+    const int refreshes = frame.GetMachineView()->GetRefreshCount();
+    gui::ModalWatcher watcher;
+    gui::ClickMenuItem(frame, "Machine", advance);
+    gui::Settle();
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    const gui::SeenBox& box = watcher.Seen()[0];
+    EXPECT_EQ(box.className, "QMessageBox");
+    EXPECT_EQ(box.title, "Script Error!");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_EQ(box.buttons, QStringList{"OK"});
+    EXPECT_EQ(box.text, "Script Error!\n\nFlaky: line 6 (execute)");
+    // What the script did before it raised stays done, and the graph shows it.
+    EXPECT_EQ(Machine(frame).GetCurrentState()->GetValue(), 2.0f);
+    EXPECT_EQ(frame.GetMachineView()->GetRefreshCount(), refreshes + 1);
+}
+
+TEST_F(EditorTest, TheRedOutlineFollowsTheCurrentStateOnAdvanceAndReset)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateMachineView& view = *frame.GetMachineView();
+    ASSERT_FALSE(view.GetDrawingSize().isEmpty());
+    const QRect onFirst = RedOutline(view);
+    ASSERT_FALSE(onFirst.isEmpty());
+
+    gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_ADVANCE));
+    ASSERT_EQ(CurrentName(frame), "Third");
+    const QRect onThird = RedOutline(view);
+    ASSERT_FALSE(onThird.isEmpty());
+    EXPECT_FALSE(onThird.intersects(onFirst));
+
+    gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_RESET));
+    EXPECT_EQ(RedOutline(view), onFirst);
+}
+
+TEST_F(EditorTest, TheGraphSitsAtTheTopLeftAndScrollsOverItsFullSize)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateMachineView& view = *frame.GetMachineView();
+    const QSize drawing = view.GetDrawingSize();
+    ASSERT_FALSE(drawing.isEmpty());
+
+    // Larger than the drawing: no scrolling, white drawing at the top left.
+    frame.resize(drawing.width() + 600, drawing.height() + 300);
+    gui::Settle();
+    ASSERT_GT(view.viewport()->width(), drawing.width());
+    ASSERT_GT(view.viewport()->height(), drawing.height());
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
+    const QImage whole = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(whole.pixelColor(0, 0), QColor(Qt::white));
+
+    // Smaller: scrolls over the drawing's full size.
+    frame.resize(500, 300);
+    gui::Settle();
+    const QSize page = view.viewport()->size();
+    ASSERT_LT(page.width(), drawing.width());
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), drawing.width() - page.width());
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), std::max(0, drawing.height() - page.height()));
+}
+
+TEST_F(EditorTest, AnEmptyMachineDrawsWithoutError)
+{
+    CMainFrame& frame = Start();
+    EXPECT_GE(frame.GetMachineView()->GetRefreshCount(), 1);
+    EXPECT_TRUE(RedOutline(*frame.GetMachineView()).isEmpty());
+}

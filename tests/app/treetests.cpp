@@ -1,0 +1,248 @@
+#include "editorfixture.h"
+
+#include "app/commands.h"
+#include "app/statemachinedoc.h"
+#include "app/statetreeview.h"
+#include "model/action.h"
+#include "model/state.h"
+#include "model/statemachine.h"
+#include "model/transition.h"
+
+#include <QTest>
+
+namespace
+{
+const QStringList kEveryItemKindTree{
+    "Machine +",
+    "  First +",
+    "    On Enter",
+    "      Add 1.500 to Value",
+    "      Subtract 2.000 from Value",
+    "    Iterate",
+    "      Multiply Value by 3.000",
+    "      Python Scripted Action",
+    "      Multiply Value by 3.000",
+    "    On Exit",
+    "      Divide Value by 4.000",
+    "      Subtract Value from 5.000",
+    "      Divide 10.000 by Value",
+    "    Transition To Second when Value < 5.000",
+    "    Transition To Third using Python Scripted Transition",
+    "    Transition To Second when Value != -1.000",
+    "  Second +",
+    "    On Enter",
+    "    Iterate",
+    "    On Exit",
+    "  Third +",
+    "    On Enter",
+    "    Iterate",
+    "    On Exit",
+    "    Transition To First when Value >= 1.000",
+};
+
+// The enabled state of Add Action, Add Transition, Properties, Add State.
+std::vector<bool> EditMenuState(const CMainFrame& frame)
+{
+    return {frame.GetCommandAction(cmd::ID_EDIT_ADDACTION)->isEnabled(),
+            frame.GetCommandAction(cmd::ID_EDIT_ADDTRANSITION)->isEnabled(),
+            frame.GetCommandAction(cmd::ID_EDIT_PROPERTIES)->isEnabled(),
+            frame.GetCommandAction(cmd::ID_EDIT_ADDSTATE)->isEnabled()};
+}
+
+QPoint CenterOf(QTreeWidget& tree, QTreeWidgetItem* item)
+{
+    return tree.visualItemRect(item).center();
+}
+} // namespace
+
+TEST_F(EditorTest, TheTreeShowsEveryItemKindInModelOrderWithStatesExpanded)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    EXPECT_EQ(gui::TreeLines(*frame.GetTreeView(), true), kEveryItemKindTree);
+}
+
+TEST_F(EditorTest, TreeItemsReferToTheirModelObjects)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    cStateMachine& machine = *tree.GetDocument()->GetStateMachine();
+    const cState& first = *machine.GetStates()[0];
+
+    EXPECT_EQ(CStateTreeView::GetReferent(gui::FindItem(tree, "Machine")), &machine);
+    EXPECT_EQ(CStateTreeView::GetReferent(gui::FindItem(tree, "First")), &first);
+    EXPECT_EQ(CStateTreeView::GetReferent(gui::FindItem(tree, "Iterate")), nullptr);
+    // Two items with the same label stand for two distinct actions.
+    EXPECT_EQ(CStateTreeView::GetReferent(gui::FindItem(tree, "Multiply Value by 3.000", 0)),
+              first.GetIterateActions()[0].get());
+    EXPECT_EQ(CStateTreeView::GetReferent(gui::FindItem(tree, "Multiply Value by 3.000", 1)),
+              first.GetIterateActions()[2].get());
+    EXPECT_EQ(CStateTreeView::GetReferent(gui::FindItem(tree, "Transition To Second when Value != -1.000")),
+              first.GetTransitions()[2].get());
+}
+
+TEST_F(EditorTest, TheSelectedActionListIsNamedByTheActionsFolder)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    cState& first = *tree.GetDocument()->GetStateMachine()->GetStates()[0];
+    const std::vector<std::pair<QString, ActionList*>> cases{
+        {"Add 1.500 to Value", &first.GetEnterActions()},
+        {"Python Scripted Action", &first.GetIterateActions()},
+        {"Divide 10.000 by Value", &first.GetExitActions()},
+    };
+    for (const auto& [label, list] : cases)
+    {
+        QTreeWidgetItem* item = gui::FindItem(tree, label);
+        auto* action = dynamic_cast<cAction*>(CStateTreeView::GetReferent(item));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(&tree.GetSelectedActionList(*action, item), list) << label.toStdString();
+    }
+    auto* action = dynamic_cast<cAction*>(CStateTreeView::GetReferent(gui::FindItem(tree, "Add 1.500 to Value")));
+    try
+    {
+        tree.GetSelectedActionList(*action, gui::FindItem(tree, "First"));
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const std::logic_error& error)
+    {
+        EXPECT_STREQ(error.what(), "Calling GetSelectedActionList when no action list was selected.");
+    }
+}
+
+TEST_F(EditorTest, TheEditMenuFollowsTheKindOfTheSelectedItem)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    // Until the first selection change every item is enabled.
+    EXPECT_EQ(EditMenuState(frame), (std::vector<bool>{true, true, true, true}));
+
+    tree.expandAll();
+    const std::vector<std::pair<QString, std::vector<bool>>> cases{
+        {"Machine", {false, false, false, true}},
+        {"First", {true, true, true, false}},
+        {"On Enter", {false, false, false, false}},
+        {"Iterate", {false, false, false, false}},
+        {"Add 1.500 to Value", {false, false, true, false}},
+        {"Python Scripted Action", {false, false, true, false}},
+        {"Transition To Third using Python Scripted Transition", {false, false, true, false}},
+        {"Second", {true, true, true, false}},
+        {"Transition To First when Value >= 1.000", {false, false, true, false}},
+    };
+    for (const auto& [label, expected] : cases)
+    {
+        gui::ClickItem(tree, gui::FindItem(tree, label));
+        EXPECT_EQ(tree.GetSelectedItem(), gui::FindItem(tree, label));
+        EXPECT_EQ(EditMenuState(frame), expected) << label.toStdString();
+    }
+}
+
+TEST_F(EditorTest, ARightClickOpensTheSelectedItemsContextMenu)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    tree.expandAll();
+    gui::Settle();
+
+    struct Case
+    {
+        QString label;
+        QString popup;
+        QStringList entries;
+        std::vector<int> commands;
+    };
+    const std::vector<Case> cases{
+        {"Machine", "machinepopup", {"Add State"}, {cmd::ID_EDIT_ADDSTATE}},
+        {"First",
+         "statepopup",
+         {"Add Transition", "Add Scripted Transition", "-", "Properties"},
+         {cmd::ID_EDIT_ADDTRANSITION, cmd::ID_EDIT_ADDSCRIPTEDTRANSITION, 0, cmd::ID_EDIT_PROPERTIES}},
+        {"On Enter",
+         "actionfolderpopup",
+         {"Add Action", "Add Scripted Action"},
+         {cmd::ID_EDIT_ADDACTION, cmd::ID_EDIT_ADDSCRIPTEDACTION}},
+        {"Iterate",
+         "actionfolderpopup",
+         {"Add Action", "Add Scripted Action"},
+         {cmd::ID_EDIT_ADDACTION, cmd::ID_EDIT_ADDSCRIPTEDACTION}},
+        {"On Exit",
+         "actionfolderpopup",
+         {"Add Action", "Add Scripted Action"},
+         {cmd::ID_EDIT_ADDACTION, cmd::ID_EDIT_ADDSCRIPTEDACTION}},
+        {"Multiply Value by 3.000", "otherpopup", {"Properties"}, {cmd::ID_EDIT_PROPERTIES}},
+        {"Transition To Second when Value < 5.000", "otherpopup", {"Properties"}, {cmd::ID_EDIT_PROPERTIES}},
+    };
+    for (const Case& c : cases)
+    {
+        QTreeWidgetItem* item = gui::FindItem(tree, c.label);
+        gui::ClickItem(tree, item);
+        const gui::SeenPopup seen = gui::RightClick(tree, CenterOf(tree, item));
+        EXPECT_EQ(seen.name, c.popup) << c.label.toStdString();
+        EXPECT_EQ(seen.entries, c.entries) << c.label.toStdString();
+        EXPECT_EQ(seen.commands, c.commands) << c.label.toStdString();
+    }
+
+    // The folder's menu is offered although the Edit menu greys its items.
+    gui::ClickItem(tree, gui::FindItem(tree, "Iterate"));
+    EXPECT_EQ(EditMenuState(frame), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(gui::RightClick(tree, CenterOf(tree, gui::FindItem(tree, "Iterate"))).name, "actionfolderpopup");
+}
+
+TEST_F(EditorTest, ARightClickElsewhereOpensTheSelectedItemsMenuAndKeepsTheSelection)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    QTreeWidgetItem* second = gui::FindItem(tree, "Second");
+    gui::ClickItem(tree, second);
+
+    // Below the last item: the selected state's menu.
+    const QPoint below(20, tree.viewport()->height() - 5);
+    ASSERT_EQ(tree.itemAt(below), nullptr);
+    EXPECT_EQ(gui::RightClick(tree, below).name, "statepopup");
+    EXPECT_EQ(tree.GetSelectedItem(), second);
+
+    // On another item: still the selected item's menu, and no new selection.
+    const gui::SeenPopup onMachine = gui::RightClick(tree, CenterOf(tree, gui::FindItem(tree, "Machine")));
+    EXPECT_EQ(onMachine.name, "statepopup");
+    EXPECT_EQ(tree.GetSelectedItem(), second);
+}
+
+TEST_F(EditorTest, ARightClickWithNothingSelectedOpensNoMenu)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    ASSERT_EQ(tree.GetSelectedItem(), nullptr);
+    EXPECT_EQ(gui::RightClick(tree, CenterOf(tree, gui::FindItem(tree, "First"))).name, QString());
+}
+
+TEST_F(EditorTest, AContextMenuEntryRunsTheFramesCommand)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    QTreeWidgetItem* first = gui::FindItem(tree, "First");
+    gui::ClickItem(tree, first);
+    const QStringList before = gui::TreeLines(tree, true);
+    // The editing commands do nothing yet: choosing one changes nothing and
+    // shows nothing.
+    gui::ModalWatcher watcher;
+    const gui::SeenPopup seen = gui::RightClick(tree, CenterOf(tree, first), "Add Scripted Transition");
+    EXPECT_EQ(seen.name, "statepopup");
+    gui::Settle();
+    EXPECT_TRUE(watcher.Seen().empty());
+    EXPECT_EQ(gui::TreeLines(tree, true), before);
+    EXPECT_EQ(tree.GetSelectedItem(), first);
+}
+
+TEST_F(EditorTest, RebuildingTheTreeForgetsTheSelectionWithoutReadingOldItems)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    gui::ClickItem(tree, gui::FindItem(tree, "Transition To Third using Python Scripted Transition"));
+    const std::vector<bool> menuBefore = EditMenuState(frame);
+
+    // Open replaces the whole machine before the tree is rebuilt.
+    ASSERT_TRUE(App().OpenDocumentFile(WriteMachineFile("worked.stm", kWorkedExample)));
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+    EXPECT_EQ(EditMenuState(frame), menuBefore);
+    EXPECT_EQ(gui::TreeLines(tree).first(), "Machine");
+    EXPECT_EQ(gui::TreeLines(tree)[1], "  Idle");
+}
