@@ -3,33 +3,24 @@
 // off-screen image. usage: probe_refresh MACHINE.stm [--refreshes N] [--repeat R]
 #include "probeoptions.h"
 
-#include "graph/dotlib/dotlib.h"
-#include "graph/drawer/graphdrawer.h"
+#include "app/pipeline/graphpipeline.h"
 #include "graph/drawing/drawgraph.h"
 #include "model/statemachine.h"
 
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <sstream>
 
 namespace {
 
+// The graph view's road: the shared refresh, then the off-screen picture.
 void Refresh(const cStateMachine& machine, mfg::DrawGraph& graph)
 {
-    std::string dot;
-    machine.WriteDot(dot);
-    CDotLib layout;
-    layout.Execute(dot);
-    std::istringstream laidOut(std::string(layout.GetText(), layout.GetLength()));
-    graph.Read(laidOut);
-    mfg::GraphDrawer drawer;
-    const QSize size = drawer.Measure(graph);
-    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    drawer.Draw(painter, graph);
+    RefreshGraph(machine, graph);
+    const QImage picture = RenderGraph(graph);
+    if (picture.isNull())
+        std::exit(2);
 }
 
 }
