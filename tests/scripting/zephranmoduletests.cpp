@@ -38,6 +38,8 @@ TEST_F(ZephranModule, OffersItsFiveClassesUnrelatedToEachOther)
 {
     EXPECT_TRUE(Holds("all(isinstance(c, type) for c in "
                       "(State, Action, PythonScriptedAction, Transition, PythonScriptedTransition))"));
+    EXPECT_TRUE(Holds("[name for name in vars(__import__('ZEPHRAN')) if not name.startswith('__')] == "
+                      "['State', 'Action', 'PythonScriptedAction', 'Transition', 'PythonScriptedTransition']"));
     EXPECT_TRUE(Holds("not issubclass(PythonScriptedAction, Action)"));
     EXPECT_TRUE(Holds("not issubclass(PythonScriptedTransition, Transition)"));
     EXPECT_TRUE(Holds("not isinstance(PythonScriptedAction(State(0, 'A')), Action)"));
