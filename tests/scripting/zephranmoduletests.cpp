@@ -106,6 +106,25 @@ TEST_F(ZephranModule, UnconvertibleArgumentsRaiseTypeError)
     EXPECT_TRUE(Holds("raises_type_error(lambda: Action(object()))"));
 }
 
+TEST_F(ZephranModule, AConstructorRunOnAnObjectOfAnotherKindRaisesTypeError)
+{
+    RunCleanly("Misused", "misused = State(1, 'M')\n");
+    for (const char* call : {"State.__init__(None, 1.0, 'X')", "State.__init__(5, 1.0, 'X')", "State.__init__()",
+                             "Action.__init__(misused, misused)", "PythonScriptedAction.__init__(None, misused)",
+                             "PythonScriptedAction.__init__(misused, misused)",
+                             "Transition.__init__(object(), misused, misused)",
+                             "PythonScriptedTransition.__init__(misused, misused, misused)"})
+        EXPECT_TRUE(Holds(std::string("raises_type_error(lambda: ") + call + ")")) << call;
+    EXPECT_EQ(EvaluateAs<double>("misused.value"), 1.0);
+
+    RunCleanly("Polite",
+        "class Polite(PythonScriptedAction):\n"
+        "    def __init__(self, state):\n"
+        "        super().__init__(state)\n"
+        "polite = Polite(misused)\n");
+    EXPECT_EQ(EvaluateAs<double>("polite.state().value"), 1.0);
+}
+
 TEST_F(ZephranModule, BaseItemsMadeByScriptsBelongToNoStateAndDoNothing)
 {
     RunCleanly("Bases", "b = State(1, 'B')\naction = Action(b)\ntransition = Transition(b, None)\n");
