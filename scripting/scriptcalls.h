@@ -13,12 +13,12 @@
 boost::python::handle<> MethodName(const char* name);
 
 // instance.name() with no arguments.
-boost::python::object CallMethod(const boost::python::object& instance, const boost::python::handle<>& name);
+boost::python::handle<> CallMethod(const boost::python::object& instance, const boost::python::handle<>& name);
 
 // The truth value of a script's answer, by the binding library's conversion:
 // True, False, an int or None; anything else raises TypeError. The error of
 // an answer whose own truth test raises is thrown as well.
-bool ToBool(const boost::python::object& answer);
+bool ToBool(const boost::python::handle<>& answer);
 
 // The class a script defined under its script name, with the ZEPHRAN module
 // loaded so that states can be handed to it even by a script that did not

@@ -1,5 +1,7 @@
 // The anchor of the start-up benchmark: a bare Qt window of the editor's
 // size that quits once it has been painted, as the editor does when timed.
+// With --text it also draws one line of text, so that it loads the fonts as
+// every window with a menu or a label does.
 #include <QApplication>
 #include <QPainter>
 #include <QTimer>
@@ -9,11 +11,16 @@ namespace
 {
 class CBareWindow : public QWidget
 {
+public:
+    explicit CBareWindow(bool withText) : mWithText(withText) {}
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::white);
+        if (mWithText)
+            painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("Mallowick"));
         if (!mQuitting)
         {
             mQuitting = true;
@@ -22,6 +29,7 @@ protected:
     }
 
 private:
+    bool mWithText;
     bool mQuitting = false;
 };
 } // namespace
@@ -29,7 +37,7 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    CBareWindow window;
+    CBareWindow window(app.arguments().contains(QStringLiteral("--text")));
     window.resize(1000, 700);
     window.show();
     return app.exec();

@@ -68,23 +68,28 @@ void Startup(benchmark::State& state, bool withFile)
         editor.push_back(file);
     }
     const std::vector<std::string> bare{MALLOWICK_BARE_WINDOW};
+    const std::vector<std::string> bareWithText{MALLOWICK_BARE_WINDOW, "--text"};
 
     // One run of each first, so that neither pays for a cold disk cache.
     RunSeconds(editor);
     RunSeconds(bare);
+    RunSeconds(bareWithText);
     std::vector<double> editorTimes;
     std::vector<double> bareTimes;
+    std::vector<double> textTimes;
     for (auto _ : state)
     {
         const double e = RunSeconds(editor);
         const double b = RunSeconds(bare);
-        if (e < 0 || b < 0)
+        const double t = RunSeconds(bareWithText);
+        if (e < 0 || b < 0 || t < 0)
         {
             state.SkipWithError("a program did not start and quit cleanly");
             break;
         }
         editorTimes.push_back(e);
         bareTimes.push_back(b);
+        textTimes.push_back(t);
         state.SetIterationTime(e);
     }
     if (!file.empty())
@@ -93,7 +98,10 @@ void Startup(benchmark::State& state, bool withFile)
     const double bareMedian = Median(bareTimes);
     state.counters["mallowick_ms"] = editorMedian * 1000;
     state.counters["bare_qt_ms"] = bareMedian * 1000;
+    const double textMedian = Median(textTimes);
+    state.counters["bare_qt_text_ms"] = textMedian * 1000;
     state.counters["ratio"] = bareMedian > 0 ? editorMedian / bareMedian : 0;
+    state.counters["ratio_vs_text"] = textMedian > 0 ? editorMedian / textMedian : 0;
 }
 
 void BM_StartupEmptyVsBareQt(benchmark::State& state)

@@ -4,10 +4,10 @@
 #include "probeoptions.h"
 
 #include "app/pipeline/graphpipeline.h"
+#include "app/pipeline/headlesspainting.h"
 #include "graph/drawing/drawgraph.h"
 #include "model/statemachine.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <sstream>
@@ -33,7 +33,8 @@ int main(int argc, char** argv)
     }
     const long refreshes = probe::Option(argc, argv, "--refreshes", 5);
     const long repeat = probe::Option(argc, argv, "--repeat", 5);
-    QGuiApplication application(argc, argv);
+    // As the command line paints: offscreen unless a display was asked for.
+    const CHeadlessPainting painting;
 
     std::istringstream in(probe::ReadFile(argv[1]));
     cStateMachine machine;

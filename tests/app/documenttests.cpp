@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/statemachinedoc.h"
+#include "app/statemachineview.h"
 #include "app/statetreeview.h"
 #include "model/state.h"
 #include "model/statemachine.h"
@@ -325,4 +326,21 @@ TEST_F(EditorTest, AScriptErrorOfTheResetAfterOpeningIsShownAtOnce)
     frame.ShowScriptError();
     ASSERT_EQ(watcher.Seen().size(), 2u);
     EXPECT_EQ(watcher.Seen()[1].text, "Script Error!\n");
+}
+
+TEST_F(EditorTest, EveryBundledExampleOpensCleanlyAndIsDrawn)
+{
+    const QDir examples(qEnvironmentVariable("MALLOWICK_SOURCE_DIR") + "/examples");
+    const QStringList files = examples.entryList({"*.stm"}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty()) << examples.path().toStdString();
+    for (const QString& name : files)
+    {
+        gui::ModalWatcher watcher;
+        CMainFrame& frame = Start({examples.filePath(name)});
+        EXPECT_TRUE(watcher.Seen().empty()) << name.toStdString();
+        EXPECT_EQ(Title(frame), name + " - Mallowick");
+        EXPECT_FALSE(Document(frame).GetStateMachine()->GetStates().empty()) << name.toStdString();
+        EXPECT_FALSE(frame.GetMachineView()->GetDrawingSize().isEmpty()) << name.toStdString();
+        App().CloseEditor();
+    }
 }

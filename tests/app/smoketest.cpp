@@ -236,6 +236,22 @@ TEST(EditorSmoke, ARealWindowShowsTheGraphAndAdvanceMovesTheCurrentState)
     EXPECT_NE(redAfter, redBefore) << "Advance did not move the current state";
     EXPECT_GT(DarkPixels(after, graphPane), 200);
 
+    // Caps Lock lights the CAP indicator at the status bar's right end.
+    const QRect indicators(window.right() - 170, window.bottom() - 24, 170, 24);
+    const int darkBefore = DarkPixels(after, indicators);
+    ASSERT_TRUE(RunTool("xdotool", {"key", "Caps_Lock"}, environment));
+    QImage lit;
+    int darkLit = darkBefore;
+    clock.restart();
+    while (darkLit <= darkBefore + 10 && clock.elapsed() < kTimeoutMilliseconds)
+    {
+        QThread::msleep(200);
+        lit = Screenshot(folder.filePath("capslock.png"), environment);
+        darkLit = DarkPixels(lit, indicators);
+    }
+    EXPECT_GT(darkLit, darkBefore + 10) << "CAP did not light up";
+    RunTool("xdotool", {"key", "Caps_Lock"}, environment);
+
     const QString kept = QString(MALLOWICK_SCREENSHOT_DIR) + "/editor-smoke-after-advance.png";
     QFile::remove(kept);
     QFile::copy(folder.filePath("after.png"), kept);
