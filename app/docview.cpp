@@ -107,8 +107,9 @@ bool CDocument::DoSave(QWidget* owner, const QString& path)
     mSaveError.clear();
     if (!OnSaveDocument(target))
     {
-        QMessageBox::warning(owner, mTemplate.windowTitle,
-                             tr("Cannot save file %1:\n%2").arg(QDir::toNativeSeparators(target), mSaveError));
+        const QString text =
+            mSaveError.isEmpty() ? tr("Cannot save file %1.").arg(QDir::toNativeSeparators(target)) : mSaveError;
+        QMessageBox::warning(owner, mTemplate.windowTitle, text);
         return false;
     }
     mModified = false;

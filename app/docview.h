@@ -55,7 +55,8 @@ public:
     // document after the template's untitled name.
     virtual bool OnNewDocument();
     virtual bool OnOpenDocument(const QString& path) = 0;
-    // On false, GetSaveError() says why.
+    // On false, GetSaveError() says why: a sentence for the user that names
+    // the file and the reason.
     virtual bool OnSaveDocument(const QString& path) = 0;
 
     // Asks whether to save changes; false means the user cancelled, or the

@@ -44,7 +44,6 @@ void CStateMachineView::OnUpdate(CView*, int)
     // A machine the layout rejects, or text it cannot read, leaves whatever
     // part of the graph was read: the view draws that and says nothing.
     mDrawingSize = RefreshGraph(*GetDocument()->GetStateMachine(), mDrawing->graph).size;
-    mPictureValid = false;
     UpdateScrollRange();
     viewport()->update();
 }
@@ -66,31 +65,25 @@ void CStateMachineView::resizeEvent(QResizeEvent* event)
     UpdateScrollRange();
 }
 
-const QPixmap& CStateMachineView::Picture()
-{
-    if (!mPictureValid)
-    {
-        const qreal ratio = devicePixelRatioF();
-        mPicture = QPixmap(mDrawingSize * ratio);
-        mPicture.setDevicePixelRatio(ratio);
-        mPicture.fill(Qt::white);
-        QPainter painter(&mPicture);
-        PaintGraph(painter, mDrawing->graph);
-        mPictureValid = true;
-    }
-    return mPicture;
-}
-
 void CStateMachineView::paintEvent(QPaintEvent* event)
 {
-    if (mDrawingSize.isEmpty())
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRect part = event->rect().translated(scrolled) & QRect(QPoint(0, 0), mDrawingSize);
+    if (part.isEmpty())
         return;
+    // The exposed part of the drawing is painted off screen on white, then
+    // copied in one go, so the window never shows it half drawn. Only that
+    // part is buffered: a large machine's drawing may be far larger than
+    // any window.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap buffer(part.size() * ratio);
+    buffer.setDevicePixelRatio(ratio);
+    buffer.fill(Qt::white);
+    {
+        QPainter painter(&buffer);
+        painter.translate(-part.topLeft());
+        PaintGraph(painter, mDrawing->graph);
+    }
     QPainter painter(viewport());
-    painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    const QRect exposed = event->rect().translated(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QPixmap& picture = Picture();
-    const QRect part = exposed & QRect(QPoint(0, 0), mDrawingSize);
-    const qreal ratio = picture.devicePixelRatio();
-    painter.drawPixmap(part, picture,
-                       QRectF(part.topLeft() * ratio, part.size() * ratio).toRect());
+    painter.drawPixmap(part.topLeft() - scrolled, buffer);
 }

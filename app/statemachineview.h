@@ -3,7 +3,6 @@
 #include "app/docview.h"
 
 #include <QAbstractScrollArea>
-#include <QPixmap>
 
 #include <memory>
 
@@ -11,7 +10,7 @@ class CStateMachineDoc;
 
 // The right pane: the machine drawn as a laid-out graph, at the top left on
 // white, scrollable over the drawing's full size. Every update lays the
-// machine out afresh; painting copies an off-screen picture of the drawing.
+// machine out afresh; painting draws the exposed part off screen and copies it.
 class CStateMachineView : public QAbstractScrollArea, public CView
 {
     Q_OBJECT
@@ -39,11 +38,8 @@ private:
     struct Drawing;
 
     void UpdateScrollRange();
-    const QPixmap& Picture();
 
     std::unique_ptr<Drawing> mDrawing;
     QSize mDrawingSize;
-    QPixmap mPicture;
-    bool mPictureValid = false;
     int mRefreshCount = 0;
 };

@@ -53,6 +53,10 @@ CStateTreeView::CStateTreeView(CMainFrame& frame, QWidget* parent) : QTreeWidget
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setRootIsDecorated(true);
     setFrameShape(QFrame::StyledPanel);
+    // Long labels scroll sideways instead of being cut short.
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    setUniformRowHeights(true);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnSelectionChanged(current); });
 }

@@ -257,6 +257,34 @@ template <typename Class> void AddValueShortcut(Class& stateClass)
     type->tp_setattro = &SetStateAttribute;
 }
 
+// The binding library's constructors build their model object into whatever
+// object they are handed as the one to construct: State.__init__(None, 1, "A")
+// would write into None. Each class's __init__ therefore first checks that
+// it constructs an object of its class, and then calls the library's own.
+PyObject* GuardedInit(PyObject* classAndInit, PyObject* arguments, PyObject* keywords)
+{
+    auto* pythonClass = reinterpret_cast<PyTypeObject*>(PyTuple_GET_ITEM(classAndInit, 0));
+    if (PyTuple_GET_SIZE(arguments) < 1 || !PyObject_TypeCheck(PyTuple_GET_ITEM(arguments, 0), pythonClass))
+    {
+        PyErr_Format(PyExc_TypeError, "%.100s.__init__ constructs only %.100s objects", pythonClass->tp_name,
+                     pythonClass->tp_name);
+        return nullptr;
+    }
+    return PyObject_Call(PyTuple_GET_ITEM(classAndInit, 1), arguments, keywords);
+}
+
+PyMethodDef kGuardedInit{"__init__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&GuardedInit)),
+                         METH_VARARGS | METH_KEYWORDS, nullptr};
+
+template <typename Class> void GuardConstructor(Class& pythonClass)
+{
+    const bp::object init = pythonClass.attr("__init__");
+    const bp::object classAndInit(bp::handle<>(PyTuple_Pack(2, pythonClass.ptr(), init.ptr())));
+    const bp::handle<> function(PyCFunction_NewEx(&kGuardedInit, classAndInit.ptr(), nullptr));
+    // Bound to the object like a method of a class written in Python.
+    bp::setattr(pythonClass, "__init__", bp::object(bp::handle<>(PyInstanceMethod_New(function.get()))));
+}
+
 template <typename Class> void AddProperty(Class& pythonClass, PyGetSetDef& definition)
 {
     auto* type = reinterpret_cast<PyTypeObject*>(pythonClass.ptr());
@@ -306,21 +334,26 @@ BOOST_PYTHON_MODULE(ZEPHRAN)
     bp::class_<cState, StatePointer, boost::noncopyable> state("State", bp::init<float, std::string>());
     AddProperty(state, kValue);
     AddProperty(state, kInitialValue);
+    GuardConstructor(state);
     AddValueShortcut(state);
     // Registered after the class, so that it is tried before the library's own.
     bp::converter::registry::insert(&cSharedStateFromPython::Convertible, &cSharedStateFromPython::Construct,
                                     bp::type_id<StatePointer>(), &cSharedStateFromPython::ExpectedType);
 
-    bp::class_<cAction, boost::noncopyable>("Action", bp::init<StatePointer>());
+    bp::class_<cAction, boost::noncopyable> action("Action", bp::init<StatePointer>());
+    GuardConstructor(action);
 
     bp::class_<cScriptedAction, cPythonScriptedActionWrap, boost::noncopyable> scriptedAction(
         "PythonScriptedAction", bp::init<StatePointer>());
     AddMethod(scriptedAction, kStateMethod);
+    GuardConstructor(scriptedAction);
 
-    bp::class_<cTransition, boost::noncopyable>("Transition", bp::init<StatePointer, StatePointer>());
+    bp::class_<cTransition, boost::noncopyable> transition("Transition", bp::init<StatePointer, StatePointer>());
+    GuardConstructor(transition);
 
     bp::class_<cScriptedTransition, cPythonScriptedTransitionWrap, boost::noncopyable> scriptedTransition(
         "PythonScriptedTransition", bp::init<StatePointer, StatePointer>());
     AddMethod(scriptedTransition, kSourceMethod);
     AddMethod(scriptedTransition, kTargetMethod);
+    GuardConstructor(scriptedTransition);
 }

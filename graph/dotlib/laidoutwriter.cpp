@@ -18,6 +18,11 @@ namespace dotlib
 namespace
 {
 
+// White kept round the drawing on every side, in layout points: Graphviz
+// pads its own pictures by as much but leaves "bb" tight round the shapes,
+// so an outline on the box's edge would be painted half outside the picture.
+constexpr long long kMargin = 4;
+
 // The attributes the drawing styles are resolved from, passed through as the
 // input gave them.
 constexpr std::array<const char*, 16> styleAttributes{
@@ -195,9 +200,17 @@ private:
         const char* text = agget(m_root, const_cast<char*>("bb"));
         if (text == nullptr || !ParseBoundingBox(text, box))
             return;
-        m_origin = Origin{box.x1, box.y1};
         m_width = std::llround(box.x2 - box.x1);
         m_height = std::llround(box.y2 - box.y1);
+        // Nothing drawn stays an empty picture rather than a blank square.
+        if (m_width == 0 && m_height == 0)
+        {
+            m_origin = Origin{box.x1, box.y1};
+            return;
+        }
+        m_origin = Origin{box.x1 - kMargin, box.y1 - kMargin};
+        m_width += 2 * kMargin;
+        m_height += 2 * kMargin;
     }
 
     // Graphviz keeps subgraphs ordered by name; they are painted in the

@@ -259,7 +259,10 @@ TEST_F(EditorTest, AFailedSaveWarnsAndKeepsTheDocumentsPathAndChanges)
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen()[0].title, "Mallowick");
     EXPECT_EQ(watcher.Seen()[0].icon, QMessageBox::Warning);
-    EXPECT_TRUE(watcher.Seen()[0].text.contains(QDir::toNativeSeparators(target))) << watcher.Seen()[0].text.toStdString();
+    // The writer's sentence: the file, then the reason in the user's language.
+    const QString& text = watcher.Seen()[0].text;
+    EXPECT_TRUE(text.startsWith("Cannot write file " + target + ":\n")) << text.toStdString();
+    EXPECT_GT(text.size(), QString("Cannot write file " + target + ":\n").size() + 2) << text.toStdString();
     EXPECT_EQ(Document(frame).GetPathName(), path);
     EXPECT_TRUE(Document(frame).IsModified());
     EXPECT_EQ(Title(frame), "worked.stm* - Mallowick");

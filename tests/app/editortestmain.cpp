@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 // One application object and one interpreter for all tests, as in the
@@ -18,6 +21,11 @@ int main(int argc, char** argv)
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     }
+    // Every test runs under a decimal-comma locale where one is installed:
+    // the editor's files, labels and numbers must not follow it.
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        qputenv("LC_ALL", "de_DE.UTF-8");
+    std::setlocale(LC_ALL, "C");
     CMallowickApp app(argc, argv);
     // Windows close and open all through the run; the tests end it.
     app.setQuitOnLastWindowClosed(false);

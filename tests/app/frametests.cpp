@@ -7,6 +7,7 @@
 #include "app/statetreeview.h"
 
 #include <QLabel>
+#include <clocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -257,4 +258,17 @@ TEST_F(EditorTest, ExitClosesTheWindow)
     gui::ClickMenuItem(frame, "&File", "E&xit");
     gui::Settle();
     EXPECT_FALSE(frame.isVisible());
+}
+
+TEST_F(EditorTest, NumbersDoNotFollowTheUsersLocale)
+{
+    CMainFrame& frame = Start({WriteMachineFile("worked.stm", kWorkedExample)});
+    if (qEnvironmentVariable("LC_ALL") == "de_DE.UTF-8")
+    {
+        EXPECT_STRNE(std::setlocale(LC_CTYPE, nullptr), "C");
+    }
+    EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+    EXPECT_NE(gui::FindItem(*frame.GetTreeView(), "Transition To Idle when Value <= 0.250"), nullptr);
+    ASSERT_TRUE(frame.GetTreeView()->GetDocument()->DoSave(&frame, PathOf("again.stm")));
+    EXPECT_TRUE(ReadAll(PathOf("again.stm")).contains("\r\nBusy\r\n1.5\r\n"));
 }

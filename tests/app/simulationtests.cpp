@@ -51,6 +51,15 @@ QRect RedOutline(CStateMachineView& view)
     return found;
 }
 
+int DarkPixelCount(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += qGray(image.pixel(x, y)) < 100;
+    return count;
+}
+
 QString CurrentName(const CMainFrame& frame)
 {
     const auto& current = Machine(frame).GetCurrentState();
@@ -155,13 +164,30 @@ TEST_F(EditorTest, TheGraphSitsAtTheTopLeftAndScrollsOverItsFullSize)
     const QImage whole = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(whole.pixelColor(0, 0), QColor(Qt::white));
 
-    // Smaller: scrolls over the drawing's full size.
+    // Smaller: scrolls over the drawing's full size, showing what the large
+    // window showed at the same place.
     frame.resize(500, 300);
     gui::Settle();
     const QSize page = view.viewport()->size();
     ASSERT_LT(page.width(), drawing.width());
     EXPECT_EQ(view.horizontalScrollBar()->maximum(), drawing.width() - page.width());
     EXPECT_EQ(view.verticalScrollBar()->maximum(), std::max(0, drawing.height() - page.height()));
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    gui::Settle();
+    const QPoint offset(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
+    const QImage scrolled = view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect shown = QRect(offset, page) & QRect(QPoint(0, 0), drawing);
+    // The same picture, but for the odd edge pixel that the rasteriser
+    // smooths differently when a curve is drawn from another origin.
+    const QImage part = scrolled.copy(QRect(QPoint(0, 0), shown.size()));
+    const QImage same = whole.copy(shown);
+    int differing = 0;
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            differing += part.pixel(x, y) != same.pixel(x, y);
+    EXPECT_LE(differing, part.width() * part.height() / 1000);
+    EXPECT_GT(DarkPixelCount(part), 50);
 }
 
 TEST_F(EditorTest, AnEmptyMachineDrawsWithoutError)
@@ -169,4 +195,28 @@ TEST_F(EditorTest, AnEmptyMachineDrawsWithoutError)
     CMainFrame& frame = Start();
     EXPECT_GE(frame.GetMachineView()->GetRefreshCount(), 1);
     EXPECT_TRUE(RedOutline(*frame.GetMachineView()).isEmpty());
+}
+
+// A script that never returns is interrupted after ten seconds: the window
+// comes back with the script error box.
+TEST_F(EditorTest, AnAdvanceThatNeverEndsIsInterruptedWithAScriptError)
+{
+    const QString script = "from ZEPHRAN import *\n"
+                           "class Forever(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        while True:\n"
+                           "            pass\n";
+    const QString machine = QString("<states>\nLoop\n</states>\n<state>\nLoop\n0\n<iterate_action>\nPython\nForever\n%1\n%2"
+                                    "</state>\n")
+                                .arg(script.size() + 1)
+                                .arg(script);
+    CMainFrame& frame = Start({WriteMachineFile("forever.stm", machine)});
+    gui::ModalWatcher watcher;
+    gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_ADVANCE));
+    gui::Settle();
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].title, "Script Error!");
+    EXPECT_TRUE(watcher.Seen()[0].text.startsWith("Script Error!\nTimeoutError: script interrupted after 10 seconds"))
+        << watcher.Seen()[0].text.toStdString();
+    EXPECT_TRUE(watcher.Seen()[0].text.contains("Forever: line 4 (execute)")) << watcher.Seen()[0].text.toStdString();
 }

@@ -8,6 +8,7 @@
 #include "model/statemachine.h"
 #include "model/transition.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 namespace
@@ -59,6 +60,8 @@ TEST_F(EditorTest, TheTreeShowsEveryItemKindInModelOrderWithStatesExpanded)
 {
     CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
     EXPECT_EQ(gui::TreeLines(*frame.GetTreeView(), true), kEveryItemKindTree);
+    // The longest labels do not fit the pane: it scrolls sideways to show them whole.
+    EXPECT_GT(frame.GetTreeView()->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(EditorTest, TreeItemsReferToTheirModelObjects)

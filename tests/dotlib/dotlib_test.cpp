@@ -183,8 +183,38 @@ TEST(LayoutComponent, ANewTextReplacesTheLastOne)
     EXPECT_EQ(layout.GetError(), "");
 }
 
+TEST(LayoutComponent, LeavesAMarginOfFourPointsRoundTheDrawing)
+{
+    // Graphviz lays these out in the box 0,0,72,108: a from 0,72 to 72,108,
+    // b from 0,0 to 72,36, the edge from 36,71.7 down to 36,46.11.
+    constexpr long long m = 4; // the margin, in points
+    CDotLib layout;
+    const laidout::Text text = laidout::Parse(
+        LayOut("digraph { node [shape=box, width=1, height=0.5, fixedsize=true, label=\"\"]; a -> b }", layout));
+    ASSERT_EQ(text.graph.count("bb"), 1u);
+    EXPECT_EQ(text.graph.at("bb"), "0,0," + std::to_string(72 + 2 * m) + "," + std::to_string(108 + 2 * m));
+
+    const auto numbers = [](const laidout::Attributes& attributes) {
+        const std::vector<laidout::Operation> operations = laidout::Operations(attributes.at("_draw_"));
+        EXPECT_EQ(operations.size(), 1u);
+        return operations.empty() ? std::vector<long long>{} : operations[0].numbers;
+    };
+    ASSERT_EQ(text.nodes.size(), 2u);
+    EXPECT_EQ(numbers(text.nodes[0].attributes),
+              (std::vector<long long>{4, 72 + m, 108 + m, 0 + m, 108 + m, 0 + m, 72 + m, 72 + m, 72 + m}));
+    EXPECT_EQ(numbers(text.nodes[1].attributes),
+              (std::vector<long long>{4, 72 + m, 36 + m, 0 + m, 36 + m, 0 + m, 0 + m, 72 + m, 0 + m}));
+    ASSERT_EQ(text.edges.size(), 1u);
+    const std::vector<long long> edge = numbers(text.edges[0].attributes);
+    ASSERT_EQ(edge.size(), 9u);
+    EXPECT_EQ(edge[1], 36 + m);
+    EXPECT_EQ(edge[2], 72 + m);
+    EXPECT_EQ(edge[8], 46 + m);
+}
+
 TEST(LayoutComponent, EmptyMachineLaysOutAnEmptyDrawing)
 {
+    // Nothing drawn needs no white round it: the picture stays empty.
     CDotLib layout;
     const laidout::Text text = laidout::Parse(LayOut(MachineDot({}, {}), layout));
     EXPECT_EQ(text.graph.at("bb"), "0,0,0,0");

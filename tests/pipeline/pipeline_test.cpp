@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace
@@ -236,6 +237,102 @@ TEST(GraphPipeline, NamesThatNeedQuotingStillRender)
     EXPECT_EQ(text(5), "caf\xc3\xa9");
     EXPECT_EQ(text(6), "x y");
 }
+
+// Machines whose drawings reach every side of their box: nodes at the top
+// and bottom, edge labels at the left and right.
+struct FramedCase
+{
+    const char* name;
+    std::string dot;
+};
+
+std::string DotOf(const cStateMachine& machine)
+{
+    std::string dot;
+    machine.WriteDot(dot);
+    return dot;
+}
+
+class FramedPicture : public testing::TestWithParam<FramedCase>
+{
+};
+
+bool IsPainted(QRgb p)
+{
+    return !IsWhite(p);
+}
+
+// The rows and columns an outline's box reaches on the picture, both edges
+// included.
+QRect PaintedBox(const mfg::GraphDrawer& drawer, const mfg::DrawCmd& command)
+{
+    const int* b = command.GetBounds();
+    const QPoint p = drawer.Transform({b[0], b[1]});
+    const QPoint q = drawer.Transform({b[2], b[3]});
+    return QRect(QPoint(std::min(p.x(), q.x()), std::min(p.y(), q.y())),
+                 QPoint(std::max(p.x(), q.x()), std::max(p.y(), q.y())));
+}
+
+TEST_P(FramedPicture, KeepsEveryOutlineWithinTheBorderAndPaintsItWhole)
+{
+    std::string dot = GetParam().dot;
+    mfg::DrawGraph graph;
+    const GraphRefresh refresh = RefreshGraphFromDot(dot, graph);
+    ASSERT_EQ(refresh.layoutError, "");
+    const QImage image = RenderGraph(graph);
+    mfg::GraphDrawer drawer;
+    drawer.Measure(graph);
+    std::vector<std::pair<std::string, QRect>> outlines;
+    for (mfg::Node* node : graph.GetNodes())
+    {
+        const mfg::DrawInfo& shape = dynamic_cast<mfg::DrawObject&>(*node).GetDrawInfo(0);
+        ASSERT_EQ(shape.GetCommandCount(), 1);
+        outlines.emplace_back(node->GetAttribs().Get("_mfg_id"), PaintedBox(drawer, *shape.GetCommand(0)));
+    }
+    ASSERT_GE(outlines.size(), 2u);
+
+    // The layout leaves 4 points of white on every side of the drawing; at
+    // 96 dots per inch a point is a pixel, and layout point y lands on row
+    // height - y. Graphviz's box and its ellipses may differ by a fraction
+    // of a point: a pixel, once rounded.
+    constexpr int margin = 4;
+    constexpr int rounding = 1;
+    const QRect drawing(QPoint(margin, margin), QPoint(image.width() - margin, image.height() - margin));
+    const QRect reach = drawing.adjusted(-rounding, -rounding, rounding, rounding);
+    for (const auto& [name, box] : outlines)
+        EXPECT_TRUE(reach.contains(box)) << name << " reaches " << box.left() << "," << box.top() << " to "
+                                         << box.right() << "," << box.bottom() << " on " << image.width()
+                                         << "x" << image.height();
+
+    const auto byBottom = [](const auto& a, const auto& b) { return a.second.bottom() < b.second.bottom(); };
+    const auto byTop = [](const auto& a, const auto& b) { return a.second.top() < b.second.top(); };
+    const auto& [lowestName, lowest] = *std::max_element(outlines.begin(), outlines.end(), byBottom);
+    const auto& [highestName, highest] = *std::min_element(outlines.begin(), outlines.end(), byTop);
+    EXPECT_NEAR(lowest.bottom(), drawing.bottom(), rounding);
+    EXPECT_NEAR(highest.top(), drawing.top(), rounding);
+    // The outlines are closed where they meet the drawing's edge.
+    EXPECT_GT(Count(image, QRect(lowest.center().x() - 1, lowest.bottom(), 3, 1), IsPainted), 0) << lowestName;
+    EXPECT_GT(Count(image, QRect(highest.center().x() - 1, highest.top(), 3, 1), IsPainted), 0) << highestName;
+
+    // Nothing, edge labels included, is painted on the margin.
+    int stray = 0;
+    for (const QRect& band : QRegion(image.rect()) - QRegion(reach))
+        stray += Count(image, band, IsPainted);
+    EXPECT_EQ(stray, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, FramedPicture,
+    testing::Values(FramedCase{"WorkedExample", DotOf(*WorkedExample())},
+                    FramedCase{"Ring", DotOf(*Ring({"a", "b", "c"}))},
+                    FramedCase{"ScriptedTransitionsBothWays",
+                               "digraph StateMachine {\n"
+                               "\tIdle[label = \"Idle\\n\\nInit: 20.500\\nValue: 20.500\"][fontsize=8][fontname=Courier][color=red];\n"
+                               "\tHeating[label = \"Heating\\n\\nInit: 0.000\\nValue: 0.000\"][fontsize=8][fontname=Courier];\n"
+                               "\tIdle->Heating[label = \"Python Scripted Transition\"][minlen=2][fontsize=8][fontname=Courier];\n"
+                               "\tHeating->Idle[label = \"Python Scripted Transition\"][minlen=2][fontsize=8][fontname=Courier];\n"
+                               "};\n"}),
+    [](const testing::TestParamInfo<FramedCase>& info) { return std::string(info.param.name); });
 
 TEST(GraphPipeline, AnEmptyMachineGivesAnEmptyDrawing)
 {

@@ -38,6 +38,8 @@ TEST_F(ZephranModule, OffersItsFiveClassesUnrelatedToEachOther)
 {
     EXPECT_TRUE(Holds("all(isinstance(c, type) for c in "
                       "(State, Action, PythonScriptedAction, Transition, PythonScriptedTransition))"));
+    EXPECT_TRUE(Holds("[name for name in vars(__import__('ZEPHRAN')) if not name.startswith('__')] == "
+                      "['State', 'Action', 'PythonScriptedAction', 'Transition', 'PythonScriptedTransition']"));
     EXPECT_TRUE(Holds("not issubclass(PythonScriptedAction, Action)"));
     EXPECT_TRUE(Holds("not issubclass(PythonScriptedTransition, Transition)"));
     EXPECT_TRUE(Holds("not isinstance(PythonScriptedAction(State(0, 'A')), Action)"));
@@ -102,6 +104,25 @@ TEST_F(ZephranModule, UnconvertibleArgumentsRaiseTypeError)
     EXPECT_TRUE(Holds("raises_type_error(lambda: PythonScriptedAction(t, t))"));
     EXPECT_TRUE(Holds("raises_type_error(lambda: PythonScriptedTransition(t, 'target'))"));
     EXPECT_TRUE(Holds("raises_type_error(lambda: Action(object()))"));
+}
+
+TEST_F(ZephranModule, AConstructorRunOnAnObjectOfAnotherKindRaisesTypeError)
+{
+    RunCleanly("Misused", "misused = State(1, 'M')\n");
+    for (const char* call : {"State.__init__(None, 1.0, 'X')", "State.__init__(5, 1.0, 'X')", "State.__init__()",
+                             "Action.__init__(misused, misused)", "PythonScriptedAction.__init__(None, misused)",
+                             "PythonScriptedAction.__init__(misused, misused)",
+                             "Transition.__init__(object(), misused, misused)",
+                             "PythonScriptedTransition.__init__(misused, misused, misused)"})
+        EXPECT_TRUE(Holds(std::string("raises_type_error(lambda: ") + call + ")")) << call;
+    EXPECT_EQ(EvaluateAs<double>("misused.value"), 1.0);
+
+    RunCleanly("Polite",
+        "class Polite(PythonScriptedAction):\n"
+        "    def __init__(self, state):\n"
+        "        super().__init__(state)\n"
+        "polite = Polite(misused)\n");
+    EXPECT_EQ(EvaluateAs<double>("polite.state().value"), 1.0);
 }
 
 TEST_F(ZephranModule, BaseItemsMadeByScriptsBelongToNoStateAndDoNothing)
