@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <istream>
+#include <ostream>
 #include <memory>
 #include <streambuf>
 #include <string>
@@ -119,6 +120,11 @@ struct CutCase
     const char* name;
     std::string (*text)();
 };
+
+void PrintTo(const CutCase& cutCase, std::ostream* out)
+{
+    *out << cutCase.name;
+}
 
 class EveryCut : public testing::TestWithParam<CutCase>
 {
