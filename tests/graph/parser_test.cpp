@@ -1,13 +1,13 @@
 #include "graph/drawing/drawgraph.h"
 #include "graph/reader/graphreadcontext.h"
 #include "graph/reader/mfglexer.h"
+#include "tests/graph/failingbuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -436,26 +436,6 @@ TEST(GraphReader, DeepButBoundedNestingReads)
     EXPECT_EQ(graph.GetSubgraphs().size(), static_cast<std::size_t>(depth + 1));
     EXPECT_EQ(EdgeNames(graph), std::vector<std::string>{"a>b"});
 }
-
-// A stream that hands over its text and then fails.
-class FailingBuffer : public std::streambuf {
-public:
-    explicit FailingBuffer(std::string text) : text_(std::move(text)) {}
-
-protected:
-    int_type underflow() override
-    {
-        if (handedOver_)
-            throw std::runtime_error("device failure");
-        handedOver_ = true;
-        setg(text_.data(), text_.data(), text_.data() + text_.size());
-        return traits_type::to_int_type(text_.front());
-    }
-
-private:
-    std::string text_;
-    bool handedOver_ = false;
-};
 
 TEST(GraphReader, AFailingStreamIsAFailedReadKeepingWhatWasRead)
 {

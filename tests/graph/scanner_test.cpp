@@ -1,9 +1,9 @@
 #include "graph/reader/mfglexer.h"
+#include "tests/graph/failingbuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
-#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -181,27 +181,6 @@ TEST(Scanner, ManyDistinctValuesStayIntact)
     for (int i = 0; i < 20000; ++i)
         ASSERT_EQ(std::string(values[static_cast<std::size_t>(i)]), "value number " + std::to_string(i));
 }
-
-// A stream that hands over its text and then fails, as a broken pipe or
-// an unreadable file would.
-class FailingBuffer : public std::streambuf {
-public:
-    explicit FailingBuffer(std::string text) : text_(std::move(text)) {}
-
-protected:
-    int_type underflow() override
-    {
-        if (handedOver_)
-            throw std::runtime_error("device failure");
-        handedOver_ = true;
-        setg(text_.data(), text_.data(), text_.data() + text_.size());
-        return traits_type::to_int_type(text_.front());
-    }
-
-private:
-    std::string text_;
-    bool handedOver_ = false;
-};
 
 TEST(Scanner, FailingInputIsAnErrorAfterTheTextReadBeforeIt)
 {
