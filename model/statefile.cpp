@@ -205,13 +205,29 @@ public:
         return true;
     }
 
-    // Records where a scripted item's creation raised, for the caller that
-    // catches the exception.
-    void CreationFailed(const std::string& name)
+    // A "Python" entry read by Script, then its item made by
+    // `create(factory, name, text)`. Where creation raises, the failure is
+    // recorded at the script's name before the exception goes on.
+    template <class Item, class Create>
+    bool ScriptedItem(std::shared_ptr<Item>& item, Create create)
     {
-        mWord = name;
-        mWordStart = mScriptNameStart;
-        Fail("the script's class cannot be created", true);
+        std::string name;
+        std::string text;
+        cScriptSupport support;
+        if (!Script(name, text, support))
+            return false;
+        try
+        {
+            item = create(*support.factory, name, text);
+        }
+        catch (...)
+        {
+            mWord = name;
+            mWordStart = mScriptNameStart;
+            Fail("the script's class cannot be created", true);
+            throw;
+        }
+        return true;
     }
 
     const std::string& LastWord() const { return mWord; }
@@ -241,20 +257,12 @@ bool LoadTransition(cEntryReader& reader, cStateMachine& machine, const std::sha
     std::shared_ptr<cTransition> transition;
     if (kind == "Python")
     {
-        std::string name;
-        std::string text;
-        cScriptSupport support;
-        if (!reader.Script(name, text, support))
+        const bool read = reader.ScriptedItem(
+            transition, [&](cScriptedItemFactory& factory, const std::string& name, const std::string& text) {
+                return factory.CreateScriptedTransition(self, target, name, text);
+            });
+        if (!read)
             return false;
-        try
-        {
-            transition = support.factory->CreateScriptedTransition(self, target, name, text);
-        }
-        catch (...)
-        {
-            reader.CreationFailed(name);
-            throw;
-        }
     }
     else
     {
@@ -444,20 +452,12 @@ bool cState::LoadAction(std::istream& in, ActionList& list, const std::shared_pt
     std::shared_ptr<cAction> action;
     if (type == "Python")
     {
-        std::string name;
-        std::string text;
-        cScriptSupport support;
-        if (!reader.Script(name, text, support))
+        const bool read = reader.ScriptedItem(
+            action, [&](cScriptedItemFactory& factory, const std::string& name, const std::string& text) {
+                return factory.CreateScriptedAction(self, name, text);
+            });
+        if (!read)
             return false;
-        try
-        {
-            action = support.factory->CreateScriptedAction(self, name, text);
-        }
-        catch (...)
-        {
-            reader.CreationFailed(name);
-            throw;
-        }
         if (!action)
             return reader.Fail("the scripted action cannot be created", true);
     }
