@@ -8,13 +8,7 @@ namespace mfg {
 Node::Node(Graph* graph, Object* parent) : Object(graph, OBJECT_KIND_NODE)
 {
     AddAttribSet(OBJECT_KIND_NODE);
-    AnnounceCreated();
-    try {
-        SetParent(parent);
-    } catch (...) {
-        AnnounceDestroyed();
-        throw;
-    }
+    AnnounceCreatedUnder(parent);
 }
 
 Node::~Node()

@@ -46,6 +46,17 @@ void Object::AnnounceDestroyed() noexcept
     graph_->Notify(this, GRAPH_EVENT_DESTROYED, nullptr);
 }
 
+void Object::AnnounceCreatedUnder(Object* parent)
+{
+    AnnounceCreated();
+    try {
+        SetParent(parent);
+    } catch (...) {
+        AnnounceDestroyed();
+        throw;
+    }
+}
+
 void CopyAttribs(const Object* source, Object* target)
 {
     for (int i = 0; i < source->GetAttribSetCount(); ++i) {

@@ -58,6 +58,9 @@ protected:
     // when the rest of its construction fails.
     void AnnounceCreated();
     void AnnounceDestroyed() noexcept;
+    // AnnounceCreated, then SetParent(parent); where the move fails the
+    // object is taken back out before the failure goes on.
+    void AnnounceCreatedUnder(Object* parent);
 
     void AssignParent(Object* parent) { parent_ = parent; }
 

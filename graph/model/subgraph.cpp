@@ -10,13 +10,7 @@ Subgraph::Subgraph(Graph* graph, Object* parent) : Object(graph, OBJECT_KIND_SUB
     AddAttribSet(OBJECT_KIND_SUBGRAPH);
     AddAttribSet(OBJECT_KIND_NODE);
     AddAttribSet(OBJECT_KIND_EDGE);
-    AnnounceCreated();
-    try {
-        SetParent(parent);
-    } catch (...) {
-        AnnounceDestroyed();
-        throw;
-    }
+    AnnounceCreatedUnder(parent);
 }
 
 Subgraph::~Subgraph()
