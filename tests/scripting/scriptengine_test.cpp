@@ -1,42 +1,17 @@
-#include "scripting/pythonscriptengine.h"
-
-#include <boost/python/errors.hpp>
-#include <boost/python/extract.hpp>
-
-#include <gtest/gtest.h>
+#include "scriptingtest.h"
 
 #include <string>
 
 namespace bp = boost::python;
 using namespace std::string_literals;
+using namespace scriptingtest;
 
 namespace
 {
-cPythonScriptEngine& Engine()
-{
-    return cPythonScriptEngine::GetInstance();
-}
-
-// Evaluates a Python expression in the shared namespace.
-bp::object Evaluate(const std::string& expression)
-{
-    EXPECT_TRUE(Engine().RunScript("Probe", "probe_result = " + expression + "\n")) << Engine().GetErrorText();
-    return Engine().GetGlobal("probe_result");
-}
-
 // The error text of calling a function that the script defined.
 std::string ErrorTextOfCalling(const std::string& function)
 {
-    try
-    {
-        Engine().GetGlobal(function)();
-    }
-    catch (const bp::error_already_set&)
-    {
-        return Engine().GetErrorText();
-    }
-    ADD_FAILURE() << function << "() did not raise";
-    return {};
+    return ScriptErrorOf([&] { Engine().GetGlobal(function)(); });
 }
 }
 

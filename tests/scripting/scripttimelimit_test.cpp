@@ -1,23 +1,12 @@
-#include "scripting/pythonscriptengine.h"
+#include "scriptingtest.h"
+
 #include "scripting/scripttimelimit.h"
-
-#include <boost/python/errors.hpp>
-#include <boost/python/extract.hpp>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 namespace bp = boost::python;
-
-namespace
-{
-cPythonScriptEngine& Engine()
-{
-    return cPythonScriptEngine::GetInstance();
-}
-}
+using namespace scriptingtest;
 
 TEST(ScriptTimeLimit, InterruptsAScriptThatNeverReturns)
 {
