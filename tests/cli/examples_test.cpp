@@ -11,6 +11,13 @@ class Example : public ::testing::TestWithParam<std::string>
 {
 };
 
+// What the program prints running a bundled example for that many steps.
+ProgramResult RunExample(const std::string& file, const std::string& steps)
+{
+    const cScratchFolder scratch;
+    return RunMallowick({"--run", SourceFile("examples/" + file).string(), "--steps", steps}, scratch);
+}
+
 } // namespace
 
 TEST_P(Example, LoadsRunsAndSavesToTheSameBytes)
@@ -43,9 +50,7 @@ TEST(Examples, TheWorkedExampleIsTheKnownFile)
 
 TEST(Examples, TheTrafficLightCyclesRedGreenYellow)
 {
-    cScratchFolder scratch;
-    const ProgramResult run =
-        RunMallowick({"--run", SourceFile("examples/traffic-light.stm").string(), "--steps", "8"}, scratch);
+    const ProgramResult run = RunExample("traffic-light.stm", "8");
     EXPECT_EQ(run.out, "0\tRed\tRed=0\tGreen=0\tYellow=0\n"
                        "1\tRed\tRed=1\tGreen=0\tYellow=0\n"
                        "2\tRed\tRed=2\tGreen=0\tYellow=0\n"
@@ -59,9 +64,7 @@ TEST(Examples, TheTrafficLightCyclesRedGreenYellow)
 
 TEST(Examples, TheCounterStartsEachRoundFromZeroOnLeaving)
 {
-    cScratchFolder scratch;
-    const ProgramResult run =
-        RunMallowick({"--run", SourceFile("examples/counter.stm").string(), "--steps", "7"}, scratch);
+    const ProgramResult run = RunExample("counter.stm", "7");
     EXPECT_EQ(run.out, "0\tCounting\tCounting=0\tDone=0\n"
                        "1\tCounting\tCounting=1\tDone=0\n"
                        "2\tCounting\tCounting=2\tDone=0\n"
@@ -74,9 +77,7 @@ TEST(Examples, TheCounterStartsEachRoundFromZeroOnLeaving)
 
 TEST(Examples, TheThermostatHeatsBelowNineteenAndStopsAtTwentyOne)
 {
-    cScratchFolder scratch;
-    const ProgramResult run =
-        RunMallowick({"--run", SourceFile("examples/thermostat.stm").string(), "--steps", "8"}, scratch);
+    const ProgramResult run = RunExample("thermostat.stm", "8");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "0\tIdle\tIdle=20.5\tHeating=0\n"
                        "1\tIdle\tIdle=20\tHeating=0\n"
