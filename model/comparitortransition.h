@@ -7,8 +7,8 @@
 
 // Fires when the source state's value compares true against a fixed
 // threshold. Describes itself as the comparator's symbol, a blank and the
-// threshold with three decimals ("< 5.000"); the file writer takes the kind
-// word from that first word.
+// threshold with three decimals ("< 5.000"); the file writer stores the
+// comparator's symbol as the transition's kind word.
 class cComparitorTransition : public cTransition
 {
 public:

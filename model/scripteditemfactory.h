@@ -45,7 +45,8 @@ public:
 
 // What the reader uses for scripted entries. Both pointers are borrowed and
 // must outlive every load; with either one null, a file holding a script
-// fails to load with the reason "no script engine".
+// fails to load with the reason "the script cannot run: no script engine is
+// available".
 struct cScriptSupport
 {
     cScriptEngine* engine = nullptr;

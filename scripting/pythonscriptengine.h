@@ -37,8 +37,10 @@ public:
 
     // The text of the pending Python error, which is cleared: for a syntax
     // error its message followed by the offending line; otherwise one
-    // "\n<file>: line <n> (<function>)" per traceback entry, outermost first.
-    // Empty when nothing is pending or the error has no traceback.
+    // "\n<file>: line <n> (<function>)" per traceback entry, outermost first,
+    // after "TimeoutError: <message>" when the error is the interruption of a
+    // cScriptTimeLimit. Empty when nothing is pending or the error has no
+    // traceback.
     std::string GetErrorText();
 
     // The object bound to `name` in the shared namespace. A missing name

@@ -55,7 +55,7 @@ protected:
     virtual ~Object() = default;
 
     // Registers a freshly built object with its graph, and takes it back out
-    // when the rest of its construction fails.
+    // when it is destroyed or the rest of its construction fails.
     void AnnounceCreated();
     void AnnounceDestroyed() noexcept;
     // AnnounceCreated, then SetParent(parent); where the move fails the
