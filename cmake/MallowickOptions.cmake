@@ -21,10 +21,19 @@ function(mallowick_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   mallowick_warnings(${T_NAME})
+  set(T_PROPERTIES_ARG)
+  if(T_PROPERTIES)
+    set(T_PROPERTIES_ARG PROPERTIES ${T_PROPERTIES})
+  endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  # The test environment goes in front of the command: gtest_discover_tests
+  # flattens a list-valued ENVIRONMENT property, which would also swallow the
+  # properties that follow it.
+  set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR
+    ${CMAKE_COMMAND} -E env MALLOWICK_SOURCE_DIR=${PROJECT_SOURCE_DIR} QT_QPA_PLATFORM=offscreen)
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "MALLOWICK_SOURCE_DIR=${PROJECT_SOURCE_DIR};QT_QPA_PLATFORM=offscreen" ${T_PROPERTIES})
+    ${T_PROPERTIES_ARG})
 endfunction()
