@@ -1,32 +1,53 @@
 #include "graph/model/attriblist.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace mfg {
 
+namespace {
+
+bool NameBefore(const AttribList::Entry& entry, std::string_view name)
+{
+    return std::string_view(entry.first) < name;
+}
+
+}  // namespace
+
+AttribList::Map::iterator AttribList::LowerBound(std::string_view name)
+{
+    return std::lower_bound(entries_.begin(), entries_.end(), name, NameBefore);
+}
+
+AttribList::Map::const_iterator AttribList::Find(std::string_view name) const
+{
+    const auto found = std::lower_bound(entries_.begin(), entries_.end(), name, NameBefore);
+    return found != entries_.end() && found->first == name ? found : entries_.end();
+}
+
 std::string AttribList::Get(std::string_view name) const
 {
-    const auto found = entries_.find(name);
+    const auto found = Find(name);
     return found == entries_.end() ? std::string() : found->second;
 }
 
 bool AttribList::Has(std::string_view name) const
 {
-    return entries_.find(name) != entries_.end();
+    return Find(name) != entries_.end();
 }
 
 std::string& AttribList::operator[](std::string_view name)
 {
-    auto found = entries_.lower_bound(name);
+    auto found = LowerBound(name);
     if (found == entries_.end() || found->first != name)
-        found = entries_.emplace_hint(found, std::string(name), std::string());
+        found = entries_.emplace(found, std::string(name), std::string());
     return found->second;
 }
 
 void AttribList::Erase(std::string_view name)
 {
-    const auto found = entries_.find(name);
-    if (found != entries_.end())
+    const auto found = LowerBound(name);
+    if (found != entries_.end() && found->first == name)
         entries_.erase(found);
 }
 
@@ -34,6 +55,10 @@ void AttribList::CopyFrom(const AttribList& source)
 {
     if (&source == this)
         return;
+    if (entries_.empty()) {
+        entries_ = source.entries_;
+        return;
+    }
     for (const auto& [name, value] : source.entries_)
         (*this)[name] = value;
 }
@@ -46,14 +71,14 @@ void AttribList::MoveFrom(AttribList&& source)
         entries_.swap(source.entries_);
         return;
     }
-    while (!source.entries_.empty()) {
-        auto entry = source.entries_.extract(source.entries_.begin());
-        const auto found = entries_.lower_bound(entry.key());
-        if (found != entries_.end() && found->first == entry.key())
-            found->second = std::move(entry.mapped());
+    for (Entry& entry : source.entries_) {
+        const auto found = LowerBound(entry.first);
+        if (found != entries_.end() && found->first == entry.first)
+            found->second = std::move(entry.second);
         else
             entries_.insert(found, std::move(entry));
     }
+    source.entries_.clear();
 }
 
 }  // namespace mfg

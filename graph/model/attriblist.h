@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace mfg {
 
@@ -13,7 +14,10 @@ namespace mfg {
 // Kept in byte-wise name order.
 class AttribList {
 public:
-    using Map = std::map<std::string, std::string, std::less<>>;
+    // A sorted vector: lists are short and read far more often than changed,
+    // so one block per list beats a tree node per entry.
+    using Entry = std::pair<std::string, std::string>;
+    using Map = std::vector<Entry>;
     using const_iterator = Map::const_iterator;
 
     AttribList() = default;
@@ -41,6 +45,9 @@ public:
     const_iterator end() const { return entries_.end(); }
 
 private:
+    Map::iterator LowerBound(std::string_view name);
+    Map::const_iterator Find(std::string_view name) const;
+
     Map entries_;
 };
 
