@@ -47,7 +47,7 @@ std::array<std::string_view, kDrawSlotCount> SlotTexts(const AttribList& list) {
 }  // namespace
 
 void DrawObject::AddSlot(DrawObject* object, int kind, int slot) {
-    slots_.insert_or_assign(slot, DrawInfo(object, kind, slot));
+    slots_.at(static_cast<std::size_t>(slot)).emplace(object, kind, slot);
 }
 
 void DrawObject::LoadSlot(const AttribList& list, int slot) {
@@ -58,8 +58,11 @@ void DrawObject::LoadSlots(const AttribList& list) {
     const auto texts = SlotTexts(list);
     const StyleAttribs attribs(list);
     std::optional<DrawStyle> style, endLabelStyle;
-    for (auto& [slot, info] : slots_) {
-        DecodeXdot(texts.at(static_cast<std::size_t>(slot)), info);
+    for (int slot = 0; slot < kDrawSlotCount; ++slot) {
+        if (!HasSlot(slot))
+            continue;
+        DrawInfo& info = GetDrawInfo(slot);
+        DecodeXdot(texts[static_cast<std::size_t>(slot)], info);
         const bool endLabel = slot == DRAW_SLOT_HEAD_LABEL || slot == DRAW_SLOT_TAIL_LABEL;
         std::optional<DrawStyle>& shared = endLabel ? endLabelStyle : style;
         if (!shared) shared = attribs.StyleOf(endLabel, info.GetOwnerKind());

@@ -1,6 +1,9 @@
 #pragma once
 
-#include <map>
+#include <array>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
 #include "graph/drawing/drawinfo.h"
 
@@ -30,9 +33,17 @@ public:
     virtual ~DrawObject() = default;
 
     // The slot must be one the object was made with.
-    DrawInfo& GetDrawInfo(int slot) { return slots_.at(slot); }
-    const DrawInfo& GetDrawInfo(int slot) const { return slots_.at(slot); }
-    bool HasSlot(int slot) const { return slots_.count(slot) != 0; }
+    DrawInfo& GetDrawInfo(int slot) { return const_cast<DrawInfo&>(std::as_const(*this).GetDrawInfo(slot)); }
+    const DrawInfo& GetDrawInfo(int slot) const
+    {
+        if (!HasSlot(slot))
+            throw std::out_of_range("no such drawing slot");
+        return *slots_[static_cast<std::size_t>(slot)];
+    }
+    bool HasSlot(int slot) const
+    {
+        return slot >= 0 && slot < kDrawSlotCount && slots_[static_cast<std::size_t>(slot)].has_value();
+    }
 
     // Fills the slot from its xdot attribute among `list`.
     void LoadSlot(const AttribList& list, int slot);
@@ -42,10 +53,18 @@ public:
 
 protected:
     void AddSlot(DrawObject* object, int kind, int slot);
-    void FreeSlots() noexcept { slots_.clear(); }
+    void FreeSlots() noexcept
+    {
+        for (auto& slot : slots_)
+            slot.reset();
+    }
 
 private:
-    std::map<int, DrawInfo> slots_;
+    using Slots = std::array<std::optional<DrawInfo>, kDrawSlotCount>;
+
+    // Held in place, one per slot the object was made with: no allocation
+    // per slot, and walked in slot order.
+    Slots slots_;
 };
 
 }  // namespace mfg
