@@ -69,30 +69,42 @@ public:
     // The layout counts the bytes of a text before writing it into the DOT
     // value, where a quote became backslash-quote; that pair counts as one
     // byte here and is read back as the quote.
-    bool ReadText(int count, std::string& text) {
-        char dash = 0;
-        if (count < 0 || !ReadChar(dash)) return false;
-        std::string result;
-        std::size_t pos = pos_;
-        for (int i = 0; i < count; ++i) {
-            if (pos >= text_.size()) return false;
-            if (text_[pos] == '\\' && pos + 1 < text_.size() && text_[pos + 1] == '"') ++pos;
-            result += text_[pos++];
-        }
-        pos_ = pos;
-        text = std::move(result);
-        return true;
-    }
+    bool ReadText(int count, std::string& text) { return ReadText(count, &text); }
 
-    // A count followed by that many bytes, as xdot writes every string operand.
-    bool ReadCountedText(std::string& text) {
+    // A count followed by that many bytes, as xdot writes every string
+    // operand, passed over without keeping the text.
+    bool SkipCountedText() {
         int count = 0;
-        return ReadInt(count) && ReadText(count, text);
+        return ReadInt(count) && ReadText(count, nullptr);
     }
 
     std::size_t Remaining() const { return text_.size() - pos_; }
 
 private:
+    // Reads the text into `text` when given; the bytes are taken in runs
+    // between escaped quotes rather than one at a time.
+    bool ReadText(int count, std::string* text) {
+        char dash = 0;
+        if (count < 0 || !ReadChar(dash)) return false;
+        std::string result;
+        std::size_t pos = pos_;
+        std::size_t runStart = pos;
+        for (int i = 0; i < count; ++i) {
+            if (pos >= text_.size()) return false;
+            if (text_[pos] == '\\' && pos + 1 < text_.size() && text_[pos + 1] == '"') {
+                if (text != nullptr) result.append(text_, runStart, pos - runStart);
+                runStart = ++pos;
+            }
+            ++pos;
+        }
+        if (text != nullptr) {
+            result.append(text_, runStart, pos - runStart);
+            *text = std::move(result);
+        }
+        pos_ = pos;
+        return true;
+    }
+
     std::string_view text_;
     std::size_t pos_ = 0;
 };
@@ -120,7 +132,6 @@ bool ReadPoints(Cursor& cursor, std::vector<Point>& points) {
 // its operands cannot be read, which ends the attribute.
 bool DecodeOperation(char letter, Cursor& cursor, DrawInfo& into) {
     const bool filled = letter >= 'A' && letter <= 'Z';
-    std::string skipped;
     switch (letter) {
         case 'E':
         case 'e': {
@@ -162,14 +173,14 @@ bool DecodeOperation(char letter, Cursor& cursor, DrawInfo& into) {
         case 'C':
         case 'c':
         case 'S':
-            return cursor.ReadCountedText(skipped);
+            return cursor.SkipCountedText();
         case 'F': {
             int size = 0;
-            return cursor.ReadInt(size) && cursor.ReadCountedText(skipped);
+            return cursor.ReadInt(size) && cursor.SkipCountedText();
         }
         case 'I': {
             Point corner, size;
-            return cursor.ReadPoint(corner) && cursor.ReadPoint(size) && cursor.ReadCountedText(skipped);
+            return cursor.ReadPoint(corner) && cursor.ReadPoint(size) && cursor.SkipCountedText();
         }
         default:
             return true;

@@ -7,6 +7,8 @@ namespace mfg {
 
 namespace {
 
+constexpr std::size_t kFirstCapacity = 8;
+
 bool NameBefore(const AttribList::Entry& entry, std::string_view name)
 {
     return std::string_view(entry.first) < name;
@@ -39,8 +41,15 @@ bool AttribList::Has(std::string_view name) const
 std::string& AttribList::operator[](std::string_view name)
 {
     auto found = LowerBound(name);
-    if (found == entries_.end() || found->first != name)
+    if (found == entries_.end() || found->first != name) {
+        // An object's list holds a handful of entries: one block from the
+        // start instead of growing through every size on the way.
+        if (entries_.capacity() == 0) {
+            entries_.reserve(kFirstCapacity);
+            found = entries_.begin();
+        }
         found = entries_.emplace(found, std::string(name), std::string());
+    }
     return found->second;
 }
 
