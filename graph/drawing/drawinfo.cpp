@@ -47,6 +47,9 @@ void DrawInfo::SetStyleFromAttribs(const AttribList& list, const char* attribute
 
 void DrawInfo::AddCommand(int type, std::unique_ptr<DrawCmd> command) {
     const int* bounds = command->GetBounds();
+    // A slot holds a few commands (a label's lines, an arrowhead's outline):
+    // room for them at once rather than growing one by one.
+    if (commands_.capacity() == 0) commands_.reserve(4);
     commands_.push_back({type, std::move(command)});
     ExtendBounds(bounds);
 }

@@ -68,6 +68,7 @@ private:
     // Pooled texts live in large blocks, NUL-terminated, so that a text of
     // laid-out drawing operations costs one copy and no allocation of its own.
     static constexpr std::size_t kPoolBlockSize = 64 * 1024;
+    static constexpr std::size_t kPoolFirstTexts = 1024;
 
     char* Store(std::string_view text);
 
