@@ -91,7 +91,12 @@ void Graph::RekeyIds()
         return std::less<const Object*>()(a.second, b.second);
     });
 
-    objects_.clear();
+    // The map's entries are taken out and given their new keys instead of
+    // being freed and made again one by one.
+    std::vector<decltype(objects_)::node_type> spare;
+    spare.reserve(objects_.size());
+    while (!objects_.empty())
+        spare.push_back(objects_.extract(objects_.begin()));
     for (const auto& [oldId, object] : order) {
         AttribList& attribs = object->GetAttribs();
         int id = 0;
@@ -104,7 +109,15 @@ void Graph::RekeyIds()
         ids_[object] = id;
         if (nextId_ < id + 1)
             nextId_ = id + 1;
-        objects_.emplace(id, object);
+        if (spare.empty()) {
+            objects_.emplace_hint(objects_.end(), id, object);
+        } else {
+            auto entry = std::move(spare.back());
+            spare.pop_back();
+            entry.key() = id;
+            entry.mapped() = object;
+            objects_.insert(objects_.end(), std::move(entry));
+        }
     }
 }
 
@@ -186,7 +199,7 @@ void Graph::Register(Object* subject)
     const int id = nextId_;
     ids_.emplace(subject, id);
     try {
-        objects_.emplace(id, subject);
+        objects_.emplace_hint(objects_.end(), id, subject);
         switch (subject->GetKind()) {
         case OBJECT_KIND_NODE:
             nodes_.Append(static_cast<Node*>(subject));
