@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 // The generated scanner includes FlexLexer.h itself before this header;
@@ -68,12 +67,17 @@ private:
     // Pooled texts live in large blocks, NUL-terminated, so that a text of
     // laid-out drawing operations costs one copy and no allocation of its own.
     static constexpr std::size_t kPoolBlockSize = 64 * 1024;
-    static constexpr std::size_t kPoolFirstTexts = 1024;
+    // The pooled texts are found through an open-addressed table of views
+    // (a free slot has no data), kept at most half full: no allocation per
+    // text, and a laid-out graph's thousands of texts fit its first size or two.
+    static constexpr std::size_t kPoolFirstSlots = 2048;
 
     char* Store(std::string_view text);
+    void GrowPoolIndex();
 
     const char* tokenValue_ = nullptr;
-    std::unordered_set<std::string_view> pool_;
+    std::vector<std::string_view> poolIndex_;
+    std::size_t poolCount_ = 0;
     std::vector<std::unique_ptr<char[]>> poolBlocks_;
     char* poolFree_ = nullptr;
     std::size_t poolFreeSize_ = 0;
