@@ -19,8 +19,7 @@ constexpr std::array kCommands{
     Command{ID_EDIT_ADDSTATE, "Add State", "Add a state to the state machine\nAdd State"},
     Command{ID_EDIT_ADDTRANSITION, "Add Transition", "Add a Transition to the selected State\nAdd Transition"},
     Command{ID_EDIT_ADDACTION, "Add Action", "Add an Action to the selected State\nAdd Action"},
-    Command{ID_EDIT_PROPERTIES, "Properties",
-            "Edit Properties for the selected State Machine Item\nEdit Properties"},
+    Command{ID_EDIT_PROPERTIES, "Properties", "Edit Properties for the selected State Machine Item\nEdit Properties"},
     Command{ID_EDIT_ADDSCRIPTEDACTION, "Add Scripted Action", ""},
     Command{ID_EDIT_ADDSCRIPTEDTRANSITION, "Add Scripted Transition", ""},
     Command{ID_MACHINE_RESET, "Reset", "Reset the State Machine to the Initial State.\nReset"},
@@ -48,8 +47,8 @@ std::span<const Command> CommandTable()
 
 const Command& FindCommand(int id)
 {
-    const auto found = std::find_if(kCommands.begin(), kCommands.end(),
-                                    [id](const Command& command) { return command.id == id; });
+    const auto found =
+        std::find_if(kCommands.begin(), kCommands.end(), [id](const Command& command) { return command.id == id; });
     if (found == kCommands.end())
         throw std::out_of_range("no command numbered " + std::to_string(id));
     return *found;

@@ -7,9 +7,7 @@
 
 #include <algorithm>
 
-CDocument::CDocument(const CDocTemplate& docTemplate) : mTemplate(docTemplate), mTitle(docTemplate.untitledName)
-{
-}
+CDocument::CDocument(const CDocTemplate& docTemplate) : mTemplate(docTemplate), mTitle(docTemplate.untitledName) {}
 
 CDocument::~CDocument()
 {

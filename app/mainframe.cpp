@@ -108,7 +108,7 @@ QAction* CMainFrame::GetCommandAction(int id) const
 void CMainFrame::CreateCommands()
 {
     const std::map<int, const char*> icons{
-        {cmd::ID_FILE_NEW, "new"},          {cmd::ID_FILE_OPEN, "open"},          {cmd::ID_FILE_SAVE, "save"},
+        {cmd::ID_FILE_NEW, "new"},        {cmd::ID_FILE_OPEN, "open"},          {cmd::ID_FILE_SAVE, "save"},
         {cmd::ID_MACHINE_RESET, "reset"}, {cmd::ID_MACHINE_ADVANCE, "advance"}, {cmd::ID_APP_ABOUT, "about"},
     };
     for (const cmd::Command& command : cmd::CommandTable())

@@ -67,7 +67,8 @@ void CStateMachineDoc::ReadMachine(const QString& path)
     std::ifstream in(ToPath(path), std::ios::binary);
     if (!in)
     {
-        mLoadReport.readWarning = tr("Cannot read file %1:\n%2.").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+        mLoadReport.readWarning =
+            tr("Cannot read file %1:\n%2.").arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
         return;
     }
 
@@ -92,8 +93,9 @@ void CStateMachineDoc::ReadMachine(const QString& path)
     QString where = error.line > 0 ? tr(" at line %1").arg(error.line) : QString();
     if (!error.word.empty())
         where += tr(" (\"%1\")").arg(QString::fromStdString(error.word));
-    QString text = tr("%1 could not be read completely: %2%3.\nWhat was read before that is kept.")
-                       .arg(shown, QString::fromStdString(error.reason.empty() ? "unknown error" : error.reason), where);
+    QString text =
+        tr("%1 could not be read completely: %2%3.\nWhat was read before that is kept.")
+            .arg(shown, QString::fromStdString(error.reason.empty() ? "unknown error" : error.reason), where);
     if (!scriptError.isEmpty())
         text += tr("\n\nScript Error!\n") + scriptError;
     mLoadReport.readWarning = text;

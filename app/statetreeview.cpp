@@ -33,8 +33,7 @@ QString TransitionLabel(const cTransition& transition)
     const std::shared_ptr<cState> target = transition.LockTargetState();
     const bool scripted = dynamic_cast<const cPythonScriptedTransition*>(&transition) != nullptr;
     return QStringLiteral("Transition To ") + (target ? Text(target->GetName()) : QString()) +
-           (scripted ? QStringLiteral(" using ") : QStringLiteral(" when Value ")) +
-           Text(transition.GetDescription());
+           (scripted ? QStringLiteral(" using ") : QStringLiteral(" when Value ")) + Text(transition.GetDescription());
 }
 
 bool IsFolderLabel(const QString& label)

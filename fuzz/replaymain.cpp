@@ -13,12 +13,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
-namespace {
+namespace
+{
 
 bool Replay(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!in)
+    {
         std::fprintf(stderr, "cannot read %s\n", file.c_str());
         return false;
     }
@@ -30,26 +32,31 @@ bool Replay(const std::filesystem::path& file)
     return true;
 }
 
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::filesystem::path> files;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         const std::filesystem::path path = argv[i];
         std::error_code error;
-        if (std::filesystem::is_directory(path, error)) {
+        if (std::filesystem::is_directory(path, error))
+        {
             for (const auto& entry : std::filesystem::directory_iterator(path))
                 if (entry.is_regular_file())
                     files.push_back(entry.path());
-        } else {
+        }
+        else
+        {
             files.push_back(path);
         }
     }
     std::sort(files.begin(), files.end());
-    if (files.empty()) {
+    if (files.empty())
+    {
         std::fprintf(stderr, "no inputs to replay\n");
         return 1;
     }

@@ -4,14 +4,9 @@
 
 #include <stdexcept>
 
-cAction::cAction(const std::shared_ptr<cState>& state)
-    : mState(state)
-{
-}
+cAction::cAction(const std::shared_ptr<cState>& state) : mState(state) {}
 
-void cAction::Execute()
-{
-}
+void cAction::Execute() {}
 
 std::string cAction::GetDescription() const
 {

@@ -6,9 +6,7 @@
 cComparitorTransition::cComparitorTransition(const std::shared_ptr<cState>& source,
                                              const std::shared_ptr<cState>& target, float threshold,
                                              std::unique_ptr<cComparitor> comparitor)
-    : cTransition(source, target)
-    , mThreshold(threshold)
-    , mComparitor(std::move(comparitor))
+    : cTransition(source, target), mThreshold(threshold), mComparitor(std::move(comparitor))
 {
 }
 

@@ -13,8 +13,8 @@ class cComparitorTransition : public cTransition
 {
 public:
     // Takes ownership of the comparator, which must not be null.
-    cComparitorTransition(const std::shared_ptr<cState>& source, const std::shared_ptr<cState>& target,
-                          float threshold, std::unique_ptr<cComparitor> comparitor);
+    cComparitorTransition(const std::shared_ptr<cState>& source, const std::shared_ptr<cState>& target, float threshold,
+                          std::unique_ptr<cComparitor> comparitor);
 
     // False when the source state no longer exists.
     bool ShouldTransition() override;

@@ -17,8 +17,8 @@ bool IsAsciiLetterOrUnderscore(unsigned char c)
 
 bool IsKeyword(std::string_view name)
 {
-    static constexpr std::array<std::string_view, 6> keywords = {"node", "edge", "graph", "digraph", "subgraph",
-                                                                 "strict"};
+    static constexpr std::array<std::string_view, 6> keywords = {"node",    "edge",     "graph",
+                                                                 "digraph", "subgraph", "strict"};
     for (const std::string_view keyword : keywords)
     {
         if (keyword.size() != name.size())

@@ -33,8 +33,8 @@ bool LoadMachineFromFile(cStateMachine& machine, const std::filesystem::path& pa
         // error on the disk, a file that cannot be read as it is opened);
         // what was read before stays in the machine.
         const std::error_code code = failure.code();
-        problem = "cannot read the file: " +
-                  (code == std::io_errc::stream ? std::string("read error") : code.message());
+        problem =
+            "cannot read the file: " + (code == std::io_errc::stream ? std::string("read error") : code.message());
         return false;
     }
     if (loaded)

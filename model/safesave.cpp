@@ -18,11 +18,7 @@ namespace fs = std::filesystem;
 class cTemporaryFile
 {
 public:
-    explicit cTemporaryFile(std::string pattern)
-        : mPath(std::move(pattern))
-        , mDescriptor(mkstemp(mPath.data()))
-    {
-    }
+    explicit cTemporaryFile(std::string pattern) : mPath(std::move(pattern)), mDescriptor(mkstemp(mPath.data())) {}
     cTemporaryFile(const cTemporaryFile&) = delete;
     cTemporaryFile& operator=(const cTemporaryFile&) = delete;
     ~cTemporaryFile()
@@ -103,7 +99,8 @@ bool SaveMachineToFile(const cStateMachine& machine, const fs::path& path, std::
     if (!temporary.IsOpen())
         return Failed(error, path);
 
-    struct stat existing{};
+    struct stat existing
+    {};
     const mode_t mode = stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
     if (fchmod(temporary.Descriptor(), mode) != 0 || !WriteAll(temporary.Descriptor(), data) ||
         fsync(temporary.Descriptor()) != 0 || !temporary.Close())

@@ -14,26 +14,22 @@ void Run(const ActionList& actions)
         action->Execute();
 }
 
-template <typename Item> std::shared_ptr<Item> FindIn(const std::vector<std::shared_ptr<Item>>& list, const Item* item)
+template <typename Item>
+std::shared_ptr<Item> FindIn(const std::vector<std::shared_ptr<Item>>& list, const Item* item)
 {
-    const auto found =
-        std::find_if(list.begin(), list.end(), [item](const std::shared_ptr<Item>& entry) { return entry.get() == item; });
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [item](const std::shared_ptr<Item>& entry) { return entry.get() == item; });
     return found == list.end() ? nullptr : *found;
 }
 
 } // namespace
 
 cState::cState(float initialValue, std::string name)
-    : mValue(initialValue)
-    , mInitialValue(initialValue)
-    , mName(std::move(name))
+    : mValue(initialValue), mInitialValue(initialValue), mName(std::move(name))
 {
 }
 
-cState::cState(std::string name)
-    : cState(0.0f, std::move(name))
-{
-}
+cState::cState(std::string name) : cState(0.0f, std::move(name)) {}
 
 bool cState::LoadExtension(const std::string&, std::istream&, cStateMachine&)
 {

@@ -63,8 +63,7 @@ public:
     // On false the reason and place are in machine.GetLoadError().
     bool Load(std::istream& in, cStateMachine& machine);
     // Reads one action entry after its tag and appends the action to list.
-    bool LoadAction(std::istream& in, ActionList& list, const std::shared_ptr<cState>& self,
-                    cStateMachine& machine);
+    bool LoadAction(std::istream& in, ActionList& list, const std::shared_ptr<cState>& self, cStateMachine& machine);
 
 private:
     float mValue;

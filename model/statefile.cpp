@@ -133,11 +133,7 @@ bool IsArithmeticTypeWord(std::string_view type)
 class cEntryReader
 {
 public:
-    cEntryReader(std::istream& in, cStateMachine& machine)
-        : mIn(in)
-        , mMachine(machine)
-    {
-    }
+    cEntryReader(std::istream& in, cStateMachine& machine) : mIn(in), mMachine(machine) {}
 
     bool Fail(std::string reason, bool scriptError = false)
     {
@@ -442,8 +438,7 @@ bool cState::Load(std::istream& in, cStateMachine& machine)
     }
 }
 
-bool cState::LoadAction(std::istream& in, ActionList& list, const std::shared_ptr<cState>& self,
-                        cStateMachine& machine)
+bool cState::LoadAction(std::istream& in, ActionList& list, const std::shared_ptr<cState>& self, cStateMachine& machine)
 {
     cEntryReader reader(in, machine);
     if (!reader.Word("an action type"))

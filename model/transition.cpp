@@ -18,8 +18,7 @@ cState& Existing(const std::weak_ptr<cState>& state, const char* which)
 } // namespace
 
 cTransition::cTransition(const std::shared_ptr<cState>& source, const std::shared_ptr<cState>& target)
-    : mSource(source)
-    , mTarget(target)
+    : mSource(source), mTarget(target)
 {
 }
 

@@ -4,21 +4,19 @@
 #include "model/state.h"
 
 cValueBasedAction::cValueBasedAction(const std::shared_ptr<cState>& state, float parameter)
-    : cAction(state)
-    , mParameter(parameter)
+    : cAction(state), mParameter(parameter)
 {
 }
 
-void cValueBasedAction::Execute()
-{
-}
+void cValueBasedAction::Execute() {}
 
 std::string cValueBasedAction::GetDescription() const
 {
     return "Value based Action";
 }
 
-template <typename Operation> void cValueBasedAction::Apply(Operation operation)
+template <typename Operation>
+void cValueBasedAction::Apply(Operation operation)
 {
     if (const std::shared_ptr<cState> state = LockState())
         state->SetValue(operation(state->GetValue(), mParameter));

@@ -18,7 +18,8 @@ public:
 protected:
     // Reads the state's value, applies the operation and stores the result;
     // does nothing when the state no longer exists.
-    template <typename Operation> void Apply(Operation operation);
+    template <typename Operation>
+    void Apply(Operation operation);
 
 private:
     float mParameter;

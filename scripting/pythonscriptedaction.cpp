@@ -4,12 +4,8 @@
 
 #include <utility>
 
-cPythonScriptedAction::cPythonScriptedAction(const std::shared_ptr<cState>& state, std::string name,
-                                             std::string script)
-    : cScriptedAction(state)
-    , mExecute(MethodName("execute"))
-    , mName(std::move(name))
-    , mScript(std::move(script))
+cPythonScriptedAction::cPythonScriptedAction(const std::shared_ptr<cState>& state, std::string name, std::string script)
+    : cScriptedAction(state), mExecute(MethodName("execute")), mName(std::move(name)), mScript(std::move(script))
 {
     // The instance shares ownership of the state while its constructor runs;
     // the inherited constructor keeps only a weak pointer.

@@ -8,8 +8,7 @@
 class cPythonScriptedItemFactory : public cScriptedItemFactory
 {
 public:
-    std::shared_ptr<cAction> CreateScriptedAction(const std::shared_ptr<cState>& state,
-                                                  const std::string& scriptName,
+    std::shared_ptr<cAction> CreateScriptedAction(const std::shared_ptr<cState>& state, const std::string& scriptName,
                                                   const std::string& scriptText) override;
     std::shared_ptr<cTransition> CreateScriptedTransition(const std::shared_ptr<cState>& source,
                                                           const std::shared_ptr<cState>& target,

@@ -7,10 +7,8 @@
 cPythonScriptedTransition::cPythonScriptedTransition(const std::shared_ptr<cState>& source,
                                                      const std::shared_ptr<cState>& target, std::string name,
                                                      std::string script)
-    : cScriptedTransition(source, target)
-    , mShouldTransition(MethodName("should_transition"))
-    , mName(std::move(name))
-    , mScript(std::move(script))
+    : cScriptedTransition(source, target), mShouldTransition(MethodName("should_transition")), mName(std::move(name)),
+      mScript(std::move(script))
 {
     mInstance = ScriptClass(mName)(source, target);
 }

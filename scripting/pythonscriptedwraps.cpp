@@ -5,8 +5,7 @@
 namespace bp = boost::python;
 
 cPythonScriptedActionWrap::cPythonScriptedActionWrap(PyObject* self, const std::shared_ptr<cState>& state)
-    : cScriptedAction(state)
-    , mSelf(self)
+    : cScriptedAction(state), mSelf(self)
 {
 }
 
@@ -22,8 +21,7 @@ std::string cPythonScriptedActionWrap::GetDescription() const
 
 cPythonScriptedTransitionWrap::cPythonScriptedTransitionWrap(PyObject* self, const std::shared_ptr<cState>& source,
                                                              const std::shared_ptr<cState>& target)
-    : cScriptedTransition(source, target)
-    , mSelf(self)
+    : cScriptedTransition(source, target), mSelf(self)
 {
 }
 

@@ -39,7 +39,7 @@ std::string InterruptionMessage(double seconds)
 {
     return "script interrupted after " + FormatSeconds(seconds) + (seconds == 1 ? " second" : " seconds");
 }
-}
+} // namespace
 
 cPythonScriptEngine& cPythonScriptEngine::GetInstance()
 {
@@ -74,9 +74,9 @@ bool cPythonScriptEngine::Initialize()
         if (PyImport_AppendInittab("ZEPHRAN", &PyInit_ZEPHRAN) != 0)
             return false;
 
-        // Debian's interpreter, whatever the shell's PATH and PYTHON* variables
-        // say; and no signal handlers of Python's, so that Ctrl+C and a closed
-        // pipe end the program as they end any other.
+            // Debian's interpreter, whatever the shell's PATH and PYTHON* variables
+            // say; and no signal handlers of Python's, so that Ctrl+C and a closed
+            // pipe end the program as they end any other.
 #ifdef MALLOWICK_PYTHON_USES_MALLOC
         PyPreConfig preconfig;
         PyPreConfig_InitPythonConfig(&preconfig);
@@ -156,12 +156,12 @@ bool cPythonScriptEngine::RunScript(const std::string& scriptName, const std::st
         return false;
     }
 
-    const bp::handle<> code(bp::allow_null(
-        Py_CompileStringExFlags(scriptText.c_str(), scriptName.c_str(), Py_file_input, nullptr, -1)));
+    const bp::handle<> code(
+        bp::allow_null(Py_CompileStringExFlags(scriptText.c_str(), scriptName.c_str(), Py_file_input, nullptr, -1)));
     if (!code)
         return false;
-    const bp::handle<> result(bp::allow_null(
-        PyEval_EvalCode(code.get(), mMainDictionary.get(), mMainDictionary.get())));
+    const bp::handle<> result(
+        bp::allow_null(PyEval_EvalCode(code.get(), mMainDictionary.get(), mMainDictionary.get())));
     return static_cast<bool>(result);
 }
 
@@ -259,8 +259,8 @@ bool cPythonScriptEngine::ArmInterruption(double seconds)
     if (!mWatchdog)
     {
         const pthread_t scriptThread = mScriptThread;
-        mWatchdog = std::make_unique<cScriptWatchdog>(
-            [scriptThread] { pthread_kill(scriptThread, InterruptionSignal()); });
+        mWatchdog =
+            std::make_unique<cScriptWatchdog>([scriptThread] { pthread_kill(scriptThread, InterruptionSignal()); });
     }
     mInterruptionArmed = true;
     mInterruptionSeconds = seconds;

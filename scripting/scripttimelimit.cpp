@@ -2,8 +2,7 @@
 
 #include "scripting/pythonscriptengine.h"
 
-cScriptTimeLimit::cScriptTimeLimit(double seconds)
-    : mArmed(cPythonScriptEngine::GetInstance().ArmInterruption(seconds))
+cScriptTimeLimit::cScriptTimeLimit(double seconds) : mArmed(cPythonScriptEngine::GetInstance().ArmInterruption(seconds))
 {
 }
 

@@ -6,11 +6,10 @@ namespace
 {
 // How often an expired limit is signalled again while the guarded work goes on.
 constexpr auto kRepeatInterval = std::chrono::milliseconds(250);
-}
+} // namespace
 
 cScriptWatchdog::cScriptWatchdog(std::function<void()> onExpiry)
-    : mOnExpiry(std::move(onExpiry))
-    , mThread([this] { Run(); })
+    : mOnExpiry(std::move(onExpiry)), mThread([this] { Run(); })
 {
 }
 

@@ -28,11 +28,7 @@ namespace
 class cStateReferenceHolder : public bp::instance_holder
 {
 public:
-    explicit cStateReferenceHolder(const std::shared_ptr<cState>& state)
-        : mState(state)
-        , mAddress(state.get())
-    {
-    }
+    explicit cStateReferenceHolder(const std::shared_ptr<cState>& state) : mState(state), mAddress(state.get()) {}
 
     void* holds(bp::type_info type, bool) override
     {
@@ -52,8 +48,7 @@ private:
 // Makes State objects holding a reference. Every state is shown as State,
 // whatever kind of state the program made, so the class is not looked up by
 // the object's dynamic type.
-struct cMakeStateReference
-    : bp::objects::make_instance_impl<cState, cStateReferenceHolder, cMakeStateReference>
+struct cMakeStateReference : bp::objects::make_instance_impl<cState, cStateReferenceHolder, cMakeStateReference>
 {
     static PyTypeObject* get_class_object(const std::shared_ptr<cState>& state)
     {
@@ -98,7 +93,8 @@ PyObject* NoStateError()
     return nullptr;
 }
 
-template <float (cState::*Get)() const> PyObject* GetNumber(PyObject* self, void*)
+template <float (cState::*Get)() const>
+PyObject* GetNumber(PyObject* self, void*)
 {
     const cState* state = HeldState(self);
     if (!state)
@@ -108,7 +104,8 @@ template <float (cState::*Get)() const> PyObject* GetNumber(PyObject* self, void
 
 // Numbers are narrowed to the state's single precision; anything else is a
 // TypeError, and the value stays as it was.
-template <void (cState::*Set)(float)> int SetNumber(PyObject* self, PyObject* number, void*)
+template <void (cState::*Set)(float)>
+int SetNumber(PyObject* self, PyObject* number, void*)
 {
     if (!number)
     {
@@ -139,7 +136,8 @@ template <void (cState::*Set)(float)> int SetNumber(PyObject* self, PyObject* nu
 // holders can be walked. Asking a holder compares type names; the first
 // answer tells which kind of holder contains the wrapper and where, and
 // later calls recognise that holder by its type alone.
-template <typename Wrap> Wrap* FindWrap(PyObject* self)
+template <typename Wrap>
+Wrap* FindWrap(PyObject* self)
 {
     static const std::type_info* wrapHolder = nullptr;
     static std::ptrdiff_t wrapOffset = 0;
@@ -160,7 +158,8 @@ template <typename Wrap> Wrap* FindWrap(PyObject* self)
 
 // state(), source() and target(): the same State object on every call while
 // the state exists, None once it is gone.
-template <typename Wrap, auto Lock, auto Reference> PyObject* StateOf(PyObject* self, PyObject*)
+template <typename Wrap, auto Lock, auto Reference>
+PyObject* StateOf(PyObject* self, PyObject*)
 {
     Wrap* wrap = FindWrap<Wrap>(self);
     if (!wrap)
@@ -182,8 +181,8 @@ template <typename Wrap, auto Lock, auto Reference> PyObject* StateOf(PyObject* 
 }
 
 PyGetSetDef kValue{"value", &GetNumber<&cState::GetValue>, &SetNumber<&cState::SetValue>, nullptr, nullptr};
-PyGetSetDef kInitialValue{"initial_value", &GetNumber<&cState::GetInitialValue>,
-                          &SetNumber<&cState::SetInitialValue>, nullptr, nullptr};
+PyGetSetDef kInitialValue{"initial_value", &GetNumber<&cState::GetInitialValue>, &SetNumber<&cState::SetInitialValue>,
+                          nullptr, nullptr};
 PyMethodDef kStateMethod{
     "state", &StateOf<cPythonScriptedActionWrap, &cAction::LockState, &cPythonScriptedActionWrap::StateReference>,
     METH_NOARGS, nullptr};
@@ -245,7 +244,8 @@ int SetStateAttribute(PyObject* self, PyObject* attribute, PyObject* value)
 }
 
 // Called once the State class has all its attributes.
-template <typename Class> void AddValueShortcut(Class& stateClass)
+template <typename Class>
+void AddValueShortcut(Class& stateClass)
 {
     auto* type = reinterpret_cast<PyTypeObject*>(stateClass.ptr());
     gValueShortcut.type = type;
@@ -276,7 +276,8 @@ PyObject* GuardedInit(PyObject* classAndInit, PyObject* arguments, PyObject* key
 PyMethodDef kGuardedInit{"__init__", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&GuardedInit)),
                          METH_VARARGS | METH_KEYWORDS, nullptr};
 
-template <typename Class> void GuardConstructor(Class& pythonClass)
+template <typename Class>
+void GuardConstructor(Class& pythonClass)
 {
     const bp::object init = pythonClass.attr("__init__");
     const bp::object classAndInit(bp::handle<>(PyTuple_Pack(2, pythonClass.ptr(), init.ptr())));
@@ -285,13 +286,15 @@ template <typename Class> void GuardConstructor(Class& pythonClass)
     bp::setattr(pythonClass, "__init__", bp::object(bp::handle<>(PyInstanceMethod_New(function.get()))));
 }
 
-template <typename Class> void AddProperty(Class& pythonClass, PyGetSetDef& definition)
+template <typename Class>
+void AddProperty(Class& pythonClass, PyGetSetDef& definition)
 {
     auto* type = reinterpret_cast<PyTypeObject*>(pythonClass.ptr());
     bp::setattr(pythonClass, definition.name, bp::object(bp::handle<>(PyDescr_NewGetSet(type, &definition))));
 }
 
-template <typename Class> void AddMethod(Class& pythonClass, PyMethodDef& definition)
+template <typename Class>
+void AddMethod(Class& pythonClass, PyMethodDef& definition)
 {
     auto* type = reinterpret_cast<PyTypeObject*>(pythonClass.ptr());
     bp::setattr(pythonClass, definition.ml_name, bp::object(bp::handle<>(PyDescr_NewMethod(type, &definition))));
@@ -324,7 +327,7 @@ struct cSharedStateFromPython
         return bp::converter::registered<cState>::converters.get_class_object();
     }
 };
-}
+} // namespace
 
 BOOST_PYTHON_MODULE(ZEPHRAN)
 {
@@ -343,8 +346,8 @@ BOOST_PYTHON_MODULE(ZEPHRAN)
     bp::class_<cAction, boost::noncopyable> action("Action", bp::init<StatePointer>());
     GuardConstructor(action);
 
-    bp::class_<cScriptedAction, cPythonScriptedActionWrap, boost::noncopyable> scriptedAction(
-        "PythonScriptedAction", bp::init<StatePointer>());
+    bp::class_<cScriptedAction, cPythonScriptedActionWrap, boost::noncopyable> scriptedAction("PythonScriptedAction",
+                                                                                              bp::init<StatePointer>());
     AddMethod(scriptedAction, kStateMethod);
     GuardConstructor(scriptedAction);
 

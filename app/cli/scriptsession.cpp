@@ -82,8 +82,7 @@ cPythonOnFirstUse& Python()
 
 } // namespace
 
-cScriptSession::cScriptSession(double scriptTimeLimitSeconds)
-    : mTimeLimitSeconds(scriptTimeLimitSeconds)
+cScriptSession::cScriptSession(double scriptTimeLimitSeconds) : mTimeLimitSeconds(scriptTimeLimitSeconds)
 {
     Python().SetTimeLimit(scriptTimeLimitSeconds);
     SetScriptSupport({&Python(), &Python()});

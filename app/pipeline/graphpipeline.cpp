@@ -53,7 +53,7 @@ void SaveSvg(mfg::DrawGraph& graph, QSaveFile& file)
     PaintGraph(painter, graph);
 }
 
-}
+} // namespace
 
 GraphRefresh RefreshGraph(const cStateMachine& machine, mfg::DrawGraph& graph)
 {

@@ -9,7 +9,8 @@ class QImage;
 class QPainter;
 class cStateMachine;
 
-namespace mfg {
+namespace mfg
+{
 class DrawGraph;
 }
 

@@ -17,7 +17,7 @@ void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
         gPreviousHandler(type, context, message);
 }
 
-}
+} // namespace
 
 CHeadlessPainting::CHeadlessPainting()
 {

@@ -45,8 +45,8 @@ double Median(std::vector<double> values)
 
 std::string WorkedExample()
 {
-    const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/mallowick-startup-" +
-                             std::to_string(getpid()) + ".stm";
+    const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                             "/mallowick-startup-" + std::to_string(getpid()) + ".stm";
     std::ofstream out(path, std::ios::binary);
     out << "<states>\r\nIdle\r\nBusy\r\n</states>\r\n<state>\r\nIdle\r\n0\r\n<enter_action>\r\nAdd\r\n1\r\n"
            "<trans>\r\n>\r\nBusy\r\n3\r\n</state>\r\n<state>\r\nBusy\r\n1.5\r\n<iterate_action>\r\nPython\r\n"

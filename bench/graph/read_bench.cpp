@@ -15,7 +15,8 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 // The DOT text a machine of `count` states writes for itself: states in a
 // ring, every fifth with a self loop.
@@ -23,10 +24,11 @@ std::string MachineDot(int count)
 {
     std::string dot = "digraph StateMachine {\n";
     char line[256];
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         std::snprintf(line, sizeof line,
-                      "\tS%d[label = \"S%d\\n\\nInit: %0.3f\\nValue: %0.3f\"][fontsize=8][fontname=Courier]%s;\n", i,
-                      i, i * 0.5, i * 0.5, i == 0 ? "[color=red]" : "");
+                      "\tS%d[label = \"S%d\\n\\nInit: %0.3f\\nValue: %0.3f\"][fontsize=8][fontname=Courier]%s;\n", i, i,
+                      i * 0.5, i * 0.5, i == 0 ? "[color=red]" : "");
         dot += line;
     }
     static const char* const comparisons[] = {"<", "<=", "==", "!=", ">=", ">"};
@@ -37,7 +39,8 @@ std::string MachineDot(int count)
         dot += line;
         ++transition;
     };
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         add(i, (i + 1) % count);
         if (i % 5 == 2)
             add(i, i);
@@ -55,7 +58,8 @@ std::string LayOut(std::string dot)
         dot.erase(end + 1, 1);
     const std::unique_ptr<GVC_t, int (*)(GVC_t*)> context(gvContext(), gvFreeContext);
     const std::unique_ptr<Agraph_t, int (*)(Agraph_t*)> graph(agmemread(dot.c_str()), agclose);
-    if (!graph || gvLayout(context.get(), graph.get(), "dot") != 0) {
+    if (!graph || gvLayout(context.get(), graph.get(), "dot") != 0)
+    {
         std::fputs("Graphviz could not lay out the machine\n", stderr);
         std::exit(1);
     }
@@ -78,7 +82,8 @@ void DrawGraphRead(benchmark::State& state)
 {
     const std::string& text = LaidOutMachine();
     mfg::DrawGraph graph;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         std::istringstream in(text);
         if (!graph.Read(in))
             state.SkipWithError("the laid-out text did not read");
@@ -92,7 +97,8 @@ void DrawGraphRead(benchmark::State& state)
 void GraphvizRead(benchmark::State& state)
 {
     const std::string& text = LaidOutMachine();
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         Agraph_t* graph = agmemread(text.c_str());
         if (graph == nullptr)
             state.SkipWithError("Graphviz could not read the laid-out text");
@@ -102,7 +108,7 @@ void GraphvizRead(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(DrawGraphRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(GraphvizRead)->Unit(benchmark::kMillisecond);

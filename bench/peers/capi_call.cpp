@@ -9,20 +9,20 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
-const char* const kScript =
-    "class PlainState:\n"
-    "    def __init__(self):\n"
-    "        self.value = 0.0\n"
-    "class Counter:\n"
-    "    def __init__(self):\n"
-    "        self._state = PlainState()\n"
-    "    def state(self):\n"
-    "        return self._state\n"
-    "    def execute(self):\n"
-    "        self.state().value += 1\n"
-    "counter = Counter()\n";
+const char* const kScript = "class PlainState:\n"
+                            "    def __init__(self):\n"
+                            "        self.value = 0.0\n"
+                            "class Counter:\n"
+                            "    def __init__(self):\n"
+                            "        self._state = PlainState()\n"
+                            "    def state(self):\n"
+                            "        return self._state\n"
+                            "    def execute(self):\n"
+                            "        self.state().value += 1\n"
+                            "counter = Counter()\n";
 
 bool StartInterpreter()
 {
@@ -36,27 +36,30 @@ bool StartInterpreter()
     return !PyStatus_Exception(status);
 }
 
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
     long calls = 1'000'000;
     long repeat = 7;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
         const std::string name = argv[i];
         if (name == "--calls")
             calls = std::strtol(argv[i + 1], nullptr, 10);
         else if (name == "--repeat")
             repeat = std::strtol(argv[i + 1], nullptr, 10);
     }
-    if (!StartInterpreter()) {
+    if (!StartInterpreter())
+    {
         std::fprintf(stderr, "cannot start the Python interpreter\n");
         return 1;
     }
     PyObject* main = PyImport_AddModule("__main__");
     PyObject* globals = PyModule_GetDict(main);
     PyObject* result = PyRun_String(kScript, Py_file_input, globals, globals);
-    if (!result) {
+    if (!result)
+    {
         PyErr_Print();
         return 1;
     }
@@ -64,11 +67,14 @@ int main(int argc, char** argv)
     PyObject* counter = PyDict_GetItemString(globals, "counter");
     PyObject* name = PyUnicode_InternFromString("execute");
 
-    for (int r = 0; r <= repeat; ++r) {
+    for (int r = 0; r <= repeat; ++r)
+    {
         const auto start = std::chrono::steady_clock::now();
-        for (long i = 0; i < calls; ++i) {
+        for (long i = 0; i < calls; ++i)
+        {
             PyObject* value = PyObject_CallMethodNoArgs(counter, name);
-            if (!value) {
+            if (!value)
+            {
                 PyErr_Print();
                 return 1;
             }

@@ -11,10 +11,20 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
-enum class Op : std::uint8_t { Add, Subtract, Multiply };
-enum class Compare : std::uint8_t { Less, AtLeast };
+enum class Op : std::uint8_t
+{
+    Add,
+    Subtract,
+    Multiply
+};
+enum class Compare : std::uint8_t
+{
+    Less,
+    AtLeast
+};
 
 struct FloorState
 {
@@ -28,26 +38,38 @@ struct FloorState
 
 void Enter(FloorState& s)
 {
-    switch (s.enterOp) {
-    case Op::Add: s.value += s.enterParam; break;
-    case Op::Subtract: s.value -= s.enterParam; break;
-    case Op::Multiply: s.value *= s.enterParam; break;
+    switch (s.enterOp)
+    {
+    case Op::Add:
+        s.value += s.enterParam;
+        break;
+    case Op::Subtract:
+        s.value -= s.enterParam;
+        break;
+    case Op::Multiply:
+        s.value *= s.enterParam;
+        break;
     }
 }
 
 bool Fires(const FloorState& s)
 {
-    switch (s.compare) {
-    case Compare::Less: return s.value < s.threshold;
-    case Compare::AtLeast: return s.value >= s.threshold;
+    switch (s.compare)
+    {
+    case Compare::Less:
+        return s.value < s.threshold;
+    case Compare::AtLeast:
+        return s.value >= s.threshold;
     }
     return false;
 }
 
 std::uint32_t Run(std::vector<FloorState>& states, std::uint32_t current, long steps)
 {
-    for (long i = 0; i < steps; ++i) {
-        if (Fires(states[current])) {
+    for (long i = 0; i < steps; ++i)
+    {
+        if (Fires(states[current]))
+        {
             current = states[current].target;
             Enter(states[current]);
         }
@@ -63,7 +85,7 @@ long Option(int argc, char** argv, const std::string& name, long fallback)
     return fallback;
 }
 
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -76,7 +98,8 @@ int main(int argc, char** argv)
         states[static_cast<std::size_t>(i)].target = static_cast<std::uint32_t>((i + 1) % count);
 
     std::uint32_t current = Run(states, 0, steps / 10);
-    for (long r = 0; r < repeat; ++r) {
+    for (long r = 0; r < repeat; ++r)
+    {
         const auto start = std::chrono::steady_clock::now();
         current = Run(states, current, steps);
         const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;

@@ -17,7 +17,8 @@
 // drops it without declaring it.
 extern "C" int aaglex_destroy(void);
 
-namespace {
+namespace
+{
 
 bool LayOut(GVC_t* context, const std::string& text, std::string* laidOut = nullptr)
 {
@@ -26,7 +27,8 @@ bool LayOut(GVC_t* context, const std::string& text, std::string* laidOut = null
     if (!graph)
         return false;
     bool ok = gvLayout(context, graph, "dot") == 0;
-    if (ok) {
+    if (ok)
+    {
         char* data = nullptr;
         unsigned int length = 0;
         ok = gvRenderData(context, graph, "xdot", &data, &length) == 0;
@@ -39,18 +41,20 @@ bool LayOut(GVC_t* context, const std::string& text, std::string* laidOut = null
     return ok;
 }
 
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    if (argc < 2)
+    {
         std::fprintf(stderr, "usage: %s MACHINE.dot [--layouts N] [--repeat R]\n", argv[0]);
         return 2;
     }
     int layouts = 3;
     int repeat = 5;
     const char* output = nullptr;
-    for (int i = 2; i + 1 < argc; i += 2) {
+    for (int i = 2; i + 1 < argc; i += 2)
+    {
         const std::string name = argv[i];
         if (name == "--layouts")
             layouts = std::atoi(argv[i + 1]);
@@ -66,15 +70,18 @@ int main(int argc, char** argv)
 
     GVC_t* context = gvContext();
     std::string laidOut;
-    if (!LayOut(context, text, &laidOut)) {
+    if (!LayOut(context, text, &laidOut))
+    {
         std::fprintf(stderr, "%s: Graphviz cannot lay out the text\n", argv[1]);
         return 1;
     }
-    if (output) {
+    if (output)
+    {
         std::ofstream(output, std::ios::binary) << laidOut;
         repeat = 0;
     }
-    for (int r = 0; r < repeat; ++r) {
+    for (int r = 0; r < repeat; ++r)
+    {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < layouts; ++i)
             LayOut(context, text);

@@ -12,13 +12,15 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    if (argc < 2)
+    {
         std::fprintf(stderr, "usage: %s LAID-OUT.dot [--reads N] [--repeat R]\n", argv[0]);
         return 2;
     }
     int reads = 5;
     int repeat = 7;
-    for (int i = 2; i + 1 < argc; i += 2) {
+    for (int i = 2; i + 1 < argc; i += 2)
+    {
         const std::string name = argv[i];
         if (name == "--reads")
             reads = std::atoi(argv[i + 1]);
@@ -31,12 +33,14 @@ int main(int argc, char** argv)
     const std::string text = buffer.str();
 
     Agraph_t* first = agmemread(text.c_str());
-    if (!first) {
+    if (!first)
+    {
         std::fprintf(stderr, "%s: Graphviz cannot read the text\n", argv[1]);
         return 1;
     }
     agclose(first);
-    for (int r = 0; r < repeat; ++r) {
+    for (int r = 0; r < repeat; ++r)
+    {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < reads; ++i)
             agclose(agmemread(text.c_str()));

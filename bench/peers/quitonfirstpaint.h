@@ -16,9 +16,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_painted) {
+        if (event->type() == QEvent::Paint && !m_painted)
+        {
             const auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && widget->isWindow()) {
+            if (widget && widget->isWindow())
+            {
                 m_painted = true;
                 QTimer::singleShot(0, qApp, &QCoreApplication::quit);
             }

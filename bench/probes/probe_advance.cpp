@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    if (argc < 2)
+    {
         std::fprintf(stderr, "usage: %s MACHINE.stm [--steps N] [--repeat R]\n", argv[0]);
         return 2;
     }
@@ -17,14 +18,16 @@ int main(int argc, char** argv)
 
     std::istringstream in(probe::ReadFile(argv[1]));
     cStateMachine machine;
-    if (!machine.Load(in)) {
+    if (!machine.Load(in))
+    {
         std::fprintf(stderr, "%s: %s\n", argv[1], machine.GetLoadError().reason.c_str());
         return 2;
     }
     machine.Reset();
     for (long i = 0; i < steps / 10; ++i)
         machine.Advance();
-    for (long r = 0; r < repeat; ++r) {
+    for (long r = 0; r < repeat; ++r)
+    {
         const auto start = probe::Clock::now();
         for (long i = 0; i < steps; ++i)
             machine.Advance();

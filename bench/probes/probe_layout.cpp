@@ -7,14 +7,16 @@
 int main(int argc, char** argv)
 {
     const char* output = probe::TextOption(argc, argv, "--write");
-    if (argc < 2 || !output) {
+    if (argc < 2 || !output)
+    {
         std::fprintf(stderr, "usage: %s MACHINE.dot --write OUT\n", argv[0]);
         return 2;
     }
     std::string text = probe::ReadFile(argv[1]);
     CDotLib layout;
     layout.Execute(text);
-    if (!layout.GetError().empty()) {
+    if (!layout.GetError().empty())
+    {
         std::fprintf(stderr, "%s: %s\n", argv[1], layout.GetError().c_str());
         return 2;
     }

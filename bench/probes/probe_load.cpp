@@ -12,7 +12,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    if (argc < 2)
+    {
         std::fprintf(stderr, "usage: %s MACHINE.stm [--repeat R]\n", argv[0]);
         return 2;
     }
@@ -22,7 +23,8 @@ int main(int argc, char** argv)
     // One load first, so that the peak memory is that of one machine loaded.
     auto machine = std::make_unique<cStateMachine>();
     std::istringstream first(text);
-    if (!machine->Load(first)) {
+    if (!machine->Load(first))
+    {
         std::fprintf(stderr, "%s: %s\n", argv[1], machine->GetLoadError().reason.c_str());
         return 2;
     }
@@ -31,7 +33,8 @@ int main(int argc, char** argv)
     const long peakKb = usage.ru_maxrss;
     machine.reset();
 
-    for (long r = 0; r < repeat; ++r) {
+    for (long r = 0; r < repeat; ++r)
+    {
         std::istringstream in(text);
         const auto start = probe::Clock::now();
         cStateMachine loaded;

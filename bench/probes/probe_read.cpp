@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    if (argc < 2)
+    {
         std::fprintf(stderr, "usage: %s LAID-OUT.dot [--reads N] [--repeat R]\n", argv[0]);
         return 2;
     }
@@ -18,13 +19,16 @@ int main(int argc, char** argv)
 
     mfg::DrawGraph graph;
     std::istringstream first(text);
-    if (!graph.Read(first)) {
+    if (!graph.Read(first))
+    {
         std::fprintf(stderr, "%s: the laid-out text does not read\n", argv[1]);
         return 2;
     }
-    for (long r = 0; r < repeat; ++r) {
+    for (long r = 0; r < repeat; ++r)
+    {
         const auto start = probe::Clock::now();
-        for (long i = 0; i < reads; ++i) {
+        for (long i = 0; i < reads; ++i)
+        {
             std::istringstream in(text);
             graph.Read(in);
         }

@@ -12,7 +12,8 @@
 
 #include <sstream>
 
-namespace {
+namespace
+{
 
 // The graph view's road: the shared refresh, then the off-screen picture.
 void Refresh(const cStateMachine& machine, mfg::DrawGraph& graph)
@@ -23,11 +24,12 @@ void Refresh(const cStateMachine& machine, mfg::DrawGraph& graph)
         std::exit(2);
 }
 
-}
+} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
+    if (argc < 2)
+    {
         std::fprintf(stderr, "usage: %s MACHINE.stm [--refreshes N] [--repeat R]\n", argv[0]);
         return 2;
     }
@@ -38,14 +40,16 @@ int main(int argc, char** argv)
 
     std::istringstream in(probe::ReadFile(argv[1]));
     cStateMachine machine;
-    if (!machine.Load(in)) {
+    if (!machine.Load(in))
+    {
         std::fprintf(stderr, "%s: %s\n", argv[1], machine.GetLoadError().reason.c_str());
         return 2;
     }
     machine.Reset();
     mfg::DrawGraph graph;
     Refresh(machine, graph);
-    for (long r = 0; r < repeat; ++r) {
+    for (long r = 0; r < repeat; ++r)
+    {
         const auto start = probe::Clock::now();
         for (long i = 0; i < refreshes; ++i)
             Refresh(machine, graph);

@@ -11,7 +11,8 @@
 // input file whole, and the clock. Every probe prints the nanoseconds per
 // operation of each timed batch, one a line, for bench/compare to take the
 // median of.
-namespace probe {
+namespace probe
+{
 
 inline long Option(int argc, char** argv, const std::string& name, long fallback)
 {
@@ -32,7 +33,8 @@ inline const char* TextOption(int argc, char** argv, const std::string& name)
 inline std::string ReadFile(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!in)
+    {
         std::fprintf(stderr, "cannot read %s\n", path);
         std::exit(2);
     }
@@ -49,4 +51,4 @@ inline double NanosecondsSince(Clock::time_point start, long operations)
     return took.count() / static_cast<double>(operations);
 }
 
-}
+} // namespace probe

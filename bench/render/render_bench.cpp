@@ -168,7 +168,7 @@ private:
     std::map<std::string, double> m_medians;
 };
 
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -108,7 +108,7 @@ public:
 private:
     std::map<std::string, double> mNanoseconds;
 };
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -7,8 +7,7 @@ bool cInertScriptEngine::RunScript(const std::string&, const std::string&)
     return true;
 }
 
-cInertScriptedAction::cInertScriptedAction(const std::shared_ptr<cState>& state, std::string name,
-                                           std::string script)
+cInertScriptedAction::cInertScriptedAction(const std::shared_ptr<cState>& state, std::string name, std::string script)
     : cAction(state), mName(std::move(name)), mScript(std::move(script))
 {
 }
@@ -27,9 +26,10 @@ std::shared_ptr<cAction> cInertScriptedItemFactory::CreateScriptedAction(const s
     return std::make_shared<cInertScriptedAction>(state, scriptName, scriptText);
 }
 
-std::shared_ptr<cTransition> cInertScriptedItemFactory::CreateScriptedTransition(
-    const std::shared_ptr<cState>& source, const std::shared_ptr<cState>& target, const std::string& scriptName,
-    const std::string& scriptText)
+std::shared_ptr<cTransition> cInertScriptedItemFactory::CreateScriptedTransition(const std::shared_ptr<cState>& source,
+                                                                                 const std::shared_ptr<cState>& target,
+                                                                                 const std::string& scriptName,
+                                                                                 const std::string& scriptText)
 {
     return std::make_shared<cInertScriptedTransition>(source, target, scriptName, scriptText);
 }

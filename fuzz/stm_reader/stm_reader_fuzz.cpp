@@ -14,7 +14,8 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string SaveText(const cStateMachine& machine)
 {
@@ -23,7 +24,7 @@ std::string SaveText(const cStateMachine& machine)
     return out.str();
 }
 
-}
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     cStateMachine machine;
     const bool loaded = machine.Load(in);
-    if (loaded != !machine.GetLoadError().IsSet()) {
+    if (loaded != !machine.GetLoadError().IsSet())
+    {
         std::fprintf(stderr, "the load result and its recorded reason disagree\n");
         std::abort();
     }
@@ -48,15 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string dot;
     machine.WriteDot(dot);
 
-    if (loaded) {
+    if (loaded)
+    {
         std::istringstream again(saved);
         cStateMachine reloaded;
-        if (!reloaded.Load(again)) {
+        if (!reloaded.Load(again))
+        {
             std::fprintf(stderr, "a saved machine does not load again: %s (line %d)\n",
                          reloaded.GetLoadError().reason.c_str(), reloaded.GetLoadError().line);
             std::abort();
         }
-        if (SaveText(reloaded) != saved) {
+        if (SaveText(reloaded) != saved)
+        {
             std::fprintf(stderr, "a saved machine does not save the same after loading\n");
             std::abort();
         }

@@ -54,7 +54,7 @@ std::string ErrorLines(std::string_view messages)
     return errors;
 }
 
-}
+} // namespace
 
 void CDotLib::Execute(std::string& text)
 {

@@ -23,7 +23,7 @@ bool IsIdPart(unsigned char c)
     return IsIdStart(c) || (c >= '0' && c <= '9');
 }
 
-}
+} // namespace
 
 bool AppendReaderText(std::string& out, std::string_view raw)
 {
@@ -71,8 +71,7 @@ bool IsPlainId(std::string_view raw)
     for (const char c : raw)
         if (!IsIdPart(static_cast<unsigned char>(c)))
             return false;
-    static constexpr std::array<std::string_view, 6> keywords{
-        "strict", "digraph", "graph", "node", "edge", "subgraph"};
+    static constexpr std::array<std::string_view, 6> keywords{"strict", "digraph", "graph", "node", "edge", "subgraph"};
     for (const std::string_view keyword : keywords)
         if (raw == keyword)
             return false;
@@ -87,4 +86,4 @@ void AppendId(std::string& out, std::string_view raw)
         AppendQuoted(out, raw);
 }
 
-}
+} // namespace dotlib

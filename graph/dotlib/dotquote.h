@@ -33,4 +33,4 @@ void AppendId(std::string& out, std::string_view raw);
 // True when the reader scans raw, written bare, as exactly one identifier.
 bool IsPlainId(std::string_view raw);
 
-}
+} // namespace dotlib

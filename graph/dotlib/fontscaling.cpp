@@ -36,7 +36,7 @@ double ReadFontSize(const char* text)
     return result.ec == std::errc() ? size : kDefaultFontSize;
 }
 
-}
+} // namespace
 
 FontSizeScaling::FontSizeScaling(Agraph_t* graph, double factor) : m_factor(factor)
 {
@@ -87,4 +87,4 @@ void FontSizeScaling::ScaleGraphs(Agraph_t* graph, Agsym_t* symbol)
         ScaleGraphs(child, symbol);
 }
 
-}
+} // namespace dotlib

@@ -40,4 +40,4 @@ private:
     std::vector<Saved> m_saved;
 };
 
-}
+} // namespace dotlib

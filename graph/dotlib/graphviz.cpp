@@ -31,7 +31,7 @@ struct ContextDeleter
     void operator()(GVC_t* context) const { gvFreeContext(context); }
 };
 
-}
+} // namespace
 
 GVC_t* GraphvizContext()
 {
@@ -59,4 +59,4 @@ std::string TakeGraphvizMessages()
     return messages;
 }
 
-}
+} // namespace dotlib

@@ -23,4 +23,4 @@ Agraph_t* ReadDot(const char* text);
 // with "Error: " or "Warning: ".
 std::string TakeGraphvizMessages();
 
-}
+} // namespace dotlib

@@ -46,8 +46,7 @@ constexpr std::array<const char*, 16> styleAttributes{
 
 constexpr std::array<const char*, 2> graphDrawings{"_draw_", "_ldraw_"};
 constexpr std::array<const char*, 2> nodeDrawings{"_draw_", "_ldraw_"};
-constexpr std::array<const char*, 6> edgeDrawings{
-    "_draw_", "_ldraw_", "_hdraw_", "_tdraw_", "_hldraw_", "_tldraw_"};
+constexpr std::array<const char*, 6> edgeDrawings{"_draw_", "_ldraw_", "_hdraw_", "_tdraw_", "_hldraw_", "_tldraw_"};
 
 // The attribute symbols of one object kind that the graph declares.
 struct Symbols
@@ -137,11 +136,8 @@ class Writer
 {
 public:
     Writer(Agraph_t* root, std::string& out)
-        : m_root(root),
-          m_out(out),
-          m_graphSymbols(FindSymbols(root, AGRAPH, graphDrawings)),
-          m_nodeSymbols(FindSymbols(root, AGNODE, nodeDrawings)),
-          m_edgeSymbols(FindSymbols(root, AGEDGE, edgeDrawings))
+        : m_root(root), m_out(out), m_graphSymbols(FindSymbols(root, AGRAPH, graphDrawings)),
+          m_nodeSymbols(FindSymbols(root, AGNODE, nodeDrawings)), m_edgeSymbols(FindSymbols(root, AGEDGE, edgeDrawings))
     {
     }
 
@@ -220,8 +216,7 @@ private:
         std::vector<Agraph_t*> subgraphs;
         for (Agraph_t* child = agfstsubg(parent); child; child = agnxtsubg(child))
             subgraphs.push_back(child);
-        std::sort(subgraphs.begin(), subgraphs.end(),
-                  [](Agraph_t* a, Agraph_t* b) { return AGSEQ(a) < AGSEQ(b); });
+        std::sort(subgraphs.begin(), subgraphs.end(), [](Agraph_t* a, Agraph_t* b) { return AGSEQ(a) < AGSEQ(b); });
         return subgraphs;
     }
 
@@ -234,8 +229,7 @@ private:
         for (Agnode_t* node = agfstnode(m_root); node; node = agnxtnode(m_root, node))
             for (Agedge_t* edge = agfstout(m_root, node); edge; edge = agnxtout(m_root, edge))
                 edges.push_back(edge);
-        std::sort(edges.begin(), edges.end(),
-                  [](Agedge_t* a, Agedge_t* b) { return AGSEQ(a) < AGSEQ(b); });
+        std::sort(edges.begin(), edges.end(), [](Agedge_t* a, Agedge_t* b) { return AGSEQ(a) < AGSEQ(b); });
         return edges;
     }
 
@@ -359,11 +353,11 @@ private:
     std::string m_reduced;
 };
 
-}
+} // namespace
 
 bool WriteLaidOut(Agraph_t* graph, std::string& out)
 {
     return Writer(graph, out).Run();
 }
 
-}
+} // namespace dotlib

@@ -17,4 +17,4 @@ namespace dotlib
 // malformed; what could be reduced of it is written all the same.
 bool WriteLaidOut(Agraph_t* graph, std::string& out);
 
-}
+} // namespace dotlib

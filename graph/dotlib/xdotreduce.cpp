@@ -94,10 +94,7 @@ private:
             ++m_pos;
     }
 
-    bool EndsOperand(const char* end) const
-    {
-        return end == m_text.data() + m_text.size() || IsBlank(*end);
-    }
+    bool EndsOperand(const char* end) const { return end == m_text.data() + m_text.size() || IsBlank(*end); }
 
     std::string_view m_text;
     std::size_t m_pos = 0;
@@ -126,8 +123,7 @@ class Reducer
 {
 public:
     Reducer(std::string_view xdot, const Reduction& how, std::string& out)
-        : m_cursor(xdot), m_origin(how.origin), m_dropBackground(how.dropBackground),
-          m_hollow(how.hollow), m_out(out)
+        : m_cursor(xdot), m_origin(how.origin), m_dropBackground(how.dropBackground), m_hollow(how.hollow), m_out(out)
     {
     }
 
@@ -180,8 +176,7 @@ private:
     bool Ellipse(char op)
     {
         double x = 0, y = 0, w = 0, h = 0;
-        if (!m_cursor.ReadNumber(x) || !m_cursor.ReadNumber(y) || !m_cursor.ReadNumber(w) ||
-            !m_cursor.ReadNumber(h))
+        if (!m_cursor.ReadNumber(x) || !m_cursor.ReadNumber(y) || !m_cursor.ReadNumber(w) || !m_cursor.ReadNumber(h))
             return false;
         BeginDrawing(op);
         AppendX(x);
@@ -222,9 +217,8 @@ private:
         double x = 0, y = 0, width = 0;
         long long justification = 0;
         std::string_view text;
-        if (!m_cursor.ReadNumber(x) || !m_cursor.ReadNumber(y) ||
-            !m_cursor.ReadInteger(justification) || !m_cursor.ReadNumber(width) ||
-            !m_cursor.ReadCountedText(text))
+        if (!m_cursor.ReadNumber(x) || !m_cursor.ReadNumber(y) || !m_cursor.ReadInteger(justification) ||
+            !m_cursor.ReadNumber(width) || !m_cursor.ReadCountedText(text))
             return false;
         BeginDrawing('T');
         AppendX(x);
@@ -290,11 +284,11 @@ private:
     std::string m_scratch;
 };
 
-}
+} // namespace
 
 bool ReduceXdot(std::string_view xdot, const Reduction& how, std::string& out)
 {
     return Reducer(xdot, how, out).Run();
 }
 
-}
+} // namespace dotlib

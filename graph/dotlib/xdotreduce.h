@@ -38,4 +38,4 @@ struct Reduction
 // before the fault.
 bool ReduceXdot(std::string_view xdot, const Reduction& how, std::string& out);
 
-}
+} // namespace dotlib

@@ -17,7 +17,8 @@
 
 class QPainter;
 
-namespace mfg {
+namespace mfg
+{
 
 class DrawCmdText;
 class DrawGraph;
@@ -27,7 +28,8 @@ class DrawInfo;
 // Layout coordinates (points, y upwards, the lower-left corner of "bb" at
 // 0,0) become device pixels, y downwards, one pixel per point at the scale of
 // 100 percent. Made for one measurement or one painting.
-class GraphDrawer {
+class GraphDrawer
+{
 public:
     GraphDrawer() = default;
     GraphDrawer(const GraphDrawer&) = delete;
@@ -59,7 +61,8 @@ public:
 private:
     // What decides a slot's font, to keep the painter's font from one slot
     // to the next when it does not change.
-    struct FontKey {
+    struct FontKey
+    {
         const QPainter* painter = nullptr;
         std::string name;
         int family = 0;
@@ -87,4 +90,4 @@ private:
     std::optional<std::pair<int, int>> fontHeightAndAscent_;
 };
 
-}  // namespace mfg
+} // namespace mfg

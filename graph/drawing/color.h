@@ -2,21 +2,34 @@
 
 #include <cstdint>
 
-namespace mfg {
+namespace mfg
+{
 
 // A colour as the drawer hands it on: bits 0-7 red, 8-15 green, 16-23 blue,
 // 24-31 the alpha byte of a hexadecimal colour (0 for every other form).
 using ColorValue = std::uint32_t;
 
-constexpr ColorValue MakeColor(std::uint32_t red, std::uint32_t green, std::uint32_t blue,
-                               std::uint32_t alpha = 0) {
+constexpr ColorValue MakeColor(std::uint32_t red, std::uint32_t green, std::uint32_t blue, std::uint32_t alpha = 0)
+{
     return red | (green << 8) | (blue << 16) | (alpha << 24);
 }
 
-constexpr std::uint32_t RedOf(ColorValue c) { return c & 0xFF; }
-constexpr std::uint32_t GreenOf(ColorValue c) { return (c >> 8) & 0xFF; }
-constexpr std::uint32_t BlueOf(ColorValue c) { return (c >> 16) & 0xFF; }
-constexpr std::uint32_t AlphaOf(ColorValue c) { return (c >> 24) & 0xFF; }
+constexpr std::uint32_t RedOf(ColorValue c)
+{
+    return c & 0xFF;
+}
+constexpr std::uint32_t GreenOf(ColorValue c)
+{
+    return (c >> 8) & 0xFF;
+}
+constexpr std::uint32_t BlueOf(ColorValue c)
+{
+    return (c >> 16) & 0xFF;
+}
+constexpr std::uint32_t AlphaOf(ColorValue c)
+{
+    return (c >> 24) & 0xFF;
+}
 
 // Reads "#rrggbb[aa]", a blank-separated "h s v" triple of numbers from 0 to 1,
 // or a colour name; anything else is black. Never fails.
@@ -27,4 +40,4 @@ ColorValue ParseColor(const char* text);
 // a name not known.
 ColorValue LookupColorName(const char* name);
 
-}  // namespace mfg
+} // namespace mfg

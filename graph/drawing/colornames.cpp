@@ -7,8 +7,10 @@
 
 #include <algorithm>
 
-namespace mfg {
-namespace {
+namespace mfg
+{
+namespace
+{
 
 constexpr ColorName kColorNames[] = {
     {"aliceblue", 240, 248, 255},
@@ -670,8 +672,11 @@ static_assert(std::size(kColorNames) == kColorNameCount);
 static_assert(std::is_sorted(std::begin(kColorNames), std::end(kColorNames),
                              [](const ColorName& a, const ColorName& b) { return a.name < b.name; }));
 
-}  // namespace
+} // namespace
 
-std::span<const ColorName> ColorNames() { return kColorNames; }
+std::span<const ColorName> ColorNames()
+{
+    return kColorNames;
+}
 
-}  // namespace mfg
+} // namespace mfg

@@ -5,9 +5,11 @@
 #include <span>
 #include <string_view>
 
-namespace mfg {
+namespace mfg
+{
 
-struct ColorName {
+struct ColorName
+{
     std::string_view name;
     std::uint8_t red;
     std::uint8_t green;
@@ -19,4 +21,4 @@ inline constexpr std::size_t kColorNameCount = 653;
 // Every known colour name, lower case, sorted by byte order of the name.
 std::span<const ColorName> ColorNames();
 
-}  // namespace mfg
+} // namespace mfg

@@ -7,10 +7,12 @@
 
 #include "graph/drawing/point.h"
 
-namespace mfg {
+namespace mfg
+{
 
 // Command types, in the order the drawing slots store them.
-enum DrawCmdType : int {
+enum DrawCmdType : int
+{
     DRAW_CMD_ELLIPSE = 0,
     DRAW_CMD_POLYGON = 1,
     DRAW_CMD_POLYLINE = 2,
@@ -19,7 +21,8 @@ enum DrawCmdType : int {
 };
 
 // One drawing operation of a slot, in layout units. Bounds are x1, y1, x2, y2.
-class DrawCmd {
+class DrawCmd
+{
 public:
     virtual ~DrawCmd() = default;
     virtual DrawCmd* Clone() const = 0;
@@ -36,7 +39,8 @@ protected:
 
 using Bounds = std::array<int, 4>;
 
-class DrawCmdEllipse : public DrawCmd {
+class DrawCmdEllipse : public DrawCmd
+{
 public:
     DrawCmdEllipse(int x1, int y1, int x2, int y2, bool filled);
 
@@ -51,7 +55,8 @@ private:
     bool filled_;
 };
 
-class DrawCmdPolygon : public DrawCmd {
+class DrawCmdPolygon : public DrawCmd
+{
 public:
     DrawCmdPolygon(std::vector<Point> points, bool filled);
 
@@ -68,7 +73,8 @@ private:
     bool filled_;
 };
 
-class DrawCmdPolyline : public DrawCmd {
+class DrawCmdPolyline : public DrawCmd
+{
 public:
     explicit DrawCmdPolyline(std::vector<Point> points);
 
@@ -84,7 +90,8 @@ private:
 };
 
 // A piecewise cubic curve: the first point, then three points per piece.
-class DrawCmdBezier : public DrawCmd {
+class DrawCmdBezier : public DrawCmd
+{
 public:
     explicit DrawCmdBezier(std::vector<Point> points);
 
@@ -101,9 +108,15 @@ private:
 
 // A text anchored on its baseline at (x, y). Its extent is unknown until the
 // drawer has measured it with the font it is painted in.
-class DrawCmdText : public DrawCmd {
+class DrawCmdText : public DrawCmd
+{
 public:
-    enum Justification : int { JUSTIFY_LEFT = -1, JUSTIFY_CENTER = 0, JUSTIFY_RIGHT = 1 };
+    enum Justification : int
+    {
+        JUSTIFY_LEFT = -1,
+        JUSTIFY_CENTER = 0,
+        JUSTIFY_RIGHT = 1
+    };
 
     DrawCmdText(int x, int y, std::string text, int justification);
 
@@ -127,4 +140,4 @@ private:
     bool measured_ = false;
 };
 
-}  // namespace mfg
+} // namespace mfg

@@ -3,10 +3,12 @@
 #include "graph/drawing/drawobject.h"
 #include "graph/model/edge.h"
 
-namespace mfg {
+namespace mfg
+{
 
 // An edge with its line, arrowheads, label and end label slots.
-class DrawEdge : public Edge, public DrawObject {
+class DrawEdge : public Edge, public DrawObject
+{
 public:
     DrawEdge(Graph* graph, Object* tail, Object* head);
 
@@ -14,4 +16,4 @@ protected:
     ~DrawEdge() override;
 };
 
-}  // namespace mfg
+} // namespace mfg

@@ -7,10 +7,12 @@
 #include "graph/drawing/drawsubgraph.h"
 #include "graph/model/graph.h"
 
-namespace mfg {
+namespace mfg
+{
 
 // A graph whose objects carry drawing slots, read from laid-out DOT text.
-class DrawGraph : public Graph {
+class DrawGraph : public Graph
+{
 public:
     DrawGraph() = default;
     ~DrawGraph() override;
@@ -33,4 +35,4 @@ public:
     Subgraph* CreateSubgraph(Object* parent) override;
 };
 
-}  // namespace mfg
+} // namespace mfg

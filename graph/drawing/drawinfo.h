@@ -8,14 +8,16 @@
 #include "graph/drawing/drawcmd.h"
 #include "graph/drawing/drawstyle.h"
 
-namespace mfg {
+namespace mfg
+{
 
 class AttribList;
 class DrawObject;
 
 // One drawing slot of an object: the commands decoded from one xdot
 // attribute, the union of their bounds, and the style they are painted with.
-class DrawInfo {
+class DrawInfo
+{
 public:
     DrawInfo(DrawObject* owner, int ownerKind, int slot);
     DrawInfo(const DrawInfo& other);
@@ -52,7 +54,8 @@ public:
     const DrawStyle& GetStyle() const { return style_; }
 
 private:
-    struct Entry {
+    struct Entry
+    {
         int type;
         std::unique_ptr<DrawCmd> command;
     };
@@ -67,4 +70,4 @@ private:
     DrawStyle style_;
 };
 
-}  // namespace mfg
+} // namespace mfg

@@ -1,12 +1,17 @@
 #include "graph/drawing/drawnode.h"
 
-namespace mfg {
+namespace mfg
+{
 
-DrawNode::DrawNode(Graph* graph, Object* parent) : Node(graph, parent) {
+DrawNode::DrawNode(Graph* graph, Object* parent) : Node(graph, parent)
+{
     AddSlot(this, OBJECT_KIND_NODE, DRAW_SLOT_DRAW);
     AddSlot(this, OBJECT_KIND_NODE, DRAW_SLOT_LABEL);
 }
 
-DrawNode::~DrawNode() { FreeSlots(); }
+DrawNode::~DrawNode()
+{
+    FreeSlots();
+}
 
-}  // namespace mfg
+} // namespace mfg

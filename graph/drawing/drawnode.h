@@ -3,10 +3,12 @@
 #include "graph/drawing/drawobject.h"
 #include "graph/model/node.h"
 
-namespace mfg {
+namespace mfg
+{
 
 // A node with its shape and label slots.
-class DrawNode : public Node, public DrawObject {
+class DrawNode : public Node, public DrawObject
+{
 public:
     DrawNode(Graph* graph, Object* parent);
 
@@ -14,4 +16,4 @@ protected:
     ~DrawNode() override;
 };
 
-}  // namespace mfg
+} // namespace mfg

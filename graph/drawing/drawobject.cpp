@@ -9,33 +9,43 @@
 #include "graph/drawing/xdotdecoder.h"
 #include "graph/model/attriblist.h"
 
-namespace mfg {
-namespace {
+namespace mfg
+{
+namespace
+{
 
 // The slots' attributes in byte order, with the slot each fills.
-struct SlotAttribute {
+struct SlotAttribute
+{
     std::string_view name;
     int slot;
 };
 constexpr SlotAttribute kSlotsByName[kDrawSlotCount] = {
-    {"_draw_", DRAW_SLOT_DRAW},        {"_hdraw_", DRAW_SLOT_HEAD}, {"_hldraw_", DRAW_SLOT_HEAD_LABEL},
-    {"_ldraw_", DRAW_SLOT_LABEL},      {"_tdraw_", DRAW_SLOT_TAIL}, {"_tldraw_", DRAW_SLOT_TAIL_LABEL},
+    {"_draw_", DRAW_SLOT_DRAW},   {"_hdraw_", DRAW_SLOT_HEAD}, {"_hldraw_", DRAW_SLOT_HEAD_LABEL},
+    {"_ldraw_", DRAW_SLOT_LABEL}, {"_tdraw_", DRAW_SLOT_TAIL}, {"_tldraw_", DRAW_SLOT_TAIL_LABEL},
 };
 static_assert(std::is_sorted(std::begin(kSlotsByName), std::end(kSlotsByName),
                              [](const SlotAttribute& a, const SlotAttribute& b) { return a.name < b.name; }));
 
 // The xdot text of every slot, found in one merge with the sorted list.
-std::array<std::string_view, kDrawSlotCount> SlotTexts(const AttribList& list) {
+std::array<std::string_view, kDrawSlotCount> SlotTexts(const AttribList& list)
+{
     std::array<std::string_view, kDrawSlotCount> texts{};
     auto entry = list.begin();
     std::size_t i = 0;
-    while (entry != list.end() && i < kDrawSlotCount) {
+    while (entry != list.end() && i < kDrawSlotCount)
+    {
         const int order = std::string_view(entry->first).compare(kSlotsByName[i].name);
-        if (order < 0) {
+        if (order < 0)
+        {
             ++entry;
-        } else if (order > 0) {
+        }
+        else if (order > 0)
+        {
             ++i;
-        } else {
+        }
+        else
+        {
             texts[static_cast<std::size_t>(kSlotsByName[i].slot)] = entry->second;
             ++entry;
             ++i;
@@ -44,30 +54,35 @@ std::array<std::string_view, kDrawSlotCount> SlotTexts(const AttribList& list) {
     return texts;
 }
 
-}  // namespace
+} // namespace
 
-void DrawObject::AddSlot(DrawObject* object, int kind, int slot) {
+void DrawObject::AddSlot(DrawObject* object, int kind, int slot)
+{
     slots_.at(static_cast<std::size_t>(slot)).emplace(object, kind, slot);
 }
 
-void DrawObject::LoadSlot(const AttribList& list, int slot) {
+void DrawObject::LoadSlot(const AttribList& list, int slot)
+{
     GetDrawInfo(slot).Load(list, kDrawSlotAttributes[slot]);
 }
 
-void DrawObject::LoadSlots(const AttribList& list) {
+void DrawObject::LoadSlots(const AttribList& list)
+{
     const auto texts = SlotTexts(list);
     const StyleAttribs attribs(list);
     std::optional<DrawStyle> style, endLabelStyle;
-    for (int slot = 0; slot < kDrawSlotCount; ++slot) {
+    for (int slot = 0; slot < kDrawSlotCount; ++slot)
+    {
         if (!HasSlot(slot))
             continue;
         DrawInfo& info = GetDrawInfo(slot);
         DecodeXdot(texts[static_cast<std::size_t>(slot)], info);
         const bool endLabel = slot == DRAW_SLOT_HEAD_LABEL || slot == DRAW_SLOT_TAIL_LABEL;
         std::optional<DrawStyle>& shared = endLabel ? endLabelStyle : style;
-        if (!shared) shared = attribs.StyleOf(endLabel, info.GetOwnerKind());
+        if (!shared)
+            shared = attribs.StyleOf(endLabel, info.GetOwnerKind());
         info.SetStyle(*shared);
     }
 }
 
-}  // namespace mfg
+} // namespace mfg

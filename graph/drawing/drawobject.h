@@ -7,17 +7,19 @@
 
 #include "graph/drawing/drawinfo.h"
 
-namespace mfg {
+namespace mfg
+{
 
 // The drawing slots and the xdot attribute each is filled from. Nodes and
 // subgraphs have the first two; edges all six.
-enum DrawSlot : int {
-    DRAW_SLOT_DRAW = 0,        // "_draw_": the shape
-    DRAW_SLOT_LABEL = 1,       // "_ldraw_": the label
-    DRAW_SLOT_HEAD = 2,        // "_hdraw_": an edge's arrowhead
-    DRAW_SLOT_TAIL = 3,        // "_tdraw_": an edge's arrowtail
-    DRAW_SLOT_HEAD_LABEL = 4,  // "_hldraw_": an edge's head label
-    DRAW_SLOT_TAIL_LABEL = 5,  // "_tldraw_": an edge's tail label
+enum DrawSlot : int
+{
+    DRAW_SLOT_DRAW = 0,       // "_draw_": the shape
+    DRAW_SLOT_LABEL = 1,      // "_ldraw_": the label
+    DRAW_SLOT_HEAD = 2,       // "_hdraw_": an edge's arrowhead
+    DRAW_SLOT_TAIL = 3,       // "_tdraw_": an edge's arrowtail
+    DRAW_SLOT_HEAD_LABEL = 4, // "_hldraw_": an edge's head label
+    DRAW_SLOT_TAIL_LABEL = 5, // "_tldraw_": an edge's tail label
 };
 
 inline constexpr int kDrawSlotCount = 6;
@@ -25,7 +27,8 @@ inline constexpr const char* kDrawSlotAttributes[kDrawSlotCount] = {"_draw_",  "
                                                                     "_tdraw_", "_hldraw_", "_tldraw_"};
 
 // Base of the drawable nodes, edges and subgraphs: their drawing slots.
-class DrawObject {
+class DrawObject
+{
 public:
     DrawObject() = default;
     DrawObject(const DrawObject&) = delete;
@@ -67,4 +70,4 @@ private:
     Slots slots_;
 };
 
-}  // namespace mfg
+} // namespace mfg

@@ -6,13 +6,15 @@
 
 #include "graph/drawing/color.h"
 
-namespace mfg {
+namespace mfg
+{
 
 class AttribList;
 
 // The drawer's own pen, fill and font options, selected by the "_mfg_" style
 // attributes through their upper-case names.
-enum PenStyle : int {
+enum PenStyle : int
+{
     PEN_STYLE_SOLID = 0,
     PEN_STYLE_DASH = 1,
     PEN_STYLE_DOT = 2,
@@ -21,7 +23,8 @@ enum PenStyle : int {
     PEN_STYLE_NULL = 5,
 };
 
-enum FillStyle : int {
+enum FillStyle : int
+{
     FILL_STYLE_SOLID = 0,
     FILL_STYLE_CLEAR = 1,
     FILL_STYLE_DIAG = 2,
@@ -32,7 +35,8 @@ enum FillStyle : int {
     FILL_STYLE_VERT = 7,
 };
 
-enum FontFamily : int {
+enum FontFamily : int
+{
     FONT_FAMILY_DECORATIVE = 0,
     FONT_FAMILY_MODERN = 1,
     FONT_FAMILY_ROMAN = 2,
@@ -40,7 +44,8 @@ enum FontFamily : int {
     FONT_FAMILY_SWISS = 4,
 };
 
-enum FontStyle : int {
+enum FontStyle : int
+{
     FONT_STYLE_REGULAR = 0,
     FONT_STYLE_BOLD = 1,
     FONT_STYLE_ITALIC = 2,
@@ -55,7 +60,8 @@ int ParseFontFamily(const char* text);
 int ParseFontStyle(const char* text);
 
 // The pen, fill and font with which every command of one slot is painted.
-struct DrawStyle {
+struct DrawStyle
+{
     ColorValue penColor = MakeColor(0, 0, 0);
     int penStyle = PEN_STYLE_SOLID;
     int penWidth = 1;
@@ -73,7 +79,8 @@ struct DrawStyle {
 // The attributes of one object that decide its slots' styles, found in one
 // pass over its attribute list, so that the slots of an object share the
 // look-ups.
-class StyleAttribs {
+class StyleAttribs
+{
 public:
     explicit StyleAttribs(const AttribList& list);
 
@@ -81,7 +88,8 @@ public:
     // edge's head or tail label, which has font attributes of its own.
     DrawStyle StyleOf(bool endLabel, int ownerKind) const;
 
-    enum Name : int {
+    enum Name : int
+    {
         MFG_FILLSTYLE,
         MFG_FONTFAMILY,
         MFG_FONTSTYLE,
@@ -114,4 +122,4 @@ bool IsEndLabelAttribute(std::string_view attribute);
 // of kind `ownerKind` whose own attributes are `list`.
 DrawStyle StyleFromAttribs(const AttribList& list, std::string_view attribute, int ownerKind);
 
-}  // namespace mfg
+} // namespace mfg

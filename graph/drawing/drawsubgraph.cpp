@@ -1,12 +1,17 @@
 #include "graph/drawing/drawsubgraph.h"
 
-namespace mfg {
+namespace mfg
+{
 
-DrawSubgraph::DrawSubgraph(Graph* graph, Object* parent) : Subgraph(graph, parent) {
+DrawSubgraph::DrawSubgraph(Graph* graph, Object* parent) : Subgraph(graph, parent)
+{
     AddSlot(this, OBJECT_KIND_SUBGRAPH, DRAW_SLOT_DRAW);
     AddSlot(this, OBJECT_KIND_SUBGRAPH, DRAW_SLOT_LABEL);
 }
 
-DrawSubgraph::~DrawSubgraph() { FreeSlots(); }
+DrawSubgraph::~DrawSubgraph()
+{
+    FreeSlots();
+}
 
-}  // namespace mfg
+} // namespace mfg

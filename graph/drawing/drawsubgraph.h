@@ -3,10 +3,12 @@
 #include "graph/drawing/drawobject.h"
 #include "graph/model/subgraph.h"
 
-namespace mfg {
+namespace mfg
+{
 
 // A subgraph (or the root) with its background and label slots.
-class DrawSubgraph : public Subgraph, public DrawObject {
+class DrawSubgraph : public Subgraph, public DrawObject
+{
 public:
     DrawSubgraph(Graph* graph, Object* parent);
 
@@ -14,4 +16,4 @@ protected:
     ~DrawSubgraph() override;
 };
 
-}  // namespace mfg
+} // namespace mfg

@@ -1,13 +1,15 @@
 #pragma once
 
-namespace mfg {
+namespace mfg
+{
 
 // A position in layout units (points, y growing upwards).
-struct Point {
+struct Point
+{
     int x = 0;
     int y = 0;
 
     friend bool operator==(const Point&, const Point&) = default;
 };
 
-}  // namespace mfg
+} // namespace mfg

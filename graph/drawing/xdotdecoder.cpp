@@ -11,54 +11,77 @@
 #include "graph/drawing/drawcmd.h"
 #include "graph/drawing/drawinfo.h"
 
-namespace mfg {
-namespace {
+namespace mfg
+{
+namespace
+{
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // A read position in the attribute text. Every reader either advances past
 // what it read and returns true, or returns false; the decoder stops at the
 // first false, so no input can make it loop.
-class Cursor {
+class Cursor
+{
     static constexpr long long kLargestMagnitude = static_cast<long long>(INT_MAX) + 1;
 
 public:
     explicit Cursor(std::string_view text) : text_(text) {}
 
-    bool SkipBlanks() {
-        while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+    bool SkipBlanks()
+    {
+        while (pos_ < text_.size() && IsBlank(text_[pos_]))
+            ++pos_;
         return pos_ < text_.size();
     }
 
-    bool ReadChar(char& c) {
-        if (!SkipBlanks()) return false;
+    bool ReadChar(char& c)
+    {
+        if (!SkipBlanks())
+            return false;
         c = text_[pos_++];
         return true;
     }
 
     // A decimal number; a fractional one is rounded to the nearest integer,
     // halves away from zero, for layouts that have not rounded themselves.
-    bool ReadInt(int& value) {
-        if (!SkipBlanks()) return false;
+    bool ReadInt(int& value)
+    {
+        if (!SkipBlanks())
+            return false;
         std::size_t pos = pos_;
         const bool negative = text_[pos] == '-';
-        if (text_[pos] == '+' || text_[pos] == '-') ++pos;
+        if (text_[pos] == '+' || text_[pos] == '-')
+            ++pos;
         long long magnitude = 0;
         bool digits = false;
-        for (; pos < text_.size() && IsDigit(text_[pos]); ++pos) {
+        for (; pos < text_.size() && IsDigit(text_[pos]); ++pos)
+        {
             magnitude = magnitude * 10 + (text_[pos] - '0');
-            if (magnitude > kLargestMagnitude) return false;
+            if (magnitude > kLargestMagnitude)
+                return false;
             digits = true;
         }
-        if (pos < text_.size() && text_[pos] == '.') {
+        if (pos < text_.size() && text_[pos] == '.')
+        {
             ++pos;
-            if (pos < text_.size() && IsDigit(text_[pos]) && text_[pos] >= '5') ++magnitude;
-            for (; pos < text_.size() && IsDigit(text_[pos]); ++pos) digits = true;
+            if (pos < text_.size() && IsDigit(text_[pos]) && text_[pos] >= '5')
+                ++magnitude;
+            for (; pos < text_.size() && IsDigit(text_[pos]); ++pos)
+                digits = true;
         }
-        if (!digits) return false;
+        if (!digits)
+            return false;
         const long long signedValue = negative ? -magnitude : magnitude;
-        if (signedValue > INT_MAX || signedValue < INT_MIN) return false;
+        if (signedValue > INT_MAX || signedValue < INT_MIN)
+            return false;
         value = static_cast<int>(signedValue);
         pos_ = pos;
         return true;
@@ -73,7 +96,8 @@ public:
 
     // A count followed by that many bytes, as xdot writes every string
     // operand, passed over without keeping the text.
-    bool SkipCountedText() {
+    bool SkipCountedText()
+    {
         int count = 0;
         return ReadInt(count) && ReadText(count, nullptr);
     }
@@ -83,21 +107,28 @@ public:
 private:
     // Reads the text into `text` when given; the bytes are taken in runs
     // between escaped quotes rather than one at a time.
-    bool ReadText(int count, std::string* text) {
+    bool ReadText(int count, std::string* text)
+    {
         char dash = 0;
-        if (count < 0 || !ReadChar(dash)) return false;
+        if (count < 0 || !ReadChar(dash))
+            return false;
         std::string result;
         std::size_t pos = pos_;
         std::size_t runStart = pos;
-        for (int i = 0; i < count; ++i) {
-            if (pos >= text_.size()) return false;
-            if (text_[pos] == '\\' && pos + 1 < text_.size() && text_[pos + 1] == '"') {
-                if (text != nullptr) result.append(text_, runStart, pos - runStart);
+        for (int i = 0; i < count; ++i)
+        {
+            if (pos >= text_.size())
+                return false;
+            if (text_[pos] == '\\' && pos + 1 < text_.size() && text_[pos + 1] == '"')
+            {
+                if (text != nullptr)
+                    result.append(text_, runStart, pos - runStart);
                 runStart = ++pos;
             }
             ++pos;
         }
-        if (text != nullptr) {
+        if (text != nullptr)
+        {
             result.append(text_, runStart, pos - runStart);
             *text = std::move(result);
         }
@@ -110,19 +141,24 @@ private:
 };
 
 // x + d held within the int range, for centres and radii near its ends.
-int Offset(int x, int d) {
-    return static_cast<int>(std::clamp(static_cast<long long>(x) + d, static_cast<long long>(INT_MIN),
-                                       static_cast<long long>(INT_MAX)));
+int Offset(int x, int d)
+{
+    return static_cast<int>(
+        std::clamp(static_cast<long long>(x) + d, static_cast<long long>(INT_MIN), static_cast<long long>(INT_MAX)));
 }
 
-bool ReadPoints(Cursor& cursor, std::vector<Point>& points) {
+bool ReadPoints(Cursor& cursor, std::vector<Point>& points)
+{
     int count = 0;
-    if (!cursor.ReadInt(count) || count < 0) return false;
+    if (!cursor.ReadInt(count) || count < 0)
+        return false;
     // Each point takes at least four characters; never trust the count alone.
     points.reserve(std::min(static_cast<std::size_t>(count), cursor.Remaining() / 4 + 1));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         Point p;
-        if (!cursor.ReadPoint(p)) return false;
+        if (!cursor.ReadPoint(p))
+            return false;
         points.push_back(p);
     }
     return true;
@@ -130,70 +166,81 @@ bool ReadPoints(Cursor& cursor, std::vector<Point>& points) {
 
 // Decodes the operation whose letter has just been read. False when one of
 // its operands cannot be read, which ends the attribute.
-bool DecodeOperation(char letter, Cursor& cursor, DrawInfo& into) {
+bool DecodeOperation(char letter, Cursor& cursor, DrawInfo& into)
+{
     const bool filled = letter >= 'A' && letter <= 'Z';
-    switch (letter) {
-        case 'E':
-        case 'e': {
-            int x = 0, y = 0, w = 0, h = 0;
-            if (!cursor.ReadInt(x) || !cursor.ReadInt(y) || !cursor.ReadInt(w) || !cursor.ReadInt(h)) return false;
-            into.AddCommand(DRAW_CMD_ELLIPSE, std::make_unique<DrawCmdEllipse>(Offset(x, -w), Offset(y, -h),
-                                                                               Offset(x, w), Offset(y, h), filled));
-            return true;
-        }
-        case 'P':
-        case 'p':
-        case 'L':
-        case 'l':
-        case 'B':
-        case 'b': {
-            std::vector<Point> points;
-            if (!ReadPoints(cursor, points)) return false;
-            if (letter == 'P' || letter == 'p')
-                into.AddCommand(DRAW_CMD_POLYGON, std::make_unique<DrawCmdPolygon>(std::move(points), filled));
-            else if (letter == 'L' || letter == 'l')
-                into.AddCommand(DRAW_CMD_POLYLINE, std::make_unique<DrawCmdPolyline>(std::move(points)));
-            else
-                into.AddCommand(DRAW_CMD_BEZIER, std::make_unique<DrawCmdBezier>(std::move(points)));
-            return true;
-        }
-        case 'T':
-        case 't': {
-            int x = 0, y = 0, justification = 0, width = 0, count = 0;
-            std::string text;
-            if (!cursor.ReadInt(x) || !cursor.ReadInt(y) || !cursor.ReadInt(justification) ||
-                !cursor.ReadInt(width) || !cursor.ReadInt(count) || !cursor.ReadText(count, text))
-                return false;
-            into.AddCommand(DRAW_CMD_TEXT, std::make_unique<DrawCmdText>(x, y, std::move(text), justification));
-            return true;
-        }
-        // Pen and fill colour, style and font: the slot's style comes from the
-        // object's attributes instead. Their operands may hold letters that
-        // would otherwise read as operations (the "e" of "#fffffe00").
-        case 'C':
-        case 'c':
-        case 'S':
-            return cursor.SkipCountedText();
-        case 'F': {
-            int size = 0;
-            return cursor.ReadInt(size) && cursor.SkipCountedText();
-        }
-        case 'I': {
-            Point corner, size;
-            return cursor.ReadPoint(corner) && cursor.ReadPoint(size) && cursor.SkipCountedText();
-        }
-        default:
-            return true;
+    switch (letter)
+    {
+    case 'E':
+    case 'e':
+    {
+        int x = 0, y = 0, w = 0, h = 0;
+        if (!cursor.ReadInt(x) || !cursor.ReadInt(y) || !cursor.ReadInt(w) || !cursor.ReadInt(h))
+            return false;
+        into.AddCommand(DRAW_CMD_ELLIPSE, std::make_unique<DrawCmdEllipse>(Offset(x, -w), Offset(y, -h), Offset(x, w),
+                                                                           Offset(y, h), filled));
+        return true;
+    }
+    case 'P':
+    case 'p':
+    case 'L':
+    case 'l':
+    case 'B':
+    case 'b':
+    {
+        std::vector<Point> points;
+        if (!ReadPoints(cursor, points))
+            return false;
+        if (letter == 'P' || letter == 'p')
+            into.AddCommand(DRAW_CMD_POLYGON, std::make_unique<DrawCmdPolygon>(std::move(points), filled));
+        else if (letter == 'L' || letter == 'l')
+            into.AddCommand(DRAW_CMD_POLYLINE, std::make_unique<DrawCmdPolyline>(std::move(points)));
+        else
+            into.AddCommand(DRAW_CMD_BEZIER, std::make_unique<DrawCmdBezier>(std::move(points)));
+        return true;
+    }
+    case 'T':
+    case 't':
+    {
+        int x = 0, y = 0, justification = 0, width = 0, count = 0;
+        std::string text;
+        if (!cursor.ReadInt(x) || !cursor.ReadInt(y) || !cursor.ReadInt(justification) || !cursor.ReadInt(width) ||
+            !cursor.ReadInt(count) || !cursor.ReadText(count, text))
+            return false;
+        into.AddCommand(DRAW_CMD_TEXT, std::make_unique<DrawCmdText>(x, y, std::move(text), justification));
+        return true;
+    }
+    // Pen and fill colour, style and font: the slot's style comes from the
+    // object's attributes instead. Their operands may hold letters that
+    // would otherwise read as operations (the "e" of "#fffffe00").
+    case 'C':
+    case 'c':
+    case 'S':
+        return cursor.SkipCountedText();
+    case 'F':
+    {
+        int size = 0;
+        return cursor.ReadInt(size) && cursor.SkipCountedText();
+    }
+    case 'I':
+    {
+        Point corner, size;
+        return cursor.ReadPoint(corner) && cursor.ReadPoint(size) && cursor.SkipCountedText();
+    }
+    default:
+        return true;
     }
 }
 
-}  // namespace
+} // namespace
 
-void DecodeXdot(std::string_view text, DrawInfo& into) {
+void DecodeXdot(std::string_view text, DrawInfo& into)
+{
     Cursor cursor(text);
     char letter = 0;
     while (cursor.ReadChar(letter))
-        if (!DecodeOperation(letter, cursor, into)) return;
+        if (!DecodeOperation(letter, cursor, into))
+            return;
 }
 
-}  // namespace mfg
+} // namespace mfg

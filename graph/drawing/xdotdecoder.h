@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-namespace mfg {
+namespace mfg
+{
 
 class DrawInfo;
 
@@ -13,4 +14,4 @@ class DrawInfo;
 // that cannot be read; the commands before it are kept.
 void DecodeXdot(std::string_view text, DrawInfo& into);
 
-}  // namespace mfg
+} // namespace mfg

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-namespace mfg {
+namespace mfg
+{
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kFirstCapacity = 8;
 
@@ -14,7 +16,7 @@ bool NameBefore(const AttribList::Entry& entry, std::string_view name)
     return std::string_view(entry.first) < name;
 }
 
-}  // namespace
+} // namespace
 
 AttribList::Map::iterator AttribList::LowerBound(std::string_view name)
 {
@@ -41,10 +43,12 @@ bool AttribList::Has(std::string_view name) const
 std::string& AttribList::operator[](std::string_view name)
 {
     auto found = LowerBound(name);
-    if (found == entries_.end() || found->first != name) {
+    if (found == entries_.end() || found->first != name)
+    {
         // An object's list holds a handful of entries: one block from the
         // start instead of growing through every size on the way.
-        if (entries_.capacity() == 0) {
+        if (entries_.capacity() == 0)
+        {
             entries_.reserve(kFirstCapacity);
             found = entries_.begin();
         }
@@ -64,7 +68,8 @@ void AttribList::CopyFrom(const AttribList& source)
 {
     if (&source == this)
         return;
-    if (entries_.empty()) {
+    if (entries_.empty())
+    {
         entries_ = source.entries_;
         return;
     }
@@ -76,11 +81,13 @@ void AttribList::MoveFrom(AttribList&& source)
 {
     if (&source == this)
         return;
-    if (entries_.empty()) {
+    if (entries_.empty())
+    {
         entries_.swap(source.entries_);
         return;
     }
-    for (Entry& entry : source.entries_) {
+    for (Entry& entry : source.entries_)
+    {
         const auto found = LowerBound(entry.first);
         if (found != entries_.end() && found->first == entry.first)
             found->second = std::move(entry.second);
@@ -90,4 +97,4 @@ void AttribList::MoveFrom(AttribList&& source)
     source.entries_.clear();
 }
 
-}  // namespace mfg
+} // namespace mfg

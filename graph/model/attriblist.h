@@ -7,12 +7,14 @@
 #include <utility>
 #include <vector>
 
-namespace mfg {
+namespace mfg
+{
 
 // The attributes of one object, or one set of defaults, exactly as the text
 // gave them: names and values are byte strings the model never interprets.
 // Kept in byte-wise name order.
-class AttribList {
+class AttribList
+{
 public:
     // A sorted vector: lists are short and read far more often than changed,
     // so one block per list beats a tree node per entry.
@@ -51,4 +53,4 @@ private:
     Map entries_;
 };
 
-}  // namespace mfg
+} // namespace mfg

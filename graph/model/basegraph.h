@@ -1,12 +1,14 @@
 #pragma once
 
-namespace mfg {
+namespace mfg
+{
 
 class Object;
 
 // What every object of a graph talks to: the receiving end of the
 // notification protocol.
-class BaseGraph {
+class BaseGraph
+{
 public:
     BaseGraph() = default;
     BaseGraph(const BaseGraph&) = delete;
@@ -16,4 +18,4 @@ public:
     virtual void Notify(Object* subject, int event, Object* other) = 0;
 };
 
-}  // namespace mfg
+} // namespace mfg

@@ -4,18 +4,22 @@
 #include "graph/model/graph.h"
 #include "graph/model/node.h"
 
-namespace mfg {
+namespace mfg
+{
 
 Edge::Edge(Graph* graph, Object* tail, Object* head) : Object(graph, OBJECT_KIND_EDGE)
 {
     AddAttribSet(OBJECT_KIND_EDGE);
     AnnounceCreated();
-    try {
+    try
+    {
         if (tail != nullptr)
             SetTail(tail);
         if (head != nullptr)
             SetHead(head);
-    } catch (...) {
+    }
+    catch (...)
+    {
         AnnounceDestroyed();
         throw;
     }
@@ -40,7 +44,8 @@ void Edge::Notify(Object* /*subject*/, int event, Object* other)
 {
     const bool otherIsNode = other != nullptr && other->GetKind() == OBJECT_KIND_NODE;
     auto* node = otherIsNode ? static_cast<Node*>(other) : nullptr;
-    switch (event) {
+    switch (event)
+    {
     case OBJECT_EVENT_HEAD:
         head_ = node;
         break;
@@ -52,4 +57,4 @@ void Edge::Notify(Object* /*subject*/, int event, Object* other)
     }
 }
 
-}  // namespace mfg
+} // namespace mfg

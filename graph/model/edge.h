@@ -2,13 +2,15 @@
 
 #include "graph/model/object.h"
 
-namespace mfg {
+namespace mfg
+{
 
 class Node;
 
 // An edge from its tail to its head; either end may be null, for instance
 // after the node at that end was destroyed. An edge has no parent.
-class Edge : public Object {
+class Edge : public Object
+{
 public:
     // Registers with graph and links the ends that are given.
     Edge(Graph* graph, Object* tail, Object* head);
@@ -28,4 +30,4 @@ private:
     Node* tail_ = nullptr;
 };
 
-}  // namespace mfg
+} // namespace mfg

@@ -1,18 +1,21 @@
 #pragma once
 
-namespace mfg {
+namespace mfg
+{
 
 // What an object announces to its graph through Graph::Notify.
-enum GraphEvent : int {
-    GRAPH_EVENT_CREATED = 0,     // subject was just created
-    GRAPH_EVENT_DESTROYED = 1,   // subject is being destroyed
-    GRAPH_EVENT_SET_HEAD = 2,    // make other (a node) the head of subject (an edge)
-    GRAPH_EVENT_SET_TAIL = 3,    // make other (a node) the tail of subject (an edge)
-    GRAPH_EVENT_SET_PARENT = 4,  // move subject under the subgraph other
+enum GraphEvent : int
+{
+    GRAPH_EVENT_CREATED = 0,    // subject was just created
+    GRAPH_EVENT_DESTROYED = 1,  // subject is being destroyed
+    GRAPH_EVENT_SET_HEAD = 2,   // make other (a node) the head of subject (an edge)
+    GRAPH_EVENT_SET_TAIL = 3,   // make other (a node) the tail of subject (an edge)
+    GRAPH_EVENT_SET_PARENT = 4, // move subject under the subgraph other
 };
 
 // What the graph tells the objects involved in a change through Object::Notify.
-enum ObjectEvent : int {
+enum ObjectEvent : int
+{
     OBJECT_EVENT_HEAD = 0,             // edge: head := other
     OBJECT_EVENT_TAIL = 1,             // edge: tail := other
     OBJECT_EVENT_ADD_IN_EDGE = 2,      // node: append other to in-edges
@@ -26,4 +29,4 @@ enum ObjectEvent : int {
     OBJECT_EVENT_REMOVE_SUBGRAPH = 10, // subgraph: remove other from child subgraphs
 };
 
-}  // namespace mfg
+} // namespace mfg

@@ -8,24 +8,23 @@
 #include <utility>
 #include <vector>
 
-namespace mfg {
+namespace mfg
+{
 
-namespace {
+namespace
+{
 
 Node* AsNode(Object* object)
 {
-    return object != nullptr && object->GetKind() == OBJECT_KIND_NODE ? static_cast<Node*>(object)
-                                                                       : nullptr;
+    return object != nullptr && object->GetKind() == OBJECT_KIND_NODE ? static_cast<Node*>(object) : nullptr;
 }
 
 Subgraph* AsSubgraph(Object* object)
 {
-    return object != nullptr && object->GetKind() == OBJECT_KIND_SUBGRAPH
-               ? static_cast<Subgraph*>(object)
-               : nullptr;
+    return object != nullptr && object->GetKind() == OBJECT_KIND_SUBGRAPH ? static_cast<Subgraph*>(object) : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 Graph::~Graph()
 {
@@ -34,11 +33,15 @@ Graph::~Graph()
 
 Subgraph* Graph::GetRoot()
 {
-    if (root_ == nullptr) {
+    if (root_ == nullptr)
+    {
         creatingRoot_ = true;
-        try {
+        try
+        {
             root_ = CreateSubgraph(nullptr);
-        } catch (const std::bad_alloc&) {
+        }
+        catch (const std::bad_alloc&)
+        {
             root_ = nullptr;
         }
         creatingRoot_ = false;
@@ -97,10 +100,12 @@ void Graph::RekeyIds()
     spare.reserve(objects_.size());
     while (!objects_.empty())
         spare.push_back(objects_.extract(objects_.begin()));
-    for (const auto& [oldId, object] : order) {
+    for (const auto& [oldId, object] : order)
+    {
         AttribList& attribs = object->GetAttribs();
         int id = 0;
-        if (attribs.Has("_mfg_uid")) {
+        if (attribs.Has("_mfg_uid"))
+        {
             id = std::atoi(attribs.Get("_mfg_uid").c_str());
             attribs.Erase("_mfg_uid");
         }
@@ -109,9 +114,12 @@ void Graph::RekeyIds()
         ids_[object] = id;
         if (nextId_ < id + 1)
             nextId_ = id + 1;
-        if (spare.empty()) {
+        if (spare.empty())
+        {
             objects_.emplace_hint(objects_.end(), id, object);
-        } else {
+        }
+        else
+        {
             auto entry = std::move(spare.back());
             spare.pop_back();
             entry.key() = id;
@@ -134,7 +142,8 @@ void Graph::CopyFrom(Graph* source)
     if (sourceRoot != nullptr && root != nullptr)
         CopyAttribs(sourceRoot, root);
 
-    for (Subgraph* subgraph : source->GetSubgraphs()) {
+    for (Subgraph* subgraph : source->GetSubgraphs())
+    {
         if (subgraph == sourceRoot)
             continue;
         Subgraph* copy = CreateSubgraph(nullptr);
@@ -143,12 +152,14 @@ void Graph::CopyFrom(Graph* source)
     }
     for (Subgraph* subgraph : source->GetSubgraphs())
         copies.at(subgraph)->SetParent(copies.at(subgraph->GetParent()));
-    for (Node* node : source->GetNodes()) {
+    for (Node* node : source->GetNodes())
+    {
         Node* copy = CreateNode(copies.at(node->GetParent()));
         CopyAttribs(node, copy);
         copies[node] = copy;
     }
-    for (Edge* edge : source->GetEdges()) {
+    for (Edge* edge : source->GetEdges())
+    {
         Edge* copy = CreateEdge(nullptr, nullptr);
         if (edge->GetTail() != nullptr)
             copy->SetTail(copies.at(edge->GetTail()));
@@ -174,7 +185,8 @@ void Graph::Notify(Object* subject, int event, Object* other)
 {
     if (subject == nullptr)
         return;
-    switch (event) {
+    switch (event)
+    {
     case GRAPH_EVENT_CREATED:
         Register(subject);
         break;
@@ -198,9 +210,11 @@ void Graph::Register(Object* subject)
 {
     const int id = nextId_;
     ids_.emplace(subject, id);
-    try {
+    try
+    {
         objects_.emplace_hint(objects_.end(), id, subject);
-        switch (subject->GetKind()) {
+        switch (subject->GetKind())
+        {
         case OBJECT_KIND_NODE:
             nodes_.Append(static_cast<Node*>(subject));
             break;
@@ -213,7 +227,9 @@ void Graph::Register(Object* subject)
         default:
             break;
         }
-    } catch (...) {
+    }
+    catch (...)
+    {
         ids_.erase(subject);
         objects_.erase(id);
         throw;
@@ -234,8 +250,10 @@ void Graph::Unregister(Object* subject) noexcept
 
 void Graph::Detach(Object* subject) noexcept
 {
-    switch (subject->GetKind()) {
-    case OBJECT_KIND_NODE: {
+    switch (subject->GetKind())
+    {
+    case OBJECT_KIND_NODE:
+    {
         auto* node = static_cast<Node*>(subject);
         // Edges outlive their nodes, with that end set to null.
         for (Edge* edge : node->GetInEdges())
@@ -247,7 +265,8 @@ void Graph::Detach(Object* subject) noexcept
         nodes_.Remove(node);
         break;
     }
-    case OBJECT_KIND_EDGE: {
+    case OBJECT_KIND_EDGE:
+    {
         auto* edge = static_cast<Edge*>(subject);
         if (Node* head = edge->GetHead())
             head->Notify(head, OBJECT_EVENT_REMOVE_IN_EDGE, edge);
@@ -256,7 +275,8 @@ void Graph::Detach(Object* subject) noexcept
         edges_.Remove(edge);
         break;
     }
-    case OBJECT_KIND_SUBGRAPH: {
+    case OBJECT_KIND_SUBGRAPH:
+    {
         auto* subgraph = static_cast<Subgraph*>(subject);
         for (Node* node : subgraph->GetNodes())
             node->Notify(node, OBJECT_EVENT_PARENT, nullptr);
@@ -294,7 +314,8 @@ void Graph::Reparent(Object* subject, Object* target)
 {
     // Only subgraphs hold members; any other target counts as "no parent given".
     Subgraph* parent = AsSubgraph(target);
-    if (Node* node = AsNode(subject)) {
+    if (Node* node = AsNode(subject))
+    {
         if (parent == nullptr)
             parent = GetRoot();
         if (Object* previous = node->GetParent())
@@ -321,4 +342,4 @@ void Graph::Reparent(Object* subject, Object* target)
     subgraph->Notify(subgraph, OBJECT_EVENT_PARENT, parent);
 }
 
-}  // namespace mfg
+} // namespace mfg

@@ -12,12 +12,14 @@
 #include <map>
 #include <unordered_map>
 
-namespace mfg {
+namespace mfg
+{
 
 // A graph of nodes, edges and subgraphs under one root subgraph. The graph
 // owns every object made by its factories, numbers them, and keeps its lists
 // and the objects' links consistent as objects announce their changes.
-class Graph : public BaseGraph {
+class Graph : public BaseGraph
+{
 public:
     Graph() = default;
     ~Graph() override;
@@ -70,4 +72,4 @@ private:
     int nextId_ = 1;
 };
 
-}  // namespace mfg
+} // namespace mfg

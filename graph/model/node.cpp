@@ -3,7 +3,8 @@
 #include "graph/model/edge.h"
 #include "graph/model/events.h"
 
-namespace mfg {
+namespace mfg
+{
 
 Node::Node(Graph* graph, Object* parent) : Object(graph, OBJECT_KIND_NODE)
 {
@@ -20,7 +21,8 @@ void Node::Notify(Object* /*subject*/, int event, Object* other)
 {
     const bool otherIsEdge = other != nullptr && other->GetKind() == OBJECT_KIND_EDGE;
     auto* edge = otherIsEdge ? static_cast<Edge*>(other) : nullptr;
-    switch (event) {
+    switch (event)
+    {
     case OBJECT_EVENT_ADD_IN_EDGE:
         if (edge)
             inEdges_.Append(edge);
@@ -45,4 +47,4 @@ void Node::Notify(Object* /*subject*/, int event, Object* other)
     }
 }
 
-}  // namespace mfg
+} // namespace mfg

@@ -3,9 +3,11 @@
 #include "graph/model/object.h"
 #include "graph/model/objectlists.h"
 
-namespace mfg {
+namespace mfg
+{
 
-class Node : public Object {
+class Node : public Object
+{
 public:
     // Registers with graph and goes under parent (null: the root).
     Node(Graph* graph, Object* parent);
@@ -21,8 +23,8 @@ protected:
     ~Node() override;
 
 private:
-    EdgeList outEdges_;  // edges whose tail is this node
-    EdgeList inEdges_;   // edges whose head is this node
+    EdgeList outEdges_; // edges whose tail is this node
+    EdgeList inEdges_;  // edges whose head is this node
 };
 
-}  // namespace mfg
+} // namespace mfg

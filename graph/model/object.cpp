@@ -3,7 +3,8 @@
 #include "graph/model/events.h"
 #include "graph/model/graph.h"
 
-namespace mfg {
+namespace mfg
+{
 
 Object::Object(Graph* graph, int kind) : kind_(kind), graph_(graph)
 {
@@ -49,9 +50,12 @@ void Object::AnnounceDestroyed() noexcept
 void Object::AnnounceCreatedUnder(Object* parent)
 {
     AnnounceCreated();
-    try {
+    try
+    {
         SetParent(parent);
-    } catch (...) {
+    }
+    catch (...)
+    {
         AnnounceDestroyed();
         throw;
     }
@@ -59,10 +63,11 @@ void Object::AnnounceCreatedUnder(Object* parent)
 
 void CopyAttribs(const Object* source, Object* target)
 {
-    for (int i = 0; i < source->GetAttribSetCount(); ++i) {
+    for (int i = 0; i < source->GetAttribSetCount(); ++i)
+    {
         const int kind = source->GetAttribSetKind(i);
         target->GetAttribs(kind).CopyFrom(source->GetAttribs(kind));
     }
 }
 
-}  // namespace mfg
+} // namespace mfg

@@ -4,18 +4,21 @@
 
 #include <vector>
 
-namespace mfg {
+namespace mfg
+{
 
 class Graph;
 
 // Object kinds, also the kinds of attribute sets.
-enum ObjectKind : int {
-    OBJECT_KIND_NODE = 0,      // a node; as a set: node attributes or a subgraph's node defaults
-    OBJECT_KIND_EDGE = 1,      // an edge; as a set: edge attributes or a subgraph's edge defaults
-    OBJECT_KIND_SUBGRAPH = 2,  // a subgraph; as a set: a subgraph's own attributes
+enum ObjectKind : int
+{
+    OBJECT_KIND_NODE = 0,     // a node; as a set: node attributes or a subgraph's node defaults
+    OBJECT_KIND_EDGE = 1,     // an edge; as a set: edge attributes or a subgraph's edge defaults
+    OBJECT_KIND_SUBGRAPH = 2, // a subgraph; as a set: a subgraph's own attributes
 };
 
-struct AttribSet {
+struct AttribSet
+{
     int kind;
     AttribList list;
 };
@@ -25,7 +28,8 @@ struct AttribSet {
 // graph (Graph::Notify), which tells every object involved (Notify here).
 // Objects are made only by the graph's factories and destroyed only by the
 // graph, which owns them.
-class Object {
+class Object
+{
 public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -76,4 +80,4 @@ private:
 // Copies every attribute set of source into the set of the same kind in target.
 void CopyAttribs(const Object* source, Object* target);
 
-}  // namespace mfg
+} // namespace mfg

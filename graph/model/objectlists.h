@@ -4,7 +4,8 @@
 #include <list>
 #include <unordered_map>
 
-namespace mfg {
+namespace mfg
+{
 
 class Node;
 class Edge;
@@ -17,7 +18,8 @@ class Subgraph;
 // one node) are searched; a longer list keeps an index from pointer to its
 // positions.
 template <typename T>
-class PointerList {
+class PointerList
+{
     using Items = std::list<T*>;
 
 public:
@@ -27,7 +29,8 @@ public:
     PointerList(const PointerList& other) : items_(other.items_) { RebuildIndex(); }
     PointerList& operator=(const PointerList& other)
     {
-        if (this != &other) {
+        if (this != &other)
+        {
             items_ = other.items_;
             RebuildIndex();
         }
@@ -38,26 +41,35 @@ public:
     void Append(T* item)
     {
         const auto position = items_.insert(items_.end(), item);
-        if (indexed_) {
-            try {
+        if (indexed_)
+        {
+            try
+            {
                 index_.emplace(item, position);
-            } catch (...) {
+            }
+            catch (...)
+            {
                 items_.erase(position);
                 throw;
             }
-        } else if (items_.size() > kIndexThreshold) {
+        }
+        else if (items_.size() > kIndexThreshold)
+        {
             RebuildIndex();
         }
     }
 
     void Remove(const T* item) noexcept
     {
-        if (indexed_) {
+        if (indexed_)
+        {
             const auto [first, last] = index_.equal_range(item);
             for (auto entry = first; entry != last; ++entry)
                 items_.erase(entry->second);
             index_.erase(first, last);
-        } else {
+        }
+        else
+        {
             items_.remove(const_cast<T*>(item));
         }
     }
@@ -106,8 +118,11 @@ private:
     bool indexed_ = false;
 };
 
-class NodeList : public PointerList<Node> {};
-class EdgeList : public PointerList<Edge> {};
-class SubgraphList : public PointerList<Subgraph> {};
+class NodeList : public PointerList<Node>
+{};
+class EdgeList : public PointerList<Edge>
+{};
+class SubgraphList : public PointerList<Subgraph>
+{};
 
-}  // namespace mfg
+} // namespace mfg

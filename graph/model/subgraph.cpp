@@ -3,7 +3,8 @@
 #include "graph/model/events.h"
 #include "graph/model/node.h"
 
-namespace mfg {
+namespace mfg
+{
 
 Subgraph::Subgraph(Graph* graph, Object* parent) : Object(graph, OBJECT_KIND_SUBGRAPH)
 {
@@ -21,7 +22,8 @@ Subgraph::~Subgraph()
 void Subgraph::Notify(Object* /*subject*/, int event, Object* other)
 {
     const int otherKind = other != nullptr ? other->GetKind() : -1;
-    switch (event) {
+    switch (event)
+    {
     case OBJECT_EVENT_PARENT:
         AssignParent(other);
         break;
@@ -46,4 +48,4 @@ void Subgraph::Notify(Object* /*subject*/, int event, Object* other)
     }
 }
 
-}  // namespace mfg
+} // namespace mfg

@@ -3,12 +3,14 @@
 #include "graph/model/object.h"
 #include "graph/model/objectlists.h"
 
-namespace mfg {
+namespace mfg
+{
 
 // A subgraph, or the root that stands for the graph itself. Its attribute
 // sets are its own (graph) attributes, then its node defaults, then its edge
 // defaults.
-class Subgraph : public Object {
+class Subgraph : public Object
+{
 public:
     // Registers with graph and goes under parent (null: the root, or no
     // parent while the root itself is being made).
@@ -29,4 +31,4 @@ private:
     SubgraphList subgraphs_;
 };
 
-}  // namespace mfg
+} // namespace mfg

@@ -2,7 +2,8 @@
 #include "graph/reader/graphreadcontext.h"
 #include "graph/reader/mfglexer.h"
 
-namespace mfg {
+namespace mfg
+{
 
 bool DrawGraph::Read(std::istream& in)
 {
@@ -20,4 +21,4 @@ bool DrawGraph::Read(std::istream& in)
     return result == 0;
 }
 
-}  // namespace mfg
+} // namespace mfg

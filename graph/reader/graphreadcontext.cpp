@@ -4,16 +4,20 @@
 
 #include <cstdio>
 
-namespace mfg {
+namespace mfg
+{
 
 void NodeSet::Insert(Node* node, std::string_view port)
 {
     if (Contains(node))
         return;
     entries_.emplace_back(node, std::string(port));
-    if (!index_.empty()) {
+    if (!index_.empty())
+    {
         index_.insert(node);
-    } else if (entries_.size() > kIndexThreshold) {
+    }
+    else if (entries_.size() > kIndexThreshold)
+    {
         for (const Entry& entry : entries_)
             index_.insert(entry.first);
     }
@@ -77,10 +81,14 @@ std::unique_ptr<NodeSet> GraphReadContext::EndSubgraph()
 std::unique_ptr<NodeRef> GraphReadContext::FindOrCreateNode(const char* name, const char* port)
 {
     Node*& node = nodes_[name];
-    if (node == nullptr) {
-        try {
+    if (node == nullptr)
+    {
+        try
+        {
             node = graph_->CreateNode(current_);
-        } catch (...) {
+        }
+        catch (...)
+        {
             nodes_.erase(name);
             throw;
         }
@@ -103,7 +111,8 @@ void GraphReadContext::ApplyAttrStatement(int target, std::unique_ptr<AttribList
 {
     if (!list)
         return;
-    switch (target) {
+    switch (target)
+    {
     case ATTR_TARGET_GRAPH:
         current_->GetAttribs().CopyFrom(*list);
         break;
@@ -124,9 +133,12 @@ void GraphReadContext::CreateEdges(std::unique_ptr<NodeChain> chain, std::unique
     std::size_t remaining = 0;
     for (std::size_t i = 1; i < chain->size(); ++i)
         remaining += (*chain)[i - 1].size() * (*chain)[i].size();
-    for (std::size_t i = 1; i < chain->size(); ++i) {
-        for (const auto& [tail, tailPort] : (*chain)[i - 1]) {
-            for (const auto& [head, headPort] : (*chain)[i]) {
+    for (std::size_t i = 1; i < chain->size(); ++i)
+    {
+        for (const auto& [tail, tailPort] : (*chain)[i - 1])
+        {
+            for (const auto& [head, headPort] : (*chain)[i])
+            {
                 Edge* edge = graph_->CreateEdge(tail, head);
                 AttribList& attribs = edge->GetAttribs();
                 attribs.CopyFrom(defaults);
@@ -151,4 +163,4 @@ void ReportParseError(GraphReadContext* context, const char* text)
     std::fputs(buffer, stderr);
 }
 
-}  // namespace mfg
+} // namespace mfg

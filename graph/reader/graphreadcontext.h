@@ -12,12 +12,14 @@
 #include <utility>
 #include <vector>
 
-namespace mfg {
+namespace mfg
+{
 
 class MfgLexer;
 
 // A node as written at one end of an edge: the node and the port after its name.
-struct NodeRef {
+struct NodeRef
+{
     Node* node;
     std::string port;
 };
@@ -26,7 +28,8 @@ struct NodeRef {
 // with the port it was first written with. Kept in the order the nodes were
 // first mentioned, so that the edges between two sets come out in the order
 // written.
-class NodeSet {
+class NodeSet
+{
 public:
     using Entry = std::pair<Node*, std::string>;
     using const_iterator = std::vector<Entry>::const_iterator;
@@ -45,14 +48,15 @@ private:
     static constexpr std::size_t kIndexThreshold = 8;
 
     std::vector<Entry> entries_;
-    std::unordered_set<const Node*> index_;  // filled once the set is long
+    std::unordered_set<const Node*> index_; // filled once the set is long
 };
 
 // The ends of an edge statement in the order written: a -> {b c} -> d.
 using NodeChain = std::vector<NodeSet>;
 
 // Attribute statement targets.
-enum AttrTarget : int {
+enum AttrTarget : int
+{
     ATTR_TARGET_GRAPH = 1,
     ATTR_TARGET_NODE = 2,
     ATTR_TARGET_EDGE = 3,
@@ -60,7 +64,8 @@ enum AttrTarget : int {
 
 // What the grammar's actions build the graph with while one text is read:
 // the graph, the nodes by name, and the subgraphs open at this point.
-class GraphReadContext {
+class GraphReadContext
+{
 public:
     GraphReadContext(MfgLexer* scanner, Graph* graph);
 
@@ -102,4 +107,4 @@ void ReportParseError(GraphReadContext* context, const char* text);
 // 1 after a syntax or input error, 2 when the text nests too deeply.
 int ParseGraph(GraphReadContext& context);
 
-}  // namespace mfg
+} // namespace mfg

@@ -17,12 +17,14 @@
 #include <FlexLexer.h>
 #endif
 
-namespace mfg {
+namespace mfg
+{
 
 // Token codes the scanner returns; single characters are their own code.
-enum Token : int {
+enum Token : int
+{
     TOKEN_END = 0,
-    TOKEN_UNDEFINED = 257,  // a byte no rule of the grammar accepts (NUL)
+    TOKEN_UNDEFINED = 257, // a byte no rule of the grammar accepts (NUL)
     TOKEN_SUBGRAPH = 258,
     TOKEN_STRICT = 259,
     TOKEN_DIGRAPH = 260,
@@ -37,7 +39,8 @@ enum Token : int {
 
 // What the generated scanner would otherwise answer by ending the process:
 // an input stream that failed, or a buffer it could not grow.
-class ScannerError : public std::runtime_error {
+class ScannerError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
@@ -45,7 +48,8 @@ public:
 // Splits laid-out DOT text into tokens. Every token value points into the
 // scanner's own pool, so it stays valid, unchanged, until the scanner is
 // destroyed; equal texts share one pooled copy.
-class MfgLexer : public mfgFlexLexer {
+class MfgLexer : public mfgFlexLexer
+{
 public:
     // out receives what no rule takes (null: standard output).
     MfgLexer(std::istream* in, std::ostream* out);
@@ -82,8 +86,8 @@ private:
     char* poolFree_ = nullptr;
     std::size_t poolFreeSize_ = 0;
     int lineNumber_ = 1;
-    std::string string_;     // the quoted string being gathered
-    bool inputFailed_ = false;  // the stream failed after the last chunk handed over
+    std::string string_;       // the quoted string being gathered
+    bool inputFailed_ = false; // the stream failed after the last chunk handed over
 };
 
-}  // namespace mfg
+} // namespace mfg

@@ -273,8 +273,9 @@ TEST_F(EditorTest, AFailedSaveWarnsAndKeepsTheDocumentsPathAndChanges)
 // told why and where.
 TEST_F(EditorTest, ADamagedFileIsOpenedAsFarAsItReadsWithAWarning)
 {
-    const QString path = WriteMachineFile("damaged.stm", "<states>\nA\nB\n</states>\n<state>\nA\n1\n<enter_action>\nAdd\n2\n"
-                                                         "<enter_action>\nSquare\n3\n</state>\n");
+    const QString path =
+        WriteMachineFile("damaged.stm", "<states>\nA\nB\n</states>\n<state>\nA\n1\n<enter_action>\nAdd\n2\n"
+                                        "<enter_action>\nSquare\n3\n</state>\n");
     gui::ModalWatcher watcher;
     CMainFrame& frame = Start({path});
     ASSERT_EQ(watcher.Seen().size(), 1u);

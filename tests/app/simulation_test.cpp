@@ -206,10 +206,11 @@ TEST_F(EditorTest, AnAdvanceThatNeverEndsIsInterruptedWithAScriptError)
                            "    def execute(self):\n"
                            "        while True:\n"
                            "            pass\n";
-    const QString machine = QString("<states>\nLoop\n</states>\n<state>\nLoop\n0\n<iterate_action>\nPython\nForever\n%1\n%2"
-                                    "</state>\n")
-                                .arg(script.size() + 1)
-                                .arg(script);
+    const QString machine =
+        QString("<states>\nLoop\n</states>\n<state>\nLoop\n0\n<iterate_action>\nPython\nForever\n%1\n%2"
+                "</state>\n")
+            .arg(script.size() + 1)
+            .arg(script);
     CMainFrame& frame = Start({WriteMachineFile("forever.stm", machine)});
     gui::ModalWatcher watcher;
     gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_ADVANCE));

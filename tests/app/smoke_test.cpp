@@ -80,7 +80,7 @@ QProcessEnvironment DisplayEnvironment(const QString& display, const QString& ru
 }
 
 bool RunTool(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
-         QByteArray* output = nullptr)
+             QByteArray* output = nullptr)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -220,9 +220,9 @@ TEST(EditorSmoke, ARealWindowShowsTheGraphAndAdvanceMovesTheCurrentState)
     ASSERT_FALSE(redBefore.isEmpty()) << "no current state drawn";
     EXPECT_GT(DarkPixels(before, graphPane), 200) << "no graph drawn";
 
-    ASSERT_TRUE(RunTool("xdotool",
-                    {"mousemove", QString::number(advance->x() + 2), QString::number(advance->y() + 2), "click", "1"},
-                    environment));
+    ASSERT_TRUE(RunTool(
+        "xdotool", {"mousemove", QString::number(advance->x() + 2), QString::number(advance->y() + 2), "click", "1"},
+        environment));
     QImage after;
     QRect redAfter = redBefore;
     clock.restart();

@@ -23,8 +23,7 @@ void PrintTo(const GoodCase& c, std::ostream* os)
 }
 
 class CommandLine : public ::testing::TestWithParam<GoodCase>
-{
-};
+{};
 
 } // namespace
 
@@ -72,8 +71,7 @@ void PrintTo(const BadCase& c, std::ostream* os)
 }
 
 class WrongCommandLine : public ::testing::TestWithParam<BadCase>
-{
-};
+{};
 
 } // namespace
 
@@ -87,25 +85,25 @@ TEST_P(WrongCommandLine, IsRefusedWithTheReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, WrongCommandLine,
-    ::testing::Values(BadCase{{"--bogus"}, "unknown option --bogus"}, BadCase{{"-x", "m.stm"}, "unknown option -x"},
-                      BadCase{{"--run"}, "a machine file is needed"},
-                      BadCase{{"--run", "a.stm", "b.stm"}, "only one machine file may be given"},
-                      BadCase{{"a.stm", "b.stm"}, "only one machine file may be opened"},
-                      BadCase{{"--run", "m.stm", "--steps", "-1"}, "--steps needs a whole number of zero or more"},
-                      BadCase{{"--run", "m.stm", "--steps", "ten"}, "--steps needs a whole number of zero or more"},
-                      BadCase{{"--run", "m.stm", "--steps", "1.5"}, "--steps needs a whole number of zero or more"},
-                      BadCase{{"--run", "m.stm", "--steps", "+2"}, "--steps needs a whole number of zero or more"},
-                      BadCase{{"--run", "m.stm", "--steps", ""}, "--steps needs a whole number of zero or more"},
-                      BadCase{{"--run", "m.stm", "--steps", "99999999999999999999"},
-                              "--steps needs a whole number of zero or more"},
-                      BadCase{{"--run", "m.stm", "--steps"}, "--steps needs a whole number of zero or more"},
-                      BadCase{{"--save", "out.stm"}, "a machine file is needed"},
-                      BadCase{{"--save"}, "--save needs the file to write"},
-                      BadCase{{"--render"}, "--render needs the file to write"},
-                      BadCase{{"--render", "g.png"}, "a machine file is needed"},
-                      BadCase{{"--save", "o.stm", "m.stm", "--steps", "2"}, "--steps belongs to --run, --dot or --render"},
-                      BadCase{{"m.stm", "--steps", "2"}, "--steps belongs to --run, --dot or --render"},
-                      BadCase{{"--run", "m.stm", "--dot"},
-                              "only one of --run, --dot, --save, --render, --help and --version may be given (--dot)"},
-                      BadCase{{"--help", "m.stm"}, "--help and --version take no other arguments"}),
+    ::testing::Values(
+        BadCase{{"--bogus"}, "unknown option --bogus"}, BadCase{{"-x", "m.stm"}, "unknown option -x"},
+        BadCase{{"--run"}, "a machine file is needed"},
+        BadCase{{"--run", "a.stm", "b.stm"}, "only one machine file may be given"},
+        BadCase{{"a.stm", "b.stm"}, "only one machine file may be opened"},
+        BadCase{{"--run", "m.stm", "--steps", "-1"}, "--steps needs a whole number of zero or more"},
+        BadCase{{"--run", "m.stm", "--steps", "ten"}, "--steps needs a whole number of zero or more"},
+        BadCase{{"--run", "m.stm", "--steps", "1.5"}, "--steps needs a whole number of zero or more"},
+        BadCase{{"--run", "m.stm", "--steps", "+2"}, "--steps needs a whole number of zero or more"},
+        BadCase{{"--run", "m.stm", "--steps", ""}, "--steps needs a whole number of zero or more"},
+        BadCase{{"--run", "m.stm", "--steps", "99999999999999999999"}, "--steps needs a whole number of zero or more"},
+        BadCase{{"--run", "m.stm", "--steps"}, "--steps needs a whole number of zero or more"},
+        BadCase{{"--save", "out.stm"}, "a machine file is needed"},
+        BadCase{{"--save"}, "--save needs the file to write"},
+        BadCase{{"--render"}, "--render needs the file to write"},
+        BadCase{{"--render", "g.png"}, "a machine file is needed"},
+        BadCase{{"--save", "o.stm", "m.stm", "--steps", "2"}, "--steps belongs to --run, --dot or --render"},
+        BadCase{{"m.stm", "--steps", "2"}, "--steps belongs to --run, --dot or --render"},
+        BadCase{{"--run", "m.stm", "--dot"},
+                "only one of --run, --dot, --save, --render, --help and --version may be given (--dot)"},
+        BadCase{{"--help", "m.stm"}, "--help and --version take no other arguments"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return "Case" + std::to_string(info.index); });

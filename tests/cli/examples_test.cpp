@@ -8,8 +8,7 @@ namespace
 // Every bundled example is written as the program itself writes machines, so
 // opening and saving one changes nothing.
 class Example : public ::testing::TestWithParam<std::string>
-{
-};
+{};
 
 // What the program prints running a bundled example for that many steps.
 ProgramResult RunExample(const std::string& file, const std::string& steps)
@@ -35,8 +34,8 @@ TEST_P(Example, LoadsRunsAndSavesToTheSameBytes)
     EXPECT_EQ(ReadFile(out), ReadFile(file));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundled, Example, ::testing::Values("worked-example.stm", "traffic-light.stm", "counter.stm",
-                                                           "thermostat.stm"),
+INSTANTIATE_TEST_SUITE_P(Bundled, Example,
+                         ::testing::Values("worked-example.stm", "traffic-light.stm", "counter.stm", "thermostat.stm"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              std::string name = info.param.substr(0, info.param.find('.'));
                              std::erase(name, '-');

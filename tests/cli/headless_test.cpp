@@ -8,9 +8,10 @@
 namespace
 {
 
-const std::string kTwoStates = "<states> A B </states>\n"
-                               "<state> A 0.1 <iterate_action> Add 1 <trans> > B 2 </state>\n"
-                               "<state> B 5 <enter_action> Add 1 <enter_action> Divide 0 <iterate_action> Multiply -1 </state>\n";
+const std::string kTwoStates =
+    "<states> A B </states>\n"
+    "<state> A 0.1 <iterate_action> Add 1 <trans> > B 2 </state>\n"
+    "<state> B 5 <enter_action> Add 1 <enter_action> Divide 0 <iterate_action> Multiply -1 </state>\n";
 
 class Headless : public ::testing::Test
 {
@@ -89,7 +90,8 @@ TEST_F(Headless, SaveWritesTheMachineAfterItsReset)
     EXPECT_EQ(ReadFile(out), "<states>\r\nA\r\nB\r\n</states>\r\n"
                              "<state>\r\nA\r\n0.1\r\n<iterate_action>\r\nAdd\r\n1\r\n<trans>\r\n>\r\nB\r\n2\r\n"
                              "</state>\r\n"
-                             "<state>\r\nB\r\n5\r\n<enter_action>\r\nAdd\r\n1\r\n<enter_action>\r\nDivide\r\n0\r\n<iterate_action>\r\nMultiply\r\n"
+                             "<state>\r\nB\r\n5\r\n<enter_action>\r\nAdd\r\n1\r\n<enter_action>\r\nDivide\r\n0\r\n<"
+                             "iterate_action>\r\nMultiply\r\n"
                              "-1\r\n</state>\r\n");
 }
 
@@ -117,8 +119,7 @@ void PrintTo(const FileProblemCase& c, std::ostream* os)
 }
 
 class FileProblem : public ::testing::TestWithParam<FileProblemCase>
-{
-};
+{};
 
 } // namespace
 
@@ -166,8 +167,7 @@ namespace
 {
 
 class WrongArguments : public ::testing::TestWithParam<std::vector<std::string>>
-{
-};
+{};
 
 } // namespace
 
@@ -233,8 +233,7 @@ protected:
 };
 
 class OutputThatCannotBeWritten : public ::testing::TestWithParam<std::vector<std::string>>
-{
-};
+{};
 
 } // namespace
 

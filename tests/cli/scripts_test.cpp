@@ -63,8 +63,8 @@ TEST_F(Scripts, ScriptedActionsAndTransitionsRun)
 TEST_F(Scripts, AnErrorMidRunPrintsThatStepThenTheErrorAndStops)
 {
     const std::string file =
-        Write("boom.stm", "<states> A </states>\n<state> A 0\n<iterate_action> Python\n" + Script("Boom", kRaisesOnThirdCall) +
-                              "<iterate_action> Add 100\n</state>\n");
+        Write("boom.stm", "<states> A </states>\n<state> A 0\n<iterate_action> Python\n" +
+                              Script("Boom", kRaisesOnThirdCall) + "<iterate_action> Add 100\n</state>\n");
     const ProgramResult result = RunMallowick({"--run", file}, scratch);
     EXPECT_EQ(result.status, 3);
     // The step that raised shows what its first action did, not the second.
@@ -74,9 +74,8 @@ TEST_F(Scripts, AnErrorMidRunPrintsThatStepThenTheErrorAndStops)
 
 TEST_F(Scripts, AnErrorInTheResetPrintsTheFirstLineThenTheError)
 {
-    const std::string file =
-        Write("reset.stm", "<states> A </states>\n<state> A 1\n<enter_action> Python\n" + Script("Always", kRaisesAlways) +
-                               "</state>\n");
+    const std::string file = Write("reset.stm", "<states> A </states>\n<state> A 1\n<enter_action> Python\n" +
+                                                    Script("Always", kRaisesAlways) + "</state>\n");
     ProgramResult result = RunMallowick({"--run", file}, scratch);
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "0\tA\tA=7\n");
@@ -84,9 +83,10 @@ TEST_F(Scripts, AnErrorInTheResetPrintsTheFirstLineThenTheError)
 
     result = RunMallowick({"--dot", file, "--steps", "4"}, scratch);
     EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(result.out, "digraph StateMachine {\n"
-                          "\tA[label = \"A\\n\\nInit: 1.000\\nValue: 7.000\"][fontsize=8][fontname=Courier][color=red];\n"
-                          "};\n");
+    EXPECT_EQ(result.out,
+              "digraph StateMachine {\n"
+              "\tA[label = \"A\\n\\nInit: 1.000\\nValue: 7.000\"][fontsize=8][fontname=Courier][color=red];\n"
+              "};\n");
     EXPECT_EQ(result.err, "Script Error!\n\nAlways: line 5 (execute)\n");
 
     const std::string out = (scratch / "saved.stm").string();
@@ -95,14 +95,13 @@ TEST_F(Scripts, AnErrorInTheResetPrintsTheFirstLineThenTheError)
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "Script Error!\n\nAlways: line 5 (execute)\n");
     EXPECT_EQ(ReadFile(out), "<states>\r\nA\r\n</states>\r\n<state>\r\nA\r\n1\r\n<enter_action>\r\nPython\r\n" +
-                             WithCrLf(Script("Always", kRaisesAlways)) + "</state>\r\n");
+                                 WithCrLf(Script("Always", kRaisesAlways)) + "</state>\r\n");
 }
 
 TEST_F(Scripts, DotAfterAnErrorMidRunShowsTheMachineAsTheErrorLeftIt)
 {
-    const std::string file =
-        Write("boom.stm", "<states> A </states>\n<state> A 0\n<iterate_action> Python\n" + Script("Boom", kRaisesOnThirdCall) +
-                              "</state>\n");
+    const std::string file = Write("boom.stm", "<states> A </states>\n<state> A 0\n<iterate_action> Python\n" +
+                                                   Script("Boom", kRaisesOnThirdCall) + "</state>\n");
     const ProgramResult result = RunMallowick({"--dot", file, "--steps", "10"}, scratch);
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.out.find("Value: 3.000"), std::string::npos) << result.out;
@@ -164,8 +163,7 @@ void PrintTo(const LoadCase& c, std::ostream* os)
 }
 
 class ScriptLoad : public ::testing::TestWithParam<LoadCase>
-{
-};
+{};
 
 } // namespace
 
@@ -184,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ScriptLoad,
     ::testing::Values(
         LoadCase{"SyntaxError",
-                 "<states> A </states>\n<state> A 0\n<iterate_action> Python " + Script("Bad", "class Bad(:\n    pass\n") +
-                     "</state>",
+                 "<states> A </states>\n<state> A 0\n<iterate_action> Python " +
+                     Script("Bad", "class Bad(:\n    pass\n") + "</state>",
                  "line 3: the script does not compile or run: \"Bad\"\nScript Error!\ninvalid syntaxclass Bad(:\n"},
         LoadCase{"RaisesWhenRun",
                  "<states> A </states>\n<state> A 0\n<trans> Python A " +
@@ -197,10 +195,11 @@ INSTANTIATE_TEST_SUITE_P(
                      Script("Named", "from ZEPHRAN import *\nclass Other(PythonScriptedAction):\n    pass\n") +
                      "</state>",
                  "line 5: the script's class cannot be created: \"Named\"\n"},
-        LoadCase{"ConstructorRaises",
-                 "<states> A </states>\n<state> A 0\n<enter_action>\nPython\n" +
-                     Script("Picky", "from ZEPHRAN import *\nclass Picky(PythonScriptedAction):\n"
-                                     "    def __init__(self, state):\n        raise RuntimeError('no')\n") +
-                     "</state>",
-                 "line 5: the script's class cannot be created: \"Picky\"\nScript Error!\n\nPicky: line 4 (__init__)\n"}),
+        LoadCase{
+            "ConstructorRaises",
+            "<states> A </states>\n<state> A 0\n<enter_action>\nPython\n" +
+                Script("Picky", "from ZEPHRAN import *\nclass Picky(PythonScriptedAction):\n"
+                                "    def __init__(self, state):\n        raise RuntimeError('no')\n") +
+                "</state>",
+            "line 5: the script's class cannot be created: \"Picky\"\nScript Error!\n\nPicky: line 4 (__init__)\n"}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });

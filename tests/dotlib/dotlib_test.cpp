@@ -17,8 +17,8 @@ namespace
 // description.
 struct StateLine
 {
-    std::string name;    // as the DOT text spells it
-    std::string label;   // the name inside the label, escaped as the DOT text escapes it
+    std::string name;  // as the DOT text spells it
+    std::string label; // the name inside the label, escaped as the DOT text escapes it
     std::string init;
     std::string value;
     bool current = false;
@@ -36,8 +36,8 @@ std::string MachineDot(const std::vector<StateLine>& states, const std::vector<E
     std::string dot = "digraph StateMachine {\n";
     for (const StateLine& s : states)
     {
-        dot += "\t" + s.name + "[label = \"" + s.label + "\\n\\nInit: " + s.init + "\\nValue: " +
-               s.value + "\"][fontsize=8][fontname=Courier]";
+        dot += "\t" + s.name + "[label = \"" + s.label + "\\n\\nInit: " + s.init + "\\nValue: " + s.value +
+               "\"][fontsize=8][fontname=Courier]";
         if (s.current)
             dot += "[color=red]";
         dot += ";\n";
@@ -69,8 +69,7 @@ const laidout::NodeStatement* FindNode(const laidout::Text& text, const std::str
 void ExpectIntegerBoundingBox(const laidout::Text& text)
 {
     ASSERT_TRUE(text.graph.count("bb"));
-    EXPECT_TRUE(std::regex_match(text.graph.at("bb"), std::regex("0,0,[0-9]+,[0-9]+")))
-        << text.graph.at("bb");
+    EXPECT_TRUE(std::regex_match(text.graph.at("bb"), std::regex("0,0,[0-9]+,[0-9]+"))) << text.graph.at("bb");
 }
 
 // Every drawing attribute of the text holds only drawing operations with
@@ -125,8 +124,7 @@ TEST(LayoutComponent, ReducesAMachineWithEveryLabelKind)
     {
         const laidout::NodeStatement& node = text.nodes[i];
         EXPECT_EQ(node.id, states[i].name);
-        const std::vector<std::string> expected{states[i].name, "Init: " + states[i].init,
-                                                "Value: " + states[i].value};
+        const std::vector<std::string> expected{states[i].name, "Init: " + states[i].init, "Value: " + states[i].value};
         EXPECT_EQ(laidout::Texts(node.attributes.at("_ldraw_")), expected);
         const std::vector<laidout::Operation> outline = laidout::Operations(node.attributes.at("_draw_"));
         ASSERT_EQ(outline.size(), 1u);
@@ -143,8 +141,7 @@ TEST(LayoutComponent, ReducesAMachineWithEveryLabelKind)
         const laidout::EdgeStatement& edge = text.edges[i];
         EXPECT_EQ(edge.tail, edges[i].tail);
         EXPECT_EQ(edge.head, edges[i].head);
-        EXPECT_EQ(laidout::Texts(edge.attributes.at("_ldraw_")),
-                  std::vector<std::string>{edges[i].description});
+        EXPECT_EQ(laidout::Texts(edge.attributes.at("_ldraw_")), std::vector<std::string>{edges[i].description});
         EXPECT_EQ(laidout::Operations(edge.attributes.at("_draw_")).at(0).op, 'B');
         EXPECT_EQ(laidout::Operations(edge.attributes.at("_hdraw_")).at(0).op, 'P');
         EXPECT_EQ(edge.attributes.at("fontname"), "Courier");
@@ -235,16 +232,14 @@ TEST(LayoutComponent, NamesThatNeedQuotingStayDistinctAndKeepTheirCounts)
         {"\"tail\\\\\"", "tail\\\\", "0.000", "0.000", false},
         {"\"caf\xc3\xa9\"", "caf\xc3\xa9", "0.000", "0.000", false},
     };
-    const std::vector<EdgeLine> edges{{"\"1st\"", "\"say\\\"hi\"", "> 1.000"},
-                                      {"\"tail\\\\\"", "\"node\"", "> 2.000"}};
+    const std::vector<EdgeLine> edges{{"\"1st\"", "\"say\\\"hi\"", "> 1.000"}, {"\"tail\\\\\"", "\"node\"", "> 2.000"}};
     CDotLib layout;
     const laidout::Text text = laidout::Parse(LayOut(MachineDot(states, edges), layout));
     ASSERT_EQ(layout.GetError(), "");
     ExpectOnlyIntegerDrawing(text);
 
     // The label shows each name as the user typed it.
-    const std::vector<std::string> shown{"1st", "a-b", "node", "say\"hi", "back\\slash", "tail\\",
-                                         "caf\xc3\xa9"};
+    const std::vector<std::string> shown{"1st", "a-b", "node", "say\"hi", "back\\slash", "tail\\", "caf\xc3\xa9"};
     ASSERT_EQ(text.nodes.size(), shown.size());
     std::set<std::string> ids;
     for (std::size_t i = 0; i < shown.size(); ++i)
@@ -264,8 +259,7 @@ TEST(LayoutComponent, NamesThatReadTheSameStayApart)
 {
     // a"b and a\"b are two names to Graphviz, and both reach the reader as a\"b.
     CDotLib layout;
-    const laidout::Text text =
-        laidout::Parse(LayOut("digraph { \"a\\\"b\" -> \"a\\\\\\\"b\" }", layout));
+    const laidout::Text text = laidout::Parse(LayOut("digraph { \"a\\\"b\" -> \"a\\\\\\\"b\" }", layout));
     ASSERT_EQ(text.nodes.size(), 2u);
     EXPECT_NE(text.nodes[0].id, text.nodes[1].id);
     ASSERT_EQ(text.edges.size(), 1u);
@@ -276,10 +270,10 @@ TEST(LayoutComponent, NamesThatReadTheSameStayApart)
 TEST(LayoutComponent, ClustersKeepTheirOwnDrawingAndTheGraphsAttributesComeLast)
 {
     CDotLib layout;
-    const laidout::Text text = laidout::Parse(LayOut(
-        "digraph G { bgcolor=yellow; label=Top; a -> b; subgraph cluster_x { label=Box; color=blue; c; "
-        "subgraph cluster_y { label=Inner; d } } {rank=same; a; e} }",
-        layout));
+    const laidout::Text text = laidout::Parse(
+        LayOut("digraph G { bgcolor=yellow; label=Top; a -> b; subgraph cluster_x { label=Box; color=blue; c; "
+               "subgraph cluster_y { label=Inner; d } } {rank=same; a; e} }",
+               layout));
     ExpectIntegerBoundingBox(text);
     ExpectOnlyIntegerDrawing(text);
     EXPECT_EQ(text.graph.count("_draw_"), 0u) << "a coloured background goes too";
@@ -291,10 +285,8 @@ TEST(LayoutComponent, ClustersKeepTheirOwnDrawingAndTheGraphsAttributesComeLast)
     ASSERT_EQ(subgraphs.size(), 3u);
     EXPECT_EQ(subgraphs.at("cluster_x").attributes.at("color"), "blue");
     EXPECT_EQ(laidout::Operations(subgraphs.at("cluster_x").attributes.at("_draw_")).at(0).op, 'p');
-    EXPECT_EQ(laidout::Texts(subgraphs.at("cluster_x").attributes.at("_ldraw_")),
-              std::vector<std::string>{"Box"});
-    EXPECT_EQ(laidout::Texts(subgraphs.at("cluster_y").attributes.at("_ldraw_")),
-              std::vector<std::string>{"Inner"});
+    EXPECT_EQ(laidout::Texts(subgraphs.at("cluster_x").attributes.at("_ldraw_")), std::vector<std::string>{"Box"});
+    EXPECT_EQ(laidout::Texts(subgraphs.at("cluster_y").attributes.at("_ldraw_")), std::vector<std::string>{"Inner"});
     EXPECT_EQ(subgraphs.at("").attributes.count("_draw_"), 0u);
     EXPECT_EQ(FindNode(text, "c")->subgraph, "cluster_x");
     EXPECT_EQ(FindNode(text, "d")->subgraph, "cluster_y");
@@ -305,10 +297,10 @@ TEST(LayoutComponent, ClustersKeepTheirOwnDrawingAndTheGraphsAttributesComeLast)
 TEST(LayoutComponent, OnlyClustersStyledFilledStayFilled)
 {
     CDotLib layout;
-    const laidout::Text text = laidout::Parse(LayOut(
-        "digraph { bgcolor=yellow; subgraph cluster_a { style=filled; fillcolor=red; a } "
-        "subgraph cluster_b { b } }",
-        layout));
+    const laidout::Text text =
+        laidout::Parse(LayOut("digraph { bgcolor=yellow; subgraph cluster_a { style=filled; fillcolor=red; a } "
+                              "subgraph cluster_b { b } }",
+                              layout));
     ASSERT_EQ(text.subgraphs.size(), 2u);
     EXPECT_EQ(text.subgraphs[0].name, "cluster_a");
     EXPECT_EQ(laidout::Operations(text.subgraphs[0].attributes.at("_draw_")).at(0).op, 'P');
@@ -384,4 +376,4 @@ TEST(LayoutComponent, TheGraphvizContextIsMadeOnce)
     EXPECT_EQ(dotlib::GraphvizContext(), dotlib::GraphvizContext());
 }
 
-}
+} // namespace

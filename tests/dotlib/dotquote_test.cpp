@@ -12,8 +12,7 @@ struct IdCase
 };
 
 class SpellingForTheReader : public testing::TestWithParam<IdCase>
-{
-};
+{};
 
 TEST_P(SpellingForTheReader, WritesTheValueTheReaderKeeps)
 {
@@ -23,26 +22,15 @@ TEST_P(SpellingForTheReader, WritesTheValueTheReaderKeeps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, SpellingForTheReader,
-                         testing::Values(IdCase{"Idle", "Idle"},
-                                         IdCase{"_x9", "_x9"},
-                                         IdCase{"Node", "Node"},
-                                         IdCase{"caf\xc3\xa9", "caf\xc3\xa9"},
-                                         IdCase{"node", "\"node\""},
-                                         IdCase{"subgraph", "\"subgraph\""},
-                                         IdCase{"1st", "\"1st\""},
-                                         IdCase{"123", "\"123\""},
-                                         IdCase{"a-b", "\"a-b\""},
-                                         IdCase{"", "\"\""},
-                                         IdCase{"two words", "\"two words\""},
-                                         IdCase{"say\"hi", "\"say\\\"hi\""},
-                                         IdCase{"say\\\"hi", "\"say\\\"hi\""},
-                                         IdCase{"back\\slash", "\"back\\slash\""},
-                                         IdCase{"two\\\\", "\"two\\\\\""},
-                                         IdCase{"\\\\\"", "\"\\\\\\\"\""},
-                                         IdCase{"trailing\\", "\"trailing\\ \""},
-                                         IdCase{"line\nend", "\"line end\""},
-                                         IdCase{"cr\r\nlf", "\"cr  lf\""},
-                                         IdCase{"cont\\\nline", "\"cont\\ line\""}));
+                         testing::Values(IdCase{"Idle", "Idle"}, IdCase{"_x9", "_x9"}, IdCase{"Node", "Node"},
+                                         IdCase{"caf\xc3\xa9", "caf\xc3\xa9"}, IdCase{"node", "\"node\""},
+                                         IdCase{"subgraph", "\"subgraph\""}, IdCase{"1st", "\"1st\""},
+                                         IdCase{"123", "\"123\""}, IdCase{"a-b", "\"a-b\""}, IdCase{"", "\"\""},
+                                         IdCase{"two words", "\"two words\""}, IdCase{"say\"hi", "\"say\\\"hi\""},
+                                         IdCase{"say\\\"hi", "\"say\\\"hi\""}, IdCase{"back\\slash", "\"back\\slash\""},
+                                         IdCase{"two\\\\", "\"two\\\\\""}, IdCase{"\\\\\"", "\"\\\\\\\"\""},
+                                         IdCase{"trailing\\", "\"trailing\\ \""}, IdCase{"line\nend", "\"line end\""},
+                                         IdCase{"cr\r\nlf", "\"cr  lf\""}, IdCase{"cont\\\nline", "\"cont\\ line\""}));
 
 TEST(ReaderText, DecodedLengthReadsBackslashQuoteAsOneByte)
 {
@@ -63,4 +51,4 @@ TEST(ReaderText, TellsWhenAByteMustFollowATrailingBackslash)
     EXPECT_EQ(out, "a\\\\");
 }
 
-}
+} // namespace

@@ -168,8 +168,7 @@ private:
             }
             else
             {
-                EXPECT_TRUE(first.kind == Token::Id || first.kind == Token::Quoted)
-                    << "unexpected " << first.value;
+                EXPECT_TRUE(first.kind == Token::Id || first.kind == Token::Quoted) << "unexpected " << first.value;
                 if (own)
                 {
                     own->members.push_back(first.value);
@@ -193,7 +192,7 @@ private:
     std::size_t m_pos = 0;
 };
 
-}
+} // namespace
 
 Text Parse(std::string_view text)
 {
@@ -211,8 +210,7 @@ std::vector<Operation> Operations(std::string_view xdot)
     const auto integer = [&](long long& value) {
         skipBlanks();
         const auto [end, error] = std::from_chars(xdot.data() + i, xdot.data() + xdot.size(), value);
-        const bool whole = error == std::errc() &&
-                           (end == xdot.data() + xdot.size() || *end == ' ');
+        const bool whole = error == std::errc() && (end == xdot.data() + xdot.size() || *end == ' ');
         EXPECT_TRUE(whole) << "not an integer at " << i << " of: " << xdot;
         i = static_cast<std::size_t>(end - xdot.data());
         return whole;
@@ -294,4 +292,4 @@ std::vector<std::string> Texts(std::string_view xdot)
     return texts;
 }
 
-}
+} // namespace laidout

@@ -68,4 +68,4 @@ std::vector<Operation> Operations(std::string_view xdot);
 // The texts of the text operations, in order.
 std::vector<std::string> Texts(std::string_view xdot);
 
-}
+} // namespace laidout

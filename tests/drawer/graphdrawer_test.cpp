@@ -10,7 +10,8 @@
 #include "graph/drawing/drawgraph.h"
 #include "graph/model/attriblist.h"
 
-namespace {
+namespace
+{
 
 constexpr int kDotsPerMeterAt96Dpi = 3780;
 
@@ -42,7 +43,8 @@ mfg::Node* AddNode(mfg::DrawGraph& graph, const mfg::AttribList& attributes, mfg
 mfg::AttribList Attributes(std::initializer_list<std::pair<const char*, const char*>> entries)
 {
     mfg::AttribList list;
-    for (const auto& [name, value] : entries) list[name] = value;
+    for (const auto& [name, value] : entries)
+        list[name] = value;
     return list;
 }
 
@@ -51,7 +53,10 @@ mfg::DrawInfo& Slot(mfg::Object* object, int slot)
     return dynamic_cast<mfg::DrawObject&>(*object).GetDrawInfo(slot);
 }
 
-bool IsWhite(QRgb pixel) { return pixel == qRgb(255, 255, 255); }
+bool IsWhite(QRgb pixel)
+{
+    return pixel == qRgb(255, 255, 255);
+}
 
 // Every pixel of a rectangle, device coordinates, counted by a test.
 int CountPixels(const QImage& image, const QRect& area, bool (*test)(QRgb))
@@ -63,7 +68,10 @@ int CountPixels(const QImage& image, const QRect& area, bool (*test)(QRgb))
     return count;
 }
 
-bool IsDark(QRgb pixel) { return qGray(pixel) < 128; }
+bool IsDark(QRgb pixel)
+{
+    return qGray(pixel) < 128;
+}
 
 TEST(GraphDrawer, MeasuresTheBoundingBoxAndFlipsY)
 {
@@ -76,17 +84,20 @@ TEST(GraphDrawer, MeasuresTheBoundingBoxAndFlipsY)
     EXPECT_EQ(drawer.Transform({10, 8}), QPoint(10, 100));
 }
 
-struct BoundingBoxCase {
+struct BoundingBoxCase
+{
     const char* bb;
     QSize size;
 };
 
-class BoundingBoxText : public testing::TestWithParam<BoundingBoxCase> {};
+class BoundingBoxText : public testing::TestWithParam<BoundingBoxCase>
+{};
 
 TEST_P(BoundingBoxText, GivesTheSize)
 {
     mfg::DrawGraph graph;
-    if (GetParam().bb != nullptr) graph.GetRoot()->GetAttribs()["bb"] = GetParam().bb;
+    if (GetParam().bb != nullptr)
+        graph.GetRoot()->GetAttribs()["bb"] = GetParam().bb;
     EXPECT_EQ(mfg::GraphDrawer().Measure(graph), GetParam().size);
     EXPECT_TRUE(graph.GetRoot()->GetAttribs().Has("bb"));
 }
@@ -104,7 +115,8 @@ TEST(GraphDrawer, UnfilledEllipseLeavesItsInsideUntouchedWhateverTheFill)
     mfg::DrawGraph graph;
     graph.GetRoot()->GetAttribs()["bb"] = "0,0,100,60";
     // A solid blue fill is what the slot's style says; the outline alone shows.
-    AddNode(graph, Attributes({{"_draw_", "e 30 30 20 20"}, {"color", "blue"}, {"_mfg_fillstyle", "FILL_STYLE_SOLID"}}));
+    AddNode(graph,
+            Attributes({{"_draw_", "e 30 30 20 20"}, {"color", "blue"}, {"_mfg_fillstyle", "FILL_STYLE_SOLID"}}));
     AddNode(graph, Attributes({{"_draw_", "E 75 30 20 20"}, {"color", "blue"}}));
     graph.BuildDrawCommands(nullptr);
     const QImage image = Paint(graph);
@@ -151,19 +163,22 @@ TEST(GraphDrawer, NestedSubgraphsArePaintedBeforeTheNodesOfTheirParents)
     EXPECT_EQ(Paint(graph).pixel(20, 20), qRgb(0, 255, 0));
 }
 
-struct TextCase {
+struct TextCase
+{
     int justification;
-    int (*left)(int x, int width);  // where the text begins for an anchor at x
+    int (*left)(int x, int width); // where the text begins for an anchor at x
 };
 
-class TextJustification : public testing::TestWithParam<TextCase> {};
+class TextJustification : public testing::TestWithParam<TextCase>
+{};
 
 TEST_P(TextJustification, MeasuresTheExtentOnFirstPainting)
 {
     mfg::DrawGraph graph;
     graph.GetRoot()->GetAttribs()["bb"] = "0,0,200,60";
     const std::string xdot = "T 100 20 " + std::to_string(GetParam().justification) + " 41 5 -Hello";
-    mfg::Node* node = AddNode(graph, Attributes({{"_ldraw_", xdot.c_str()}, {"fontname", "Courier"}, {"fontsize", "14"}}));
+    mfg::Node* node =
+        AddNode(graph, Attributes({{"_ldraw_", xdot.c_str()}, {"fontname", "Courier"}, {"fontsize", "14"}}));
     graph.BuildDrawCommands(nullptr);
     mfg::DrawInfo& slot = Slot(node, 1);
     const auto& text = static_cast<const mfg::DrawCmdText&>(*slot.GetCommand(0));
@@ -209,12 +224,14 @@ TEST(GraphDrawer, TextStandsUprightOnItsBaseline)
     EXPECT_EQ(CountPixels(image, QRect(0, 0, 8, 60), IsDark), 0) << "left-aligned at x = 10";
 }
 
-struct ScriptCase {
+struct ScriptCase
+{
     const char* name;
     const char* text;
 };
 
-class TextScript : public testing::TestWithParam<ScriptCase> {};
+class TextScript : public testing::TestWithParam<ScriptCase>
+{};
 
 // Latin texts are set glyph by glyph, others shaped: both are painted and
 // measured the same way.
@@ -224,7 +241,8 @@ TEST_P(TextScript, IsPaintedAndMeasured)
     graph.GetRoot()->GetAttribs()["bb"] = "0,0,200,40";
     const std::string text = GetParam().text;
     const std::string xdot = "T 10 20 -1 60 " + std::to_string(text.size()) + " -" + text;
-    mfg::Node* node = AddNode(graph, Attributes({{"_ldraw_", xdot.c_str()}, {"fontname", "Courier"}, {"fontsize", "14"}}));
+    mfg::Node* node =
+        AddNode(graph, Attributes({{"_ldraw_", xdot.c_str()}, {"fontname", "Courier"}, {"fontsize", "14"}}));
     graph.BuildDrawCommands(nullptr);
     const QImage image = Paint(graph);
     EXPECT_GT(CountPixels(image, image.rect(), IsDark), 10);
@@ -236,16 +254,20 @@ TEST_P(TextScript, IsPaintedAndMeasured)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextScript,
-                         testing::Values(ScriptCase{"Ascii", "Value: -2.500"}, ScriptCase{"Latin1", "caf\xc3\xa9 \xc3\x9f"},
+                         testing::Values(ScriptCase{"Ascii", "Value: -2.500"},
+                                         ScriptCase{"Latin1", "caf\xc3\xa9 \xc3\x9f"},
                                          ScriptCase{"Greek", "\xce\xb1\xce\xb2\xce\xb3"},
-                                         ScriptCase{"Combining", "e\xcc\x81" "e"}),
+                                         ScriptCase{"Combining", "e\xcc\x81"
+                                                                 "e"}),
                          [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 TEST(GraphDrawer, TextIsPaintedInTheFontColour)
 {
     mfg::DrawGraph graph;
     graph.GetRoot()->GetAttribs()["bb"] = "0,0,120,60";
-    AddNode(graph, Attributes({{"_ldraw_", "T 10 20 -1 60 4 -HHHH"}, {"fontsize", "20"}, {"color", "blue"}, {"fontcolor", "red"}}));
+    AddNode(graph,
+            Attributes(
+                {{"_ldraw_", "T 10 20 -1 60 4 -HHHH"}, {"fontsize", "20"}, {"color", "blue"}, {"fontcolor", "red"}}));
     graph.BuildDrawCommands(nullptr);
     const QImage image = Paint(graph);
     EXPECT_GT(CountPixels(image, image.rect(), [](QRgb p) { return p == qRgb(255, 0, 0); }), 20);
@@ -261,13 +283,14 @@ TEST(GraphDrawer, FontPointsBecomePixelsAtTheDevicesResolution)
     style.fontSize = 8;
     EXPECT_EQ(mfg::GraphDrawer::MakeFont(style, 96).pixelSize(), 11);
 
-    QImage image = WhiteImage(10, 10, 7559);  // 192 dpi
+    QImage image = WhiteImage(10, 10, 7559); // 192 dpi
     QPainter painter(&image);
     mfg::GraphDrawer().ApplyStyle(painter, mfg::DrawStyle{});
     EXPECT_EQ(painter.font().pixelSize(), 37);
 }
 
-struct FontCase {
+struct FontCase
+{
     int family;
     QFont::StyleHint hint;
     int style;
@@ -275,7 +298,8 @@ struct FontCase {
     bool italic;
 };
 
-class FontRequest : public testing::TestWithParam<FontCase> {};
+class FontRequest : public testing::TestWithParam<FontCase>
+{};
 
 TEST_P(FontRequest, AsksForFamilyAndStyle)
 {
@@ -307,12 +331,14 @@ TEST(GraphDrawer, FontNameIsCutTo31Characters)
     EXPECT_EQ(mfg::GraphDrawer::MakeFont(style, 96).family(), "Courier");
 }
 
-struct PenCase {
+struct PenCase
+{
     int style;
     Qt::PenStyle qt;
 };
 
-class PenStyle : public testing::TestWithParam<PenCase> {};
+class PenStyle : public testing::TestWithParam<PenCase>
+{};
 
 TEST_P(PenStyle, IsTheSlotsPen)
 {
@@ -329,20 +355,20 @@ TEST_P(PenStyle, IsTheSlotsPen)
     EXPECT_EQ(painter.pen().capStyle(), Qt::RoundCap);
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, PenStyle,
-                         testing::Values(PenCase{mfg::PEN_STYLE_SOLID, Qt::SolidLine},
-                                         PenCase{mfg::PEN_STYLE_DASH, Qt::DashLine},
-                                         PenCase{mfg::PEN_STYLE_DOT, Qt::DotLine},
-                                         PenCase{mfg::PEN_STYLE_DASH_DOT, Qt::DashDotLine},
-                                         PenCase{mfg::PEN_STYLE_DASH_DOT_DOT, Qt::DashDotDotLine},
-                                         PenCase{mfg::PEN_STYLE_NULL, Qt::NoPen}));
+INSTANTIATE_TEST_SUITE_P(
+    Styles, PenStyle,
+    testing::Values(PenCase{mfg::PEN_STYLE_SOLID, Qt::SolidLine}, PenCase{mfg::PEN_STYLE_DASH, Qt::DashLine},
+                    PenCase{mfg::PEN_STYLE_DOT, Qt::DotLine}, PenCase{mfg::PEN_STYLE_DASH_DOT, Qt::DashDotLine},
+                    PenCase{mfg::PEN_STYLE_DASH_DOT_DOT, Qt::DashDotDotLine}, PenCase{mfg::PEN_STYLE_NULL, Qt::NoPen}));
 
-struct BrushCase {
+struct BrushCase
+{
     int style;
     Qt::BrushStyle qt;
 };
 
-class BrushStyle : public testing::TestWithParam<BrushCase> {};
+class BrushStyle : public testing::TestWithParam<BrushCase>
+{};
 
 TEST_P(BrushStyle, IsTheSlotsBrush)
 {
@@ -353,7 +379,8 @@ TEST_P(BrushStyle, IsTheSlotsBrush)
     QPainter painter(&image);
     mfg::GraphDrawer().ApplyStyle(painter, style);
     EXPECT_EQ(painter.brush().style(), GetParam().qt);
-    if (GetParam().qt != Qt::NoBrush) {
+    if (GetParam().qt != Qt::NoBrush)
+    {
         EXPECT_EQ(painter.brush().color(), QColor(4, 5, 6));
     }
 }
@@ -372,7 +399,10 @@ TEST(GraphDrawer, HatchedFillLeavesGapsUnpainted)
 {
     mfg::DrawGraph graph;
     graph.GetRoot()->GetAttribs()["bb"] = "0,0,40,40";
-    AddNode(graph, Attributes({{"_draw_", "P 4 0 0 40 0 40 40 0 40"}, {"fillcolor", "black"}, {"_mfg_fillstyle", "FILL_STYLE_HORZ"}, {"_mfg_penstyle", "PEN_STYLE_NULL"}}));
+    AddNode(graph, Attributes({{"_draw_", "P 4 0 0 40 0 40 40 0 40"},
+                               {"fillcolor", "black"},
+                               {"_mfg_fillstyle", "FILL_STYLE_HORZ"},
+                               {"_mfg_penstyle", "PEN_STYLE_NULL"}}));
     graph.BuildDrawCommands(nullptr);
     const QImage image = Paint(graph);
     const int dark = CountPixels(image, image.rect(), IsDark);
@@ -384,7 +414,10 @@ TEST(GraphDrawer, DrawLeavesThePaintersStateAsItWas)
 {
     mfg::DrawGraph graph;
     graph.GetRoot()->GetAttribs()["bb"] = "0,0,40,40";
-    AddNode(graph, Attributes({{"_draw_", "E 20 20 10 10"}, {"_ldraw_", "T 20 20 0 5 1 -x"}, {"color", "red"}, {"fontname", "Courier"}}));
+    AddNode(
+        graph,
+        Attributes(
+            {{"_draw_", "E 20 20 10 10"}, {"_ldraw_", "T 20 20 0 5 1 -x"}, {"color", "red"}, {"fontname", "Courier"}}));
     graph.BuildDrawCommands(nullptr);
     QImage image = WhiteImage(40, 40);
     QPainter painter(&image);
@@ -438,4 +471,4 @@ TEST(GraphDrawer, EmptyGraphPaintsNothing)
     EXPECT_EQ(CountPixels(image, image.rect(), IsWhite), image.width() * image.height());
 }
 
-}  // namespace
+} // namespace

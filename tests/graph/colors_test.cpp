@@ -7,22 +7,28 @@
 #include <string>
 #include <vector>
 
-namespace mfg {
-namespace {
+namespace mfg
+{
+namespace
+{
 
-struct ColorCase {
+struct ColorCase
+{
     const char* text;
     ColorValue expected;
 };
 
-void ExpectColors(const std::vector<ColorCase>& cases) {
-    for (const ColorCase& c : cases) {
+void ExpectColors(const std::vector<ColorCase>& cases)
+{
+    for (const ColorCase& c : cases)
+    {
         SCOPED_TRACE(std::string("text: \"") + c.text + "\"");
         EXPECT_EQ(ParseColor(c.text), c.expected);
     }
 }
 
-TEST(ParseColor, HexadecimalFieldsPutRedLowAndAlphaHigh) {
+TEST(ParseColor, HexadecimalFieldsPutRedLowAndAlphaHigh)
+{
     ExpectColors({
         {"#ff0000", 255},
         {"#00ff00", 0x00FF00},
@@ -30,13 +36,14 @@ TEST(ParseColor, HexadecimalFieldsPutRedLowAndAlphaHigh) {
         {"#00ff0080", 0x8000FF00},
         {"#12345678", 0x78563412},
         {"#FFfFfF", 0xFFFFFF},
-        {"#fffff", MakeColor(255, 255, 15)},     // the third field has one digit
-        {"#ff0000ff00", MakeColor(255, 0, 0, 255)},  // a fifth field is ignored
-        {"#ff0000zz", 255},                       // trailing text is ignored
+        {"#fffff", MakeColor(255, 255, 15)},        // the third field has one digit
+        {"#ff0000ff00", MakeColor(255, 0, 0, 255)}, // a fifth field is ignored
+        {"#ff0000zz", 255},                         // trailing text is ignored
     });
 }
 
-TEST(ParseColor, FewerThanThreeHexFieldsFallBackToTheNameTable) {
+TEST(ParseColor, FewerThanThreeHexFieldsFallBackToTheNameTable)
+{
     ExpectColors({
         {"#fff", 0},
         {"#ff00", 0},
@@ -46,28 +53,30 @@ TEST(ParseColor, FewerThanThreeHexFieldsFallBackToTheNameTable) {
     });
 }
 
-TEST(ParseColor, HueSaturationValueTriples) {
+TEST(ParseColor, HueSaturationValueTriples)
+{
     ExpectColors({
         {"0 0 1", MakeColor(255, 255, 255)},
         {"0 1 1", MakeColor(255, 0, 0)},
         {"0.5 1 1", MakeColor(0, 255, 255)},
-        {"2 -1 0.5", MakeColor(127, 127, 127)},  // clamped to 1, 0, 0.5
-        {"1 1 1", MakeColor(255, 0, 0)},         // a hue of 1 is a hue of 0
+        {"2 -1 0.5", MakeColor(127, 127, 127)}, // clamped to 1, 0, 0.5
+        {"1 1 1", MakeColor(255, 0, 0)},        // a hue of 1 is a hue of 0
         {"0 0 0", MakeColor(0, 0, 0)},
         {"0.3333333 1 1", MakeColor(0, 255, 0)},
         {"0.6666667 1 1", MakeColor(0, 0, 255)},
         {"0.1 1 1", MakeColor(255, 153, 0)},
         {"0.75 1 1", MakeColor(127, 0, 255)},
         {"0.5 0.5 1", MakeColor(127, 255, 255)},
-        {"  0.5\t1  1", MakeColor(0, 255, 255)},  // blanks of any width
+        {"  0.5\t1  1", MakeColor(0, 255, 255)}, // blanks of any width
         {"+0.5 +1 +1", MakeColor(0, 255, 255)},
-        {"nan 1 1", MakeColor(255, 0, 0)},       // an unreadable hue is 0, never undefined
+        {"nan 1 1", MakeColor(255, 0, 0)}, // an unreadable hue is 0, never undefined
         {"inf -inf 1", MakeColor(255, 255, 255)},
         {"1e0 1e0 1e0", MakeColor(255, 0, 0)},
     });
 }
 
-TEST(ParseColor, IncompleteTriplesAreLookedUpAsNames) {
+TEST(ParseColor, IncompleteTriplesAreLookedUpAsNames)
+{
     ExpectColors({
         {"0 1", 0},
         {"0.5", 0},
@@ -76,7 +85,8 @@ TEST(ParseColor, IncompleteTriplesAreLookedUpAsNames) {
     });
 }
 
-TEST(ParseColor, NamesIgnoreCaseBlanksAndPunctuation) {
+TEST(ParseColor, NamesIgnoreCaseBlanksAndPunctuation)
+{
     ExpectColors({
         {"red", 255},
         {"Red", 255},
@@ -87,72 +97,84 @@ TEST(ParseColor, NamesIgnoreCaseBlanksAndPunctuation) {
         {"light_grey", MakeColor(211, 211, 211)},
         {"LIGHT-GRAY", MakeColor(211, 211, 211)},
         {"Dark Slate Gray 4", MakeColor(82, 139, 139)},
-        {"Dark Slate Grey 4", 0},  // only the unnumbered compound greys have both spellings
+        {"Dark Slate Grey 4", 0}, // only the unnumbered compound greys have both spellings
         {"-", 0},
-        {"\xE9red", 255},  // bytes that are not ASCII letters or digits are dropped too
+        {"\xE9red", 255}, // bytes that are not ASCII letters or digits are dropped too
     });
     EXPECT_EQ(ParseColor(nullptr), 0u);
     EXPECT_EQ(LookupColorName(nullptr), 0u);
 }
 
-TEST(LookupColorName, TellingRows) {
-    struct Row {
+TEST(LookupColorName, TellingRows)
+{
+    struct Row
+    {
         const char* name;
         unsigned red, green, blue;
     };
     const Row rows[] = {
-        {"black", 0, 0, 0},           {"white", 255, 255, 255},     {"transparent", 255, 255, 255},
-        {"red", 255, 0, 0},           {"green", 0, 255, 0},         {"blue", 0, 0, 255},
-        {"navy", 0, 0, 128},          {"lightgrey", 211, 211, 211}, {"lightgray", 211, 211, 211},
-        {"grey", 192, 192, 192},      {"gray", 192, 192, 192},      {"grey50", 127, 127, 127},
-        {"gray50", 127, 127, 127},    {"aliceblue", 240, 248, 255}, {"tan", 210, 179, 140},
-        {"yellow", 255, 252, 0},      {"yellow1", 255, 252, 0},     {"yellow2", 238, 235, 0},
-        {"cyan", 0, 255, 252},        {"gold", 255, 210, 0},        {"orange", 255, 162, 0},
+        {"black", 0, 0, 0},        {"white", 255, 255, 255},     {"transparent", 255, 255, 255},
+        {"red", 255, 0, 0},        {"green", 0, 255, 0},         {"blue", 0, 0, 255},
+        {"navy", 0, 0, 128},       {"lightgrey", 211, 211, 211}, {"lightgray", 211, 211, 211},
+        {"grey", 192, 192, 192},   {"gray", 192, 192, 192},      {"grey50", 127, 127, 127},
+        {"gray50", 127, 127, 127}, {"aliceblue", 240, 248, 255}, {"tan", 210, 179, 140},
+        {"yellow", 255, 252, 0},   {"yellow1", 255, 252, 0},     {"yellow2", 238, 235, 0},
+        {"cyan", 0, 255, 252},     {"gold", 255, 210, 0},        {"orange", 255, 162, 0},
         {"purple", 159, 31, 240},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(LookupColorName(row.name), MakeColor(row.red, row.green, row.blue));
         EXPECT_EQ(ParseColor(row.name), MakeColor(row.red, row.green, row.blue));
     }
 }
 
-TEST(LookupColorName, PublishedValuesOfOtherNames) {
+TEST(LookupColorName, PublishedValuesOfOtherNames)
+{
     const ColorCase cases[] = {
-        {"crimson", MakeColor(220, 20, 60)},    {"indigo", MakeColor(75, 0, 130)},
-        {"cyan1", MakeColor(0, 255, 255)},      {"gold1", MakeColor(255, 215, 0)},
-        {"yellow3", MakeColor(205, 205, 0)},    {"yellowgreen", MakeColor(154, 205, 50)},
+        {"crimson", MakeColor(220, 20, 60)},         {"indigo", MakeColor(75, 0, 130)},
+        {"cyan1", MakeColor(0, 255, 255)},           {"gold1", MakeColor(255, 215, 0)},
+        {"yellow3", MakeColor(205, 205, 0)},         {"yellowgreen", MakeColor(154, 205, 50)},
         {"antiquewhite4", MakeColor(139, 131, 120)}, {"gray0", 0},
-        {"grey100", MakeColor(255, 255, 255)},  {"gray1", MakeColor(3, 3, 3)},
-        {"maroon", MakeColor(176, 48, 96)},     {"navyblue", MakeColor(0, 0, 128)},
+        {"grey100", MakeColor(255, 255, 255)},       {"gray1", MakeColor(3, 3, 3)},
+        {"maroon", MakeColor(176, 48, 96)},          {"navyblue", MakeColor(0, 0, 128)},
     };
-    for (const ColorCase& c : cases) {
+    for (const ColorCase& c : cases)
+    {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(LookupColorName(c.text), c.expected);
     }
 }
 
-TEST(ColorNames, HoldsTheSixHundredAndFiftyThreeNamesSortedAndUnique) {
+TEST(ColorNames, HoldsTheSixHundredAndFiftyThreeNamesSortedAndUnique)
+{
     const auto names = ColorNames();
     ASSERT_EQ(names.size(), 653u);
     std::set<std::string> seen;
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
         const std::string name(names[i].name);
         SCOPED_TRACE(name);
         EXPECT_TRUE(seen.insert(name).second);
-        if (i > 0) {
+        if (i > 0)
+        {
             EXPECT_LT(names[i - 1].name, names[i].name);
         }
-        for (char c : name) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
+        for (char c : name)
+            EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'));
         EXPECT_EQ(LookupColorName(name.c_str()), MakeColor(names[i].red, names[i].green, names[i].blue));
     }
     EXPECT_EQ(names.front().name, "aliceblue");
     EXPECT_EQ(names.back().name, "yellowgreen");
-    for (const char* extra : {"crimson", "indigo", "transparent"}) EXPECT_TRUE(seen.count(extra)) << extra;
+    for (const char* extra : {"crimson", "indigo", "transparent"})
+        EXPECT_TRUE(seen.count(extra)) << extra;
 }
 
-TEST(ColorNames, GreysRunFromZeroToAHundredInBothSpellings) {
-    for (int i = 0; i <= 100; ++i) {
+TEST(ColorNames, GreysRunFromZeroToAHundredInBothSpellings)
+{
+    for (int i = 0; i <= 100; ++i)
+    {
         const std::string gray = "gray" + std::to_string(i);
         const std::string grey = "grey" + std::to_string(i);
         SCOPED_TRACE(gray);
@@ -160,12 +182,14 @@ TEST(ColorNames, GreysRunFromZeroToAHundredInBothSpellings) {
         EXPECT_EQ(LookupColorName(grey.c_str()), value);
         EXPECT_EQ(RedOf(value), GreenOf(value));
         EXPECT_EQ(GreenOf(value), BlueOf(value));
-        if (i > 0) {
+        if (i > 0)
+        {
             EXPECT_NE(value, 0u);
         }
     }
     EXPECT_EQ(LookupColorName("gray101"), 0u);
-    for (const char* base : {"darkslate", "dim", "light", "lightslate", "slate"}) {
+    for (const char* base : {"darkslate", "dim", "light", "lightslate", "slate"})
+    {
         SCOPED_TRACE(base);
         const std::string gray = std::string(base) + "gray";
         const std::string grey = std::string(base) + "grey";
@@ -174,9 +198,12 @@ TEST(ColorNames, GreysRunFromZeroToAHundredInBothSpellings) {
     }
 }
 
-TEST(ColorNames, NumberedVariantsRunFromOneToFour) {
-    for (const char* base : {"antiquewhite", "red", "yellow", "thistle", "slategray"}) {
-        for (int i = 1; i <= 4; ++i) {
+TEST(ColorNames, NumberedVariantsRunFromOneToFour)
+{
+    for (const char* base : {"antiquewhite", "red", "yellow", "thistle", "slategray"})
+    {
+        for (int i = 1; i <= 4; ++i)
+        {
             const std::string name = base + std::to_string(i);
             EXPECT_TRUE(LookupColorName(name.c_str()) != 0u) << name;
         }
@@ -184,5 +211,5 @@ TEST(ColorNames, NumberedVariantsRunFromOneToFour) {
     }
 }
 
-}  // namespace
-}  // namespace mfg
+} // namespace
+} // namespace mfg

@@ -9,29 +9,36 @@
 #include <string>
 #include <vector>
 
-namespace mfg {
-namespace {
+namespace mfg
+{
+namespace
+{
 
-std::array<int, 4> BoundsOf(const DrawCmd& cmd) {
+std::array<int, 4> BoundsOf(const DrawCmd& cmd)
+{
     const int* b = cmd.GetBounds();
     return {b[0], b[1], b[2], b[3]};
 }
 
-struct HitCase {
+struct HitCase
+{
     Point p;
     int tolerance;
     bool hit;
 };
 
-void ExpectHits(const DrawCmd& cmd, const std::vector<HitCase>& cases) {
-    for (const HitCase& c : cases) {
+void ExpectHits(const DrawCmd& cmd, const std::vector<HitCase>& cases)
+{
+    for (const HitCase& c : cases)
+    {
         SCOPED_TRACE("point " + std::to_string(c.p.x) + " " + std::to_string(c.p.y) + " tolerance " +
                      std::to_string(c.tolerance));
         EXPECT_EQ(cmd.HitTest(c.p, c.tolerance), c.hit);
     }
 }
 
-TEST(DrawCmd, PointCommandsComputeTheirBoundsOnce) {
+TEST(DrawCmd, PointCommandsComputeTheirBoundsOnce)
+{
     const std::vector<Point> points = {{5, -3}, {-2, 7}, {4, 4}};
     EXPECT_EQ(BoundsOf(DrawCmdPolygon(points, true)), (std::array<int, 4>{-2, -3, 5, 7}));
     EXPECT_EQ(BoundsOf(DrawCmdPolyline(points)), (std::array<int, 4>{-2, -3, 5, 7}));
@@ -40,7 +47,8 @@ TEST(DrawCmd, PointCommandsComputeTheirBoundsOnce) {
     EXPECT_EQ(BoundsOf(DrawCmdEllipse(1, 2, 3, 4, false)), (std::array<int, 4>{1, 2, 3, 4}));
 }
 
-TEST(DrawCmd, TextIsUnmeasuredUntilTheDrawerGivesItsExtent) {
+TEST(DrawCmd, TextIsUnmeasuredUntilTheDrawerGivesItsExtent)
+{
     DrawCmdText text(100, 50, "Hello", DrawCmdText::JUSTIFY_CENTER);
     EXPECT_FALSE(text.IsMeasured());
     EXPECT_EQ(BoundsOf(text), (std::array<int, 4>{0, 0, 0, 0}));
@@ -53,7 +61,8 @@ TEST(DrawCmd, TextIsUnmeasuredUntilTheDrawerGivesItsExtent) {
     EXPECT_EQ(text.GetJustification(), 0);
 }
 
-TEST(DrawCmd, CloneIsADeepCopyOfEveryField) {
+TEST(DrawCmd, CloneIsADeepCopyOfEveryField)
+{
     DrawCmdText text(1, 2, "label", 1);
     text.SetExtent(1, 2, 30, 12);
     const std::unique_ptr<DrawCmd> textCopy = text.CloneOwned();
@@ -84,7 +93,8 @@ TEST(DrawCmd, CloneIsADeepCopyOfEveryField) {
     EXPECT_EQ(dynamic_cast<const DrawCmdBezier&>(*curveCopy).GetPoints().size(), 4u);
 }
 
-TEST(DrawCmd, EllipseHitsInsideItsOutlineEnlargedByTheTolerance) {
+TEST(DrawCmd, EllipseHitsInsideItsOutlineEnlargedByTheTolerance)
+{
     ExpectHits(DrawCmdEllipse(0, 0, 54, 36, false), {
                                                         {{27, 18}, 0, true},
                                                         {{0, 18}, 0, true},
@@ -99,7 +109,8 @@ TEST(DrawCmd, EllipseHitsInsideItsOutlineEnlargedByTheTolerance) {
     ExpectHits(DrawCmdEllipse(5, 5, 5, 5, false), {{{5, 5}, 0, false}, {{5, 5}, 1, true}, {{7, 5}, 1, false}});
 }
 
-TEST(DrawCmd, TextHitsItsExtentWithRightAndTopEdgesExclusive) {
+TEST(DrawCmd, TextHitsItsExtentWithRightAndTopEdgesExclusive)
+{
     DrawCmdText text(0, 0, "x", 0);
     ExpectHits(text, {{{0, 0}, 0, false}, {{0, 0}, 1, true}});
     text.SetExtent(10, 10, 20, 20);
@@ -114,22 +125,24 @@ TEST(DrawCmd, TextHitsItsExtentWithRightAndTopEdgesExclusive) {
                      });
 }
 
-TEST(DrawCmd, PolylineHitsNearOneOfItsSegments) {
+TEST(DrawCmd, PolylineHitsNearOneOfItsSegments)
+{
     ExpectHits(DrawCmdPolyline({{0, 0}, {10, 0}, {10, 10}}), {
-                                                                  {{5, 0}, 0, true},
-                                                                  {{5, 2}, 2, true},
-                                                                  {{5, 2}, 1, false},
-                                                                  {{10, 5}, 0, true},
-                                                                  {{12, 0}, 2, true},
-                                                                  {{12, 0}, 1, false},
-                                                                  {{5, 5}, 3, false},
-                                                                  {{13, 13}, 5, true},
-                                                              });
+                                                                 {{5, 0}, 0, true},
+                                                                 {{5, 2}, 2, true},
+                                                                 {{5, 2}, 1, false},
+                                                                 {{10, 5}, 0, true},
+                                                                 {{12, 0}, 2, true},
+                                                                 {{12, 0}, 1, false},
+                                                                 {{5, 5}, 3, false},
+                                                                 {{13, 13}, 5, true},
+                                                             });
     ExpectHits(DrawCmdPolyline({{3, 3}}), {{{3, 3}, 0, true}, {{4, 3}, 0, false}});
     ExpectHits(DrawCmdPolyline({}), {{{0, 0}, 100, false}});
 }
 
-TEST(DrawCmd, PolygonHitsInsideByTheCrossingRule) {
+TEST(DrawCmd, PolygonHitsInsideByTheCrossingRule)
+{
     ExpectHits(DrawCmdPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true), {
                                                                                {{5, 5}, 0, true},
                                                                                {{1, 9}, 0, true},
@@ -142,7 +155,8 @@ TEST(DrawCmd, PolygonHitsInsideByTheCrossingRule) {
     ExpectHits(DrawCmdPolygon({}, true), {{{0, 0}, 100, false}});
 }
 
-TEST(DrawCmd, BezierHitsNearAControlPointOrTheCurve) {
+TEST(DrawCmd, BezierHitsNearAControlPointOrTheCurve)
+{
     const DrawCmdBezier line({{0, 0}, {10, 0}, {20, 0}, {30, 0}});
     ExpectHits(line, {
                          {{15, 0}, 1, true},
@@ -156,7 +170,8 @@ TEST(DrawCmd, BezierHitsNearAControlPointOrTheCurve) {
     ExpectHits(arch, {{{20, 30}, 1, true}, {{20, 39}, 1, false}, {{20, 20}, 1, false}});
 }
 
-TEST(DrawInfo, CopyingClonesTheCommandsAndKeepsEveryField) {
+TEST(DrawInfo, CopyingClonesTheCommandsAndKeepsEveryField)
+{
     DrawInfo original(nullptr, 1, 4);
     original.AddCommand(DRAW_CMD_ELLIPSE, std::make_unique<DrawCmdEllipse>(0, 0, 54, 36, true));
     original.AddCommand(DRAW_CMD_TEXT, std::make_unique<DrawCmdText>(27, 18, "a", 0));
@@ -180,7 +195,8 @@ TEST(DrawInfo, CopyingClonesTheCommandsAndKeepsEveryField) {
     EXPECT_NE(assigned.GetCommand(1), original.GetCommand(1));
 }
 
-TEST(DrawInfo, ClearingForgetsCommandsBoundsAndMeasurement) {
+TEST(DrawInfo, ClearingForgetsCommandsBoundsAndMeasurement)
+{
     DrawInfo info(nullptr, 0, 0);
     info.AddCommand(DRAW_CMD_ELLIPSE, std::make_unique<DrawCmdEllipse>(1, 2, 3, 4, false));
     info.SetTextMeasured();
@@ -192,7 +208,8 @@ TEST(DrawInfo, ClearingForgetsCommandsBoundsAndMeasurement) {
     EXPECT_EQ((std::array<int, 4>{b[0], b[1], b[2], b[3]}), (std::array<int, 4>{0, 0, 0, 0}));
 }
 
-TEST(DrawInfo, AMeasuredTextWidensTheBounds) {
+TEST(DrawInfo, AMeasuredTextWidensTheBounds)
+{
     DrawInfo info(nullptr, 0, 1);
     info.AddCommand(DRAW_CMD_ELLIPSE, std::make_unique<DrawCmdEllipse>(0, 0, 10, 10, false));
     const int extent[4] = {5, 5, 40, 12};
@@ -201,5 +218,5 @@ TEST(DrawInfo, AMeasuredTextWidensTheBounds) {
     EXPECT_EQ((std::array<int, 4>{b[0], b[1], b[2], b[3]}), (std::array<int, 4>{0, 0, 40, 12}));
 }
 
-}  // namespace
-}  // namespace mfg
+} // namespace
+} // namespace mfg

@@ -9,36 +9,48 @@
 #include <utility>
 #include <vector>
 
-namespace mfg {
-namespace {
+namespace mfg
+{
+namespace
+{
 
-DrawObject& Drawable(Object* object) {
+DrawObject& Drawable(Object* object)
+{
     auto* drawable = dynamic_cast<DrawObject*>(object);
-    if (drawable == nullptr) throw std::logic_error("not a drawable object");
+    if (drawable == nullptr)
+        throw std::logic_error("not a drawable object");
     return *drawable;
 }
 
-int Commands(Object* object, int slot) { return Drawable(object).GetDrawInfo(slot).GetCommandCount(); }
+int Commands(Object* object, int slot)
+{
+    return Drawable(object).GetDrawInfo(slot).GetCommandCount();
+}
 
-TEST(DrawGraphObjects, FactoriesMakeDrawableObjectsWithTheirSlots) {
+TEST(DrawGraphObjects, FactoriesMakeDrawableObjectsWithTheirSlots)
+{
     DrawGraph graph;
     Subgraph* sub = graph.CreateSubgraph(nullptr);
     Node* a = graph.CreateNode(sub);
     Node* b = graph.CreateNode(nullptr);
     Edge* e = graph.CreateEdge(a, b);
 
-    struct Row {
+    struct Row
+    {
         Object* object;
         int kind;
         int slots;
     };
     for (const Row& row : {Row{graph.GetRoot(), OBJECT_KIND_SUBGRAPH, 2}, Row{sub, OBJECT_KIND_SUBGRAPH, 2},
-                           Row{a, OBJECT_KIND_NODE, 2}, Row{e, OBJECT_KIND_EDGE, 6}}) {
+                           Row{a, OBJECT_KIND_NODE, 2}, Row{e, OBJECT_KIND_EDGE, 6}})
+    {
         SCOPED_TRACE(row.kind);
         DrawObject& drawable = Drawable(row.object);
-        for (int slot = 0; slot < kDrawSlotCount; ++slot) {
+        for (int slot = 0; slot < kDrawSlotCount; ++slot)
+        {
             ASSERT_EQ(drawable.HasSlot(slot), slot < row.slots) << slot;
-            if (slot >= row.slots) {
+            if (slot >= row.slots)
+            {
                 EXPECT_THROW(drawable.GetDrawInfo(slot), std::out_of_range);
                 continue;
             }
@@ -54,7 +66,8 @@ TEST(DrawGraphObjects, FactoriesMakeDrawableObjectsWithTheirSlots) {
     EXPECT_EQ(e->GetHead(), b);
 }
 
-TEST(DrawGraphObjects, BuildingFillsEverySlotFromItsOwnAttributes) {
+TEST(DrawGraphObjects, BuildingFillsEverySlotFromItsOwnAttributes)
+{
     DrawGraph graph;
     Subgraph* root = graph.GetRoot();
     root->GetAttribs()["_draw_"] = "C 7 -#ffffff P 4 0 0 0 100 100 100 100 0";
@@ -76,7 +89,8 @@ TEST(DrawGraphObjects, BuildingFillsEverySlotFromItsOwnAttributes) {
     EXPECT_EQ(Commands(a, 1), 1);
     EXPECT_EQ(Commands(b, 0), 0);
     const std::vector<int> edgeCommands = {1, 0, 0, 1, 1, 1};
-    for (int slot = 0; slot < kDrawSlotCount; ++slot) EXPECT_EQ(Commands(e, slot), edgeCommands[slot]) << slot;
+    for (int slot = 0; slot < kDrawSlotCount; ++slot)
+        EXPECT_EQ(Commands(e, slot), edgeCommands[slot]) << slot;
 
     EXPECT_EQ(Drawable(a).GetDrawInfo(0).GetStyle().penColor, MakeColor(255, 0, 0));
     EXPECT_EQ(Drawable(b).GetDrawInfo(0).GetStyle().fillColor, MakeColor(211, 211, 211));
@@ -89,7 +103,8 @@ TEST(DrawGraphObjects, BuildingFillsEverySlotFromItsOwnAttributes) {
     EXPECT_FALSE(e->GetAttribs().Has("_hdraw_"));
 }
 
-TEST(DrawGraphObjects, BuildingASubgraphCoversItsNestedSubgraphsAndNodesOnly) {
+TEST(DrawGraphObjects, BuildingASubgraphCoversItsNestedSubgraphsAndNodesOnly)
+{
     DrawGraph graph;
     Subgraph* outer = graph.CreateSubgraph(nullptr);
     Subgraph* inner = graph.CreateSubgraph(outer);
@@ -111,14 +126,16 @@ TEST(DrawGraphObjects, BuildingASubgraphCoversItsNestedSubgraphsAndNodesOnly) {
     EXPECT_EQ(Commands(deep, 0), 1);
 }
 
-TEST(DrawGraphObjects, BuildingAnEmptyGraphMakesItsRoot) {
+TEST(DrawGraphObjects, BuildingAnEmptyGraphMakesItsRoot)
+{
     DrawGraph graph;
     graph.BuildDrawCommands(nullptr);
     ASSERT_EQ(graph.GetSubgraphs().size(), 1u);
     EXPECT_EQ(Commands(graph.GetRoot(), 0), 0);
 }
 
-TEST(DrawGraphObjects, ACopyIsDrawableWithCommandsOfItsOwn) {
+TEST(DrawGraphObjects, ACopyIsDrawableWithCommandsOfItsOwn)
+{
     DrawGraph source;
     Subgraph* sub = source.CreateSubgraph(nullptr);
     sub->GetAttribs()["_ldraw_"] = "T 5 5 0 10 3 -sub";
@@ -145,7 +162,8 @@ TEST(DrawGraphObjects, ACopyIsDrawableWithCommandsOfItsOwn) {
     EXPECT_EQ(copiedA->GetParent(), copiedSub);
 }
 
-TEST(DrawGraphObjects, ClearingAndRebuildingStartsAgain) {
+TEST(DrawGraphObjects, ClearingAndRebuildingStartsAgain)
+{
     DrawGraph graph;
     Node* a = graph.CreateNode(nullptr);
     a->GetAttribs()["_draw_"] = "e 1 1 1 1";
@@ -161,46 +179,67 @@ TEST(DrawGraphObjects, ClearingAndRebuildingStartsAgain) {
     EXPECT_EQ(graph.GetId(again), 1);
 }
 
-TEST(DrawGraphObjects, FillingAllSlotsAtOnceEqualsFillingThemOneByOne) {
+TEST(DrawGraphObjects, FillingAllSlotsAtOnceEqualsFillingThemOneByOne)
+{
     const std::vector<std::pair<const char*, const char*>> attribs = {
-        {"_draw_", "c 7 -#ff0000 B 4 0 0 1 1 2 2 3 3"}, {"_hdraw_", "P 3 0 0 1 0 0 1"},
-        {"_hldraw_", "T 1 1 0 5 1 -h"},                  {"_ldraw_", "T 9 9 0 5 2 -go"},
-        {"_tdraw_", "p 3 0 0 2 0 0 2"},                  {"_tldraw_", "T 2 2 1 5 1 -t"},
-        {"_mfg_fillstyle", "FILL_STYLE_HORZ"},           {"_mfg_fontfamily", "FONT_FAMILY_SWISS"},
-        {"_mfg_fontstyle", "FONT_STYLE_BOLD"},           {"_mfg_labelfontfamily", "FONT_FAMILY_SCRIPT"},
-        {"_mfg_labelfontstyle", "FONT_STYLE_ITALIC"},    {"_mfg_penstyle", "PEN_STYLE_DOT"},
-        {"_mfg_penwidth", "4"},                          {"a", "1"},
-        {"color", "blue"},                               {"colorscheme", "x11"},
-        {"fillcolor", "#00ff00"},                        {"fontcolor", "red"},
-        {"fontname", "Helvetica"},                       {"fontsize", "12"},
-        {"labelfontcolor", "navy"},                      {"labelfontname", "Courier"},
-        {"labelfontsize", "8"},                          {"pos", "e,1,1 0,0"},
-        {"style", "bold"},                               {"zz", "last"},
+        {"_draw_", "c 7 -#ff0000 B 4 0 0 1 1 2 2 3 3"},
+        {"_hdraw_", "P 3 0 0 1 0 0 1"},
+        {"_hldraw_", "T 1 1 0 5 1 -h"},
+        {"_ldraw_", "T 9 9 0 5 2 -go"},
+        {"_tdraw_", "p 3 0 0 2 0 0 2"},
+        {"_tldraw_", "T 2 2 1 5 1 -t"},
+        {"_mfg_fillstyle", "FILL_STYLE_HORZ"},
+        {"_mfg_fontfamily", "FONT_FAMILY_SWISS"},
+        {"_mfg_fontstyle", "FONT_STYLE_BOLD"},
+        {"_mfg_labelfontfamily", "FONT_FAMILY_SCRIPT"},
+        {"_mfg_labelfontstyle", "FONT_STYLE_ITALIC"},
+        {"_mfg_penstyle", "PEN_STYLE_DOT"},
+        {"_mfg_penwidth", "4"},
+        {"a", "1"},
+        {"color", "blue"},
+        {"colorscheme", "x11"},
+        {"fillcolor", "#00ff00"},
+        {"fontcolor", "red"},
+        {"fontname", "Helvetica"},
+        {"fontsize", "12"},
+        {"labelfontcolor", "navy"},
+        {"labelfontname", "Courier"},
+        {"labelfontsize", "8"},
+        {"pos", "e,1,1 0,0"},
+        {"style", "bold"},
+        {"zz", "last"},
     };
     // Every subset that drops one attribute, and the whole list.
-    for (std::size_t dropped = 0; dropped <= attribs.size(); ++dropped) {
+    for (std::size_t dropped = 0; dropped <= attribs.size(); ++dropped)
+    {
         SCOPED_TRACE(dropped < attribs.size() ? attribs[dropped].first : "nothing dropped");
         DrawGraph graph;
         Edge* together = graph.CreateEdge(nullptr, nullptr);
         Edge* apart = graph.CreateEdge(nullptr, nullptr);
-        for (std::size_t i = 0; i < attribs.size(); ++i) {
-            if (i == dropped) continue;
+        for (std::size_t i = 0; i < attribs.size(); ++i)
+        {
+            if (i == dropped)
+                continue;
             together->GetAttribs()[attribs[i].first] = attribs[i].second;
             apart->GetAttribs()[attribs[i].first] = attribs[i].second;
         }
         Drawable(together).LoadSlots(together->GetAttribs());
-        for (int slot = 0; slot < kDrawSlotCount; ++slot) Drawable(apart).LoadSlot(apart->GetAttribs(), slot);
-        for (int slot = 0; slot < kDrawSlotCount; ++slot) {
+        for (int slot = 0; slot < kDrawSlotCount; ++slot)
+            Drawable(apart).LoadSlot(apart->GetAttribs(), slot);
+        for (int slot = 0; slot < kDrawSlotCount; ++slot)
+        {
             SCOPED_TRACE(slot);
             const DrawInfo& a = Drawable(together).GetDrawInfo(slot);
             const DrawInfo& b = Drawable(apart).GetDrawInfo(slot);
             EXPECT_EQ(a.GetStyle(), b.GetStyle());
             ASSERT_EQ(a.GetCommandCount(), b.GetCommandCount());
-            for (int i = 0; i < a.GetCommandCount(); ++i) EXPECT_EQ(a.GetCommandType(i), b.GetCommandType(i));
-            EXPECT_EQ(std::vector<int>(a.GetBounds(), a.GetBounds() + 4), std::vector<int>(b.GetBounds(), b.GetBounds() + 4));
+            for (int i = 0; i < a.GetCommandCount(); ++i)
+                EXPECT_EQ(a.GetCommandType(i), b.GetCommandType(i));
+            EXPECT_EQ(std::vector<int>(a.GetBounds(), a.GetBounds() + 4),
+                      std::vector<int>(b.GetBounds(), b.GetBounds() + 4));
         }
     }
 }
 
-}  // namespace
-}  // namespace mfg
+} // namespace
+} // namespace mfg

@@ -5,11 +5,13 @@
 #include <string>
 #include <utility>
 
-namespace mfg {
+namespace mfg
+{
 
 // A stream that hands over its text and then fails, as a broken pipe or
 // an unreadable file would.
-class FailingBuffer : public std::streambuf {
+class FailingBuffer : public std::streambuf
+{
 public:
     explicit FailingBuffer(std::string text) : text_(std::move(text)) {}
 
@@ -28,4 +30,4 @@ private:
     bool handedOver_ = false;
 };
 
-}  // namespace mfg
+} // namespace mfg

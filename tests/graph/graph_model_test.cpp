@@ -8,17 +8,21 @@
 #include <tuple>
 #include <vector>
 
-namespace mfg {
-namespace {
+namespace mfg
+{
+namespace
+{
 
 // A graph that records every announcement before handling it, so that tests
 // can see the protocol and look at the objects at the moment of each event.
-class RecordingGraph : public Graph {
+class RecordingGraph : public Graph
+{
 public:
-    struct Event {
+    struct Event
+    {
         int subjectKind;
         int event;
-        int otherKind;  // -1 for no other object
+        int otherKind; // -1 for no other object
         bool operator==(const Event&) const = default;
     };
 
@@ -41,9 +45,18 @@ constexpr int E = OBJECT_KIND_EDGE;
 constexpr int S = OBJECT_KIND_SUBGRAPH;
 constexpr int NONE = -1;
 
-std::vector<Node*> Nodes(const NodeList& list) { return {list.begin(), list.end()}; }
-std::vector<Edge*> Edges(const EdgeList& list) { return {list.begin(), list.end()}; }
-std::vector<Subgraph*> Subgraphs(const SubgraphList& list) { return {list.begin(), list.end()}; }
+std::vector<Node*> Nodes(const NodeList& list)
+{
+    return {list.begin(), list.end()};
+}
+std::vector<Edge*> Edges(const EdgeList& list)
+{
+    return {list.begin(), list.end()};
+}
+std::vector<Subgraph*> Subgraphs(const SubgraphList& list)
+{
+    return {list.begin(), list.end()};
+}
 
 TEST(AttribList, GetNeverInsertsWhileIndexingDoes)
 {
@@ -89,9 +102,11 @@ TEST(AttribList, CopyFromOverwritesAndKeepsOthers)
 
 TEST(AttribList, MoveFromActsAsCopyFromAndEmptiesTheSource)
 {
-    for (const bool targetEmpty : {true, false}) {
+    for (const bool targetEmpty : {true, false})
+    {
         AttribList target;
-        if (!targetEmpty) {
+        if (!targetEmpty)
+        {
             target["color"] = "red";
             target["shape"] = "box";
         }
@@ -108,7 +123,8 @@ TEST(AttribList, MoveFromActsAsCopyFromAndEmptiesTheSource)
 }
 
 // Short lists are searched and long ones indexed; both must behave alike.
-class PointerListSizes : public ::testing::TestWithParam<int> {};
+class PointerListSizes : public ::testing::TestWithParam<int>
+{};
 
 TEST_P(PointerListSizes, KeepsOrderAndRemovesEveryOccurrence)
 {
@@ -116,7 +132,8 @@ TEST_P(PointerListSizes, KeepsOrderAndRemovesEveryOccurrence)
     std::vector<int> storage(static_cast<std::size_t>(count));
     PointerList<int> list;
     std::vector<int*> expected;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         list.Append(&storage[static_cast<std::size_t>(i)]);
         expected.push_back(&storage[static_cast<std::size_t>(i)]);
     }
@@ -169,16 +186,21 @@ TEST(GraphModel, FirstGetRootMakesTheRoot)
     EXPECT_EQ(Subgraphs(graph.GetSubgraphs()), std::vector<Subgraph*>{root});
 }
 
-struct ProtocolCase {
+struct ProtocolCase
+{
     const char* name;
-    std::function<void(Graph&)> setUp;  // not recorded
+    std::function<void(Graph&)> setUp; // not recorded
     std::function<void(Graph&)> action;
     std::vector<RecordingGraph::Event> expected;
 };
 
-void PrintTo(const ProtocolCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ProtocolCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class Protocol : public ::testing::TestWithParam<ProtocolCase> {};
+class Protocol : public ::testing::TestWithParam<ProtocolCase>
+{};
 
 TEST_P(Protocol, AnnouncesExactlyTheseEvents)
 {
@@ -194,12 +216,18 @@ INSTANTIATE_TEST_SUITE_P(
     Events, Protocol,
     ::testing::Values(
         ProtocolCase{"RootCreation", nullptr, [](Graph& g) { g.GetRoot(); }, {{S, 0, NONE}, {S, 4, NONE}}},
-        ProtocolCase{"NodeUnderRootMadeOnDemand", nullptr, [](Graph& g) { g.CreateNode(nullptr); },
+        ProtocolCase{"NodeUnderRootMadeOnDemand",
+                     nullptr,
+                     [](Graph& g) { g.CreateNode(nullptr); },
                      {{N, 0, NONE}, {N, 4, NONE}, {S, 0, NONE}, {S, 4, NONE}}},
-        ProtocolCase{"NodeUnderExistingRoot", [](Graph& g) { g.GetRoot(); },
-                     [](Graph& g) { g.CreateNode(nullptr); }, {{N, 0, NONE}, {N, 4, NONE}}},
-        ProtocolCase{"SubgraphUnderSubgraph", [](Graph& g) { g.GetRoot(); },
-                     [](Graph& g) { g.CreateSubgraph(g.GetRoot()); }, {{S, 0, NONE}, {S, 4, S}}},
+        ProtocolCase{"NodeUnderExistingRoot",
+                     [](Graph& g) { g.GetRoot(); },
+                     [](Graph& g) { g.CreateNode(nullptr); },
+                     {{N, 0, NONE}, {N, 4, NONE}}},
+        ProtocolCase{"SubgraphUnderSubgraph",
+                     [](Graph& g) { g.GetRoot(); },
+                     [](Graph& g) { g.CreateSubgraph(g.GetRoot()); },
+                     {{S, 0, NONE}, {S, 4, S}}},
         ProtocolCase{"EdgeAnnouncesTailThenHead",
                      [](Graph& g) {
                          g.CreateNode(nullptr);
@@ -207,14 +235,14 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      [](Graph& g) { g.CreateEdge(g.GetNodes().front(), g.GetNodes().back()); },
                      {{E, 0, NONE}, {E, 3, N}, {E, 2, N}}},
-        ProtocolCase{"EdgeWithoutEnds", nullptr, [](Graph& g) { g.CreateEdge(nullptr, nullptr); },
-                     {{E, 0, NONE}}},
+        ProtocolCase{"EdgeWithoutEnds", nullptr, [](Graph& g) { g.CreateEdge(nullptr, nullptr); }, {{E, 0, NONE}}},
         ProtocolCase{"ClearDestroysSubgraphsThenNodesThenEdges",
                      [](Graph& g) {
                          Node* a = g.CreateNode(g.CreateSubgraph(nullptr));
                          g.CreateEdge(a, g.CreateNode(nullptr));
                      },
-                     [](Graph& g) { g.Clear(); }, {{S, 1, NONE}, {S, 1, NONE}, {N, 1, NONE}, {N, 1, NONE}, {E, 1, NONE}}}),
+                     [](Graph& g) { g.Clear(); },
+                     {{S, 1, NONE}, {S, 1, NONE}, {N, 1, NONE}, {N, 1, NONE}, {E, 1, NONE}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GraphModel, CreateNodeAndSubgraphWithNullParentGoUnderTheRoot)
@@ -355,14 +383,19 @@ TEST(GraphModel, DestructionOfASubgraphLeavesItsMembersParentless)
     c->SetParent(s);
 }
 
-struct IgnoredMove {
+struct IgnoredMove
+{
     const char* name;
     std::function<void(Graph&, Subgraph* s, Subgraph* t, Node* a, Edge* e)> move;
 };
 
-void PrintTo(const IgnoredMove& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const IgnoredMove& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class IgnoredMoves : public ::testing::TestWithParam<IgnoredMove> {};
+class IgnoredMoves : public ::testing::TestWithParam<IgnoredMove>
+{};
 
 TEST_P(IgnoredMoves, LeaveTheGraphUnchanged)
 {
@@ -386,7 +419,8 @@ TEST_P(IgnoredMoves, LeaveTheGraphUnchanged)
 INSTANTIATE_TEST_SUITE_P(
     Moves, IgnoredMoves,
     ::testing::Values(
-        IgnoredMove{"RootUnderSubgraph", [](Graph& g, Subgraph* s, Subgraph*, Node*, Edge*) { g.GetRoot()->SetParent(s); }},
+        IgnoredMove{"RootUnderSubgraph",
+                    [](Graph& g, Subgraph* s, Subgraph*, Node*, Edge*) { g.GetRoot()->SetParent(s); }},
         IgnoredMove{"EdgeUnderSubgraph", [](Graph&, Subgraph* s, Subgraph*, Node*, Edge* e) { e->SetParent(s); }},
         IgnoredMove{"SubgraphUnderItself", [](Graph&, Subgraph* s, Subgraph*, Node*, Edge*) { s->SetParent(s); }},
         IgnoredMove{"SubgraphUnderItsChild", [](Graph&, Subgraph* s, Subgraph* t, Node*, Edge*) { s->SetParent(t); }},
@@ -405,16 +439,21 @@ TEST(GraphModel, ANodeMovedUnderANodeGoesToTheRoot)
     EXPECT_TRUE(s->GetNodes().empty());
 }
 
-struct FallbackCase {
+struct FallbackCase
+{
     const char* name;
     int objectKind;
     int askedKind;
     int expectedSet;
 };
 
-void PrintTo(const FallbackCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FallbackCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class AttribFallback : public ::testing::TestWithParam<FallbackCase> {};
+class AttribFallback : public ::testing::TestWithParam<FallbackCase>
+{};
 
 TEST_P(AttribFallback, FindsTheSetOfThatKindOrTheOwnAttributes)
 {
@@ -427,14 +466,15 @@ TEST_P(AttribFallback, FindsTheSetOfThatKindOrTheOwnAttributes)
     EXPECT_EQ(object->GetAttribs(GetParam().askedKind).Get("set"), std::to_string(GetParam().expectedSet));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, AttribFallback,
-    ::testing::Values(FallbackCase{"NodeAsNode", N, N, 0}, FallbackCase{"NodeAsEdge", N, E, 0},
-                      FallbackCase{"NodeAsSubgraph", N, S, 0}, FallbackCase{"NodeAsUnknown", N, 7, 0},
-                      FallbackCase{"EdgeAsNode", E, N, 0}, FallbackCase{"EdgeAsEdge", E, E, 0},
-                      FallbackCase{"SubgraphOwn", S, S, 0}, FallbackCase{"SubgraphNodeDefaults", S, N, 1},
-                      FallbackCase{"SubgraphEdgeDefaults", S, E, 2}, FallbackCase{"SubgraphUnknown", S, -3, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, AttribFallback,
+                         ::testing::Values(FallbackCase{"NodeAsNode", N, N, 0}, FallbackCase{"NodeAsEdge", N, E, 0},
+                                           FallbackCase{"NodeAsSubgraph", N, S, 0},
+                                           FallbackCase{"NodeAsUnknown", N, 7, 0}, FallbackCase{"EdgeAsNode", E, N, 0},
+                                           FallbackCase{"EdgeAsEdge", E, E, 0}, FallbackCase{"SubgraphOwn", S, S, 0},
+                                           FallbackCase{"SubgraphNodeDefaults", S, N, 1},
+                                           FallbackCase{"SubgraphEdgeDefaults", S, E, 2},
+                                           FallbackCase{"SubgraphUnknown", S, -3, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GraphModel, AddAttribSetAppendsAndTheFirstOfAKindWins)
 {
@@ -448,17 +488,22 @@ TEST(GraphModel, AddAttribSetAppendsAndTheFirstOfAKindWins)
     EXPECT_FALSE(node->GetAttribs().Has("x"));
 }
 
-struct RekeyCase {
+struct RekeyCase
+{
     const char* name;
-    std::vector<const char*> uids;  // "" for no attribute, per object in creation order
-    int nextIdBefore;               // identifiers handed out before RekeyIds
+    std::vector<const char*> uids; // "" for no attribute, per object in creation order
+    int nextIdBefore;              // identifiers handed out before RekeyIds
     std::vector<int> expectedIds;
-    std::vector<int> mapped;        // which object (index) each distinct id maps to
+    std::vector<int> mapped; // which object (index) each distinct id maps to
 };
 
-void PrintTo(const RekeyCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RekeyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class Rekey : public ::testing::TestWithParam<RekeyCase> {};
+class Rekey : public ::testing::TestWithParam<RekeyCase>
+{};
 
 TEST_P(Rekey, NumbersFromUidsOrTheNextId)
 {
@@ -471,12 +516,14 @@ TEST_P(Rekey, NumbersFromUidsOrTheNextId)
             objects[i]->GetAttribs()["_mfg_uid"] = GetParam().uids[i];
     graph.RekeyIds();
     std::vector<int> ids;
-    for (Object* object : objects) {
+    for (Object* object : objects)
+    {
         ids.push_back(graph.GetId(object));
         EXPECT_FALSE(object->GetAttribs().Has("_mfg_uid"));
     }
     EXPECT_EQ(ids, GetParam().expectedIds);
-    for (std::size_t i = 0; i < GetParam().mapped.size(); ++i) {
+    for (std::size_t i = 0; i < GetParam().mapped.size(); ++i)
+    {
         const int index = GetParam().mapped[i];
         EXPECT_EQ(graph.GetObject(ids[static_cast<std::size_t>(index)]), objects[static_cast<std::size_t>(index)]);
     }
@@ -503,7 +550,8 @@ TEST(GraphModel, RekeyLeavesNoUidAttributeBehind)
 }
 
 // A graph whose memory runs out whenever it makes a subgraph.
-class ExhaustedGraph : public Graph {
+class ExhaustedGraph : public Graph
+{
 public:
     Subgraph* CreateSubgraph(Object* parent) override
     {
@@ -592,5 +640,5 @@ TEST(GraphModel, CopyFromReproducesStructureAndAttributes)
     EXPECT_EQ(Edges(nodes[1]->GetInEdges()), edges);
 }
 
-}  // namespace
-}  // namespace mfg
+} // namespace
+} // namespace mfg

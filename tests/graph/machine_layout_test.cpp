@@ -7,8 +7,10 @@
 #include <sstream>
 #include <string>
 
-namespace mfg {
-namespace {
+namespace mfg
+{
+namespace
+{
 
 // data/machine20.xdot is what `dot -Txdot data/machine20.dot` printed: the
 // laid-out text of a 20-state machine as the machine describes itself.
@@ -43,7 +45,8 @@ TEST(MachineLayout, EveryStateAndTransitionOfALaidOutMachineGetsDrawn)
 
     ASSERT_EQ(graph.GetNodes().size(), 20u);
     std::set<std::string> names;
-    for (Node* node : graph.GetNodes()) {
+    for (Node* node : graph.GetNodes())
+    {
         const std::string name = node->GetAttribs().Get("_mfg_id");
         names.insert(name);
         EXPECT_EQ(node->GetParent(), root) << name;
@@ -55,11 +58,12 @@ TEST(MachineLayout, EveryStateAndTransitionOfALaidOutMachineGetsDrawn)
     EXPECT_EQ(names.size(), 20u);
 
     ASSERT_EQ(graph.GetEdges().size(), 29u);
-    for (Edge* edge : graph.GetEdges()) {
+    for (Edge* edge : graph.GetEdges())
+    {
         ASSERT_NE(edge->GetTail(), nullptr);
         ASSERT_NE(edge->GetHead(), nullptr);
-        const std::string name = edge->GetTail()->GetAttribs().Get("_mfg_id") + "->" +
-                                 edge->GetHead()->GetAttribs().Get("_mfg_id");
+        const std::string name =
+            edge->GetTail()->GetAttribs().Get("_mfg_id") + "->" + edge->GetHead()->GetAttribs().Get("_mfg_id");
         EXPECT_GT(Slot(edge, DRAW_SLOT_DRAW).GetCommandCount(), 0) << name << ": the spline";
         EXPECT_GT(Slot(edge, DRAW_SLOT_HEAD).GetCommandCount(), 0) << name << ": the arrowhead";
         EXPECT_EQ(Slot(edge, DRAW_SLOT_LABEL).GetCommandCount(), 1) << name << ": the label";
@@ -78,11 +82,12 @@ TEST(MachineLayout, ReadsTheSameStraightFromAFile)
     ASSERT_EQ(fromFile.GetNodes().size(), fromText.GetNodes().size());
     ASSERT_EQ(fromFile.GetEdges().size(), fromText.GetEdges().size());
     auto a = fromText.GetNodes().begin();
-    for (Node* node : fromFile.GetNodes()) {
+    for (Node* node : fromFile.GetNodes())
+    {
         EXPECT_EQ(node->GetAttribs().Get("_ldraw_"), (*a)->GetAttribs().Get("_ldraw_"));
         ++a;
     }
 }
 
-}  // namespace
-}  // namespace mfg
+} // namespace
+} // namespace mfg

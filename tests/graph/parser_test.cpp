@@ -12,12 +12,15 @@
 #include <utility>
 #include <vector>
 
-namespace mfg {
-namespace {
+namespace mfg
+{
+namespace
+{
 
-struct ReadResult {
+struct ReadResult
+{
     bool ok;
-    std::string errors;  // what the read wrote to standard error
+    std::string errors; // what the read wrote to standard error
 };
 
 ReadResult ReadText(DrawGraph& graph, const std::string& text)
@@ -105,21 +108,38 @@ TEST(GraphReader, GraphNamesMayBeNumeralsOrQuoted)
     EXPECT_EQ(graph.GetRoot()->GetAttribs().Get("_mfg_id"), "my graph");
 }
 
-struct AttribCase {
+struct AttribCase
+{
     const char* name;
-    const char* body;                  // the statements inside digraph { }
+    const char* body; // the statements inside digraph { }
     std::function<Object*(Graph&)> object;
-    std::optional<std::string> x;      // the attribute x on that object; nullopt: absent
+    std::optional<std::string> x; // the attribute x on that object; nullopt: absent
 };
 
-Object* NodeA(Graph& graph) { return FindNode(graph, "a"); }
-Object* FirstEdge(Graph& graph) { return graph.GetEdges().front(); }
-Object* Root(Graph& graph) { return graph.GetRoot(); }
-Object* SubgraphS(Graph& graph) { return FindSubgraph(graph, "s"); }
+Object* NodeA(Graph& graph)
+{
+    return FindNode(graph, "a");
+}
+Object* FirstEdge(Graph& graph)
+{
+    return graph.GetEdges().front();
+}
+Object* Root(Graph& graph)
+{
+    return graph.GetRoot();
+}
+Object* SubgraphS(Graph& graph)
+{
+    return FindSubgraph(graph, "s");
+}
 
-void PrintTo(const AttribCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const AttribCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class AttribPrecedence : public ::testing::TestWithParam<AttribCase> {};
+class AttribPrecedence : public ::testing::TestWithParam<AttribCase>
+{};
 
 TEST_P(AttribPrecedence, GivesTheObjectThisValue)
 {
@@ -128,46 +148,48 @@ TEST_P(AttribPrecedence, GivesTheObjectThisValue)
     ASSERT_TRUE(result.ok) << result.errors;
     Object* object = GetParam().object(graph);
     ASSERT_NE(object, nullptr);
-    if (GetParam().x) {
+    if (GetParam().x)
+    {
         EXPECT_EQ(object->GetAttribs().Get("x"), *GetParam().x);
         EXPECT_TRUE(object->GetAttribs().Has("x"));
-    } else {
+    }
+    else
+    {
         EXPECT_FALSE(object->GetAttribs().Has("x"));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, AttribPrecedence,
-    ::testing::Values(
-        AttribCase{"LaterListWins", "a [x=1][x=2]", NodeA, "2"},
-        AttribCase{"FirstInOneListWins", "a [x=1, x=2]", NodeA, "1"},
-        AttribCase{"CommasAreOptional", "a [x=1 x=2]", NodeA, "1"},
-        AttribCase{"ThreeLists", "a [x=1][x=2][x=3]", NodeA, "3"},
-        AttribCase{"EmptyLaterList", "a [x=1][]", NodeA, "1"},
-        AttribCase{"EmptyEarlierList", "a [][x=2]", NodeA, "2"},
-        AttribCase{"LaterStatementWins", "a [x=1]; a [x=2]", NodeA, "2"},
-        AttribCase{"QuotedValue", "a [x=\"1 2\"]", NodeA, "1 2"},
-        AttribCase{"NodeDefaultReachesLaterNode", "node [x=1]; a", NodeA, "1"},
-        AttribCase{"OwnListBeatsNodeDefault", "node [x=1]; a [x=2]", NodeA, "2"},
-        AttribCase{"NodeDefaultMissesEarlierNode", "a; node [x=1]; a", NodeA, std::nullopt},
-        AttribCase{"LaterDefaultMissesNodeMetAgain", "node [x=1]; a; node [x=2]; a", NodeA, "1"},
-        AttribCase{"NodeDefaultsReachEdgeEnds", "node [x=1]; b -> a", NodeA, "1"},
-        AttribCase{"EmptyDefaultsChangeNothing", "node []; a", NodeA, std::nullopt},
-        AttribCase{"EdgeDefault", "edge [x=1]; a -> b", FirstEdge, "1"},
-        AttribCase{"EdgeListBeatsDefault", "edge [x=1]; a -> b [x=2]", FirstEdge, "2"},
-        AttribCase{"EdgeLaterListWins", "a -> b [x=1][x=2]", FirstEdge, "2"},
-        AttribCase{"EdgeFirstInListWins", "a -> b [x=1, x=2]", FirstEdge, "1"},
-        AttribCase{"EdgeDefaultAfterwardsMisses", "a -> b; edge [x=1]", FirstEdge, std::nullopt},
-        AttribCase{"NodeListDoesNotReachEdges", "a -> b [y=1]; node [x=1]", FirstEdge, std::nullopt},
-        AttribCase{"GraphAttrStatement", "graph [x=1]", Root, "1"},
-        AttribCase{"GraphAssignment", "x=1; x=2", Root, "2"},
-        AttribCase{"GraphAttrsStayOffNodes", "graph [x=1]; a", NodeA, std::nullopt},
-        AttribCase{"SubgraphInheritsGraphAttrs", "x=1; subgraph s { a }", SubgraphS, "1"},
-        AttribCase{"SubgraphOwnAssignment", "x=1; subgraph s { x=2 }", SubgraphS, "2"},
-        AttribCase{"SubgraphAssignmentStaysInside", "subgraph s { x=2 }", Root, std::nullopt},
-        AttribCase{"SubgraphInheritsNodeDefaults", "node [x=1]; subgraph s { a }", NodeA, "1"},
-        AttribCase{"SubgraphDefaultsStayInside", "subgraph s { node [x=1] } a", NodeA, std::nullopt},
-        AttribCase{"SubgraphEdgeDefaults", "subgraph s { edge [x=1]; a -> b }", FirstEdge, "1"}),
+    ::testing::Values(AttribCase{"LaterListWins", "a [x=1][x=2]", NodeA, "2"},
+                      AttribCase{"FirstInOneListWins", "a [x=1, x=2]", NodeA, "1"},
+                      AttribCase{"CommasAreOptional", "a [x=1 x=2]", NodeA, "1"},
+                      AttribCase{"ThreeLists", "a [x=1][x=2][x=3]", NodeA, "3"},
+                      AttribCase{"EmptyLaterList", "a [x=1][]", NodeA, "1"},
+                      AttribCase{"EmptyEarlierList", "a [][x=2]", NodeA, "2"},
+                      AttribCase{"LaterStatementWins", "a [x=1]; a [x=2]", NodeA, "2"},
+                      AttribCase{"QuotedValue", "a [x=\"1 2\"]", NodeA, "1 2"},
+                      AttribCase{"NodeDefaultReachesLaterNode", "node [x=1]; a", NodeA, "1"},
+                      AttribCase{"OwnListBeatsNodeDefault", "node [x=1]; a [x=2]", NodeA, "2"},
+                      AttribCase{"NodeDefaultMissesEarlierNode", "a; node [x=1]; a", NodeA, std::nullopt},
+                      AttribCase{"LaterDefaultMissesNodeMetAgain", "node [x=1]; a; node [x=2]; a", NodeA, "1"},
+                      AttribCase{"NodeDefaultsReachEdgeEnds", "node [x=1]; b -> a", NodeA, "1"},
+                      AttribCase{"EmptyDefaultsChangeNothing", "node []; a", NodeA, std::nullopt},
+                      AttribCase{"EdgeDefault", "edge [x=1]; a -> b", FirstEdge, "1"},
+                      AttribCase{"EdgeListBeatsDefault", "edge [x=1]; a -> b [x=2]", FirstEdge, "2"},
+                      AttribCase{"EdgeLaterListWins", "a -> b [x=1][x=2]", FirstEdge, "2"},
+                      AttribCase{"EdgeFirstInListWins", "a -> b [x=1, x=2]", FirstEdge, "1"},
+                      AttribCase{"EdgeDefaultAfterwardsMisses", "a -> b; edge [x=1]", FirstEdge, std::nullopt},
+                      AttribCase{"NodeListDoesNotReachEdges", "a -> b [y=1]; node [x=1]", FirstEdge, std::nullopt},
+                      AttribCase{"GraphAttrStatement", "graph [x=1]", Root, "1"},
+                      AttribCase{"GraphAssignment", "x=1; x=2", Root, "2"},
+                      AttribCase{"GraphAttrsStayOffNodes", "graph [x=1]; a", NodeA, std::nullopt},
+                      AttribCase{"SubgraphInheritsGraphAttrs", "x=1; subgraph s { a }", SubgraphS, "1"},
+                      AttribCase{"SubgraphOwnAssignment", "x=1; subgraph s { x=2 }", SubgraphS, "2"},
+                      AttribCase{"SubgraphAssignmentStaysInside", "subgraph s { x=2 }", Root, std::nullopt},
+                      AttribCase{"SubgraphInheritsNodeDefaults", "node [x=1]; subgraph s { a }", NodeA, "1"},
+                      AttribCase{"SubgraphDefaultsStayInside", "subgraph s { node [x=1] } a", NodeA, std::nullopt},
+                      AttribCase{"SubgraphEdgeDefaults", "subgraph s { edge [x=1]; a -> b }", FirstEdge, "1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GraphReader, NodeAttributesArePooledTextsCopied)
@@ -180,16 +202,21 @@ TEST(GraphReader, NodeAttributesArePooledTextsCopied)
     EXPECT_EQ(a.Get("_mfg_id"), "a");
 }
 
-struct PortCase {
+struct PortCase
+{
     const char* name;
     const char* edge;
     std::optional<std::string> tailPort;
     std::optional<std::string> headPort;
 };
 
-void PrintTo(const PortCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PortCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class Ports : public ::testing::TestWithParam<PortCase> {};
+class Ports : public ::testing::TestWithParam<PortCase>
+{};
 
 TEST_P(Ports, AreRecordedOnTheEdge)
 {
@@ -204,24 +231,29 @@ TEST_P(Ports, AreRecordedOnTheEdge)
     EXPECT_EQ(graph.GetNodes().size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ends, Ports,
-    ::testing::Values(PortCase{"Both", "a:p1 -> b:p2", "p1", "p2"}, PortCase{"None", "a -> b", std::nullopt, std::nullopt},
-                      PortCase{"TailOnly", "a:p1 -> b", "p1", std::nullopt},
-                      PortCase{"HeadOnly", "a -> b:p2", std::nullopt, "p2"},
-                      PortCase{"QuotedAndNumeral", "a:\"n w\" -> b:3", "n w", "3"},
-                      PortCase{"PortIsNotPartOfTheName", "a:p -> b; a -> b", "p", std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ends, Ports,
+                         ::testing::Values(PortCase{"Both", "a:p1 -> b:p2", "p1", "p2"},
+                                           PortCase{"None", "a -> b", std::nullopt, std::nullopt},
+                                           PortCase{"TailOnly", "a:p1 -> b", "p1", std::nullopt},
+                                           PortCase{"HeadOnly", "a -> b:p2", std::nullopt, "p2"},
+                                           PortCase{"QuotedAndNumeral", "a:\"n w\" -> b:3", "n w", "3"},
+                                           PortCase{"PortIsNotPartOfTheName", "a:p -> b; a -> b", "p", std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-struct EdgeCase {
+struct EdgeCase
+{
     const char* name;
     const char* body;
     std::vector<std::string> edges;
 };
 
-void PrintTo(const EdgeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EdgeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class EdgeChains : public ::testing::TestWithParam<EdgeCase> {};
+class EdgeChains : public ::testing::TestWithParam<EdgeCase>
+{};
 
 TEST_P(EdgeChains, MakeTheseEdgesInOrder)
 {
@@ -233,20 +265,19 @@ TEST_P(EdgeChains, MakeTheseEdgesInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, EdgeChains,
-    ::testing::Values(
-        EdgeCase{"Chain", "a -> b -> c", {"a>b", "b>c"}},
-        EdgeCase{"UndirectedOperatorGoesLeftToRight", "b -- a", {"b>a"}},
-        EdgeCase{"SelfLoop", "a -> a", {"a>a"}},
-        EdgeCase{"TwoStatementsTwoEdges", "a -> b; a -> b", {"a>b", "a>b"}},
-        EdgeCase{"SetToNode", "{a b} -> c", {"a>c", "b>c"}},
-        EdgeCase{"NodeToSet", "a -> {b c}", {"a>b", "a>c"}},
-        EdgeCase{"SetToSet", "{a b} -> {c d}", {"a>c", "a>d", "b>c", "b>d"}},
-        EdgeCase{"SetOrderIsFirstMention", "{b a b} -> c", {"b>c", "a>c"}},
-        EdgeCase{"NamedSubgraphEnd", "subgraph s { a } -> b", {"a>b"}},
-        EdgeCase{"NestedSubgraphNodesCountOutside", "{ {a} b } -> c", {"a>c", "b>c"}},
-        EdgeCase{"EdgesInsideASubgraphEndCountToo", "{ a -> b } -> c", {"a>b", "a>c", "b>c"}},
-        EdgeCase{"ChainThroughSet", "a -> {b c} -> d", {"a>b", "a>c", "b>d", "c>d"}},
-        EdgeCase{"EmptySetMakesNoEdges", "a -> {} -> b", {}}),
+    ::testing::Values(EdgeCase{"Chain", "a -> b -> c", {"a>b", "b>c"}},
+                      EdgeCase{"UndirectedOperatorGoesLeftToRight", "b -- a", {"b>a"}},
+                      EdgeCase{"SelfLoop", "a -> a", {"a>a"}},
+                      EdgeCase{"TwoStatementsTwoEdges", "a -> b; a -> b", {"a>b", "a>b"}},
+                      EdgeCase{"SetToNode", "{a b} -> c", {"a>c", "b>c"}},
+                      EdgeCase{"NodeToSet", "a -> {b c}", {"a>b", "a>c"}},
+                      EdgeCase{"SetToSet", "{a b} -> {c d}", {"a>c", "a>d", "b>c", "b>d"}},
+                      EdgeCase{"SetOrderIsFirstMention", "{b a b} -> c", {"b>c", "a>c"}},
+                      EdgeCase{"NamedSubgraphEnd", "subgraph s { a } -> b", {"a>b"}},
+                      EdgeCase{"NestedSubgraphNodesCountOutside", "{ {a} b } -> c", {"a>c", "b>c"}},
+                      EdgeCase{"EdgesInsideASubgraphEndCountToo", "{ a -> b } -> c", {"a>b", "a>c", "b>c"}},
+                      EdgeCase{"ChainThroughSet", "a -> {b c} -> d", {"a>b", "a>c", "b>d", "c>d"}},
+                      EdgeCase{"EmptySetMakesNoEdges", "a -> {} -> b", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GraphReader, EdgeToAnAnonymousBlockMakesASubgraph)
@@ -298,7 +329,8 @@ TEST(GraphReader, ASubgraphStartsWithItsParentsAttributesAtThatMoment)
 {
     DrawGraph graph;
     ASSERT_TRUE(ReadText(graph, "digraph { bb=\"0,0,1,1\"; node [shape=box]; edge [color=red];"
-                                " subgraph s { a -> b } color=blue }").ok);
+                                " subgraph s { a -> b } color=blue }")
+                    .ok);
     Subgraph* s = FindSubgraph(graph, "s");
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->GetAttribs().Get("bb"), "0,0,1,1");
@@ -351,7 +383,8 @@ TEST(GraphReader, BuildsTheDrawingCommands)
 {
     DrawGraph graph;
     ASSERT_TRUE(ReadText(graph, "digraph { _draw_=\"P 3 0 0 10 0 5 8\"; subgraph s { a [_draw_=\"e 27 18 27 18\"] }"
-                                " a -> b [_draw_=\"B 4 0 0 1 1 2 2 3 3\", _hdraw_=\"P 3 0 0 1 1 2 0\"] }").ok);
+                                " a -> b [_draw_=\"B 4 0 0 1 1 2 2 3 3\", _hdraw_=\"P 3 0 0 1 1 2 0\"] }")
+                    .ok);
     auto& root = dynamic_cast<DrawSubgraph&>(*graph.GetRoot());
     EXPECT_EQ(root.GetDrawInfo(DRAW_SLOT_DRAW).GetCommandCount(), 1);
     auto& a = dynamic_cast<DrawNode&>(*FindNode(graph, "a"));
@@ -363,16 +396,21 @@ TEST(GraphReader, BuildsTheDrawingCommands)
     EXPECT_EQ(edge.GetDrawInfo(DRAW_SLOT_TAIL).GetCommandCount(), 0);
 }
 
-struct ErrorCase {
+struct ErrorCase
+{
     const char* name;
     std::string text;
     std::string errors;
     std::vector<std::string> nodesKept;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ErrorCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class ParseErrors : public ::testing::TestWithParam<ErrorCase> {};
+class ParseErrors : public ::testing::TestWithParam<ErrorCase>
+{};
 
 TEST_P(ParseErrors, ReportOnceWithTheLineAndKeepWhatWasRead)
 {
@@ -394,7 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Empty", "", "parse error near line 1\n", {}},
         ErrorCase{"OnlyBlanks", "\n\n", "parse error near line 3\n", {}},
         ErrorCase{"SemicolonAfterTheGraph", "digraph G { a -> b };", "parse error near line 1\n", {"a", "b"}},
-        ErrorCase{"MachineTextEndsWithSemicolon", "digraph M {\n\ta;\n\tb;\n};\n", "parse error near line 4\n", {"a", "b"}},
+        ErrorCase{
+            "MachineTextEndsWithSemicolon", "digraph M {\n\ta;\n\tb;\n};\n", "parse error near line 4\n", {"a", "b"}},
         ErrorCase{"SecondGraph", "graph { a } graph { b }", "parse error near line 1\n", {"a"}},
         ErrorCase{"HtmlLabel", "digraph {\n a [label=<b>]\n}", "parse error near line 2\n", {"a"}},
         ErrorCase{"AttrStatementNeedsBrackets", "digraph { node; a }", "parse error near line 1\n", {}},
@@ -412,7 +451,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"LoneCarriageReturn", "digraph { a\r b }", "parse error near line 1\n", {"a"}},
         ErrorCase{"UnclosedSubgraphInsideEdge", "digraph { a -> { b ", "parse error near line 1\n", {"a", "b"}},
         // Lists, node sets and chains still being built when the text fails.
-        ErrorCase{"UnclosedAttributeListOfAnEdge", "digraph { a -> b -> c [x=1, y=2 z=3", "parse error near line 1\n", {"a", "b", "c"}},
+        ErrorCase{"UnclosedAttributeListOfAnEdge",
+                  "digraph { a -> b -> c [x=1, y=2 z=3",
+                  "parse error near line 1\n",
+                  {"a", "b", "c"}},
         ErrorCase{"UnclosedSecondAttributeList", "digraph { a [x=1][y=2", "parse error near line 1\n", {"a"}},
         ErrorCase{"BrokenChainAfterSets", "digraph { {a b} -> {c} -> }", "parse error near line 1\n", {"a", "b", "c"}},
         ErrorCase{"BrokenPortInChain", "digraph { {a} -> b:", "parse error near line 1\n", {"a"}}),
@@ -467,5 +509,5 @@ TEST(GraphReader, LongMessagesAreCutTo99Characters)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "parse error near line 1\n");
 }
 
-}  // namespace
-}  // namespace mfg
+} // namespace
+} // namespace mfg

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
-namespace mfg {
-namespace {
+namespace mfg
+{
+namespace
+{
 
-struct Scanned {
+struct Scanned
+{
     int code;
-    std::string value;  // the token value after this token, for value tokens
+    std::string value; // the token value after this token, for value tokens
     bool operator==(const Scanned&) const = default;
 };
 
@@ -21,7 +24,8 @@ std::ostream& operator<<(std::ostream& out, const Scanned& token)
     return out << "{" << token.code << ", \"" << token.value << "\"}";
 }
 
-struct ScanResult {
+struct ScanResult
+{
     std::vector<Scanned> tokens;
     int lines;
     std::string echoed;
@@ -33,7 +37,8 @@ ScanResult Scan(const std::string& text)
     std::ostringstream out;
     MfgLexer scanner(&in, &out);
     ScanResult result;
-    for (int code = scanner.yylex(); code != TOKEN_END; code = scanner.yylex()) {
+    for (int code = scanner.yylex(); code != TOKEN_END; code = scanner.yylex())
+    {
         const bool hasValue = code == TOKEN_ID || code == TOKEN_NUMBER || code == TOKEN_QSTRING;
         result.tokens.push_back({code, hasValue ? scanner.GetTokenValue() : ""});
     }
@@ -47,16 +52,21 @@ constexpr int SUB = TOKEN_SUBGRAPH, STRICT = TOKEN_STRICT, DIGRAPH = TOKEN_DIGRA
               NODE = TOKEN_NODE, EDGE = TOKEN_EDGE, OP = TOKEN_EDGEOP, ID = TOKEN_ID, NUM = TOKEN_NUMBER,
               STR = TOKEN_QSTRING;
 
-struct ScanCase {
+struct ScanCase
+{
     const char* name;
     std::string text;
     std::vector<Scanned> tokens;
     int lines;
 };
 
-void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ScanCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-class Scanner : public ::testing::TestWithParam<ScanCase> {};
+class Scanner : public ::testing::TestWithParam<ScanCase>
+{};
 
 TEST_P(Scanner, GivesTheseTokensAndLineCount)
 {
@@ -68,53 +78,63 @@ TEST_P(Scanner, GivesTheseTokensAndLineCount)
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Scanner,
-    ::testing::Values(
-        ScanCase{"Empty", "", {}, 1},
-        ScanCase{"LineFeedsCount", "\n\n\n", {}, 4},
-        ScanCase{"CarriageReturnLineFeedCountsOnce", "a\r\nb", {{ID, "a"}, {ID, "b"}}, 2},
-        ScanCase{"LoneCarriageReturnIsACharacter", "\r", {{'\r', ""}}, 1},
-        ScanCase{"FormFeedAndVerticalTabAreCharacters", "\f\v", {{'\f', ""}, {'\v', ""}}, 1},
-        ScanCase{"BlanksAndTabsSkipped", " \t a \t", {{ID, "a"}}, 1},
-        ScanCase{"BlockCommentOverALine", "/* one\n two */graph", {{GRAPH, ""}}, 2},
-        ScanCase{"BlockCommentWithStars", "/*** a * b **/x", {{ID, "x"}}, 1},
-        ScanCase{"BlockCommentStarBeforeLineFeed", "/* a *\n*/x", {{ID, "x"}}, 2},
-        ScanCase{"UnfinishedBlockCommentEndsTheText", "a /* b\n", {{ID, "a"}}, 2},
-        ScanCase{"SlashComment", "a // b -> c\nd", {{ID, "a"}, {ID, "d"}}, 2},
-        ScanCase{"HashCommentAnywhere", "a # b\n# c\nd", {{ID, "a"}, {ID, "d"}}, 3},
-        ScanCase{"Keywords", "strict digraph graph node edge subgraph",
-                 {{STRICT, ""}, {DIGRAPH, ""}, {GRAPH, ""}, {NODE, ""}, {EDGE, ""}, {SUB, ""}}, 1},
-        ScanCase{"KeywordsOnlyLowerCaseWholeWords", "nodes Graph edge1 STRICT _node",
-                 {{ID, "nodes"}, {ID, "Graph"}, {ID, "edge1"}, {ID, "STRICT"}, {ID, "_node"}}, 1},
-        ScanCase{"DirectedEdge", "a->b", {{ID, "a"}, {OP, ""}, {ID, "b"}}, 1},
-        ScanCase{"UndirectedEdgeSameCode", "a--b", {{ID, "a"}, {OP, ""}, {ID, "b"}}, 1},
-        ScanCase{"IdentifierWithHighBytes", "\xC3\xA9t\xC3\xA9_2", {{ID, "\xC3\xA9t\xC3\xA9_2"}}, 1},
-        ScanCase{"Numerals", "-1.5 .5 7. 42 -.25 -3", {{NUM, "-1.5"}, {NUM, ".5"}, {NUM, "7."}, {NUM, "42"}, {NUM, "-.25"}, {NUM, "-3"}}, 1},
-        ScanCase{"NumeralThenNumeral", "1.2.3", {{NUM, "1.2"}, {NUM, ".3"}}, 1},
-        ScanCase{"NumeralThenIdentifier", "12abc", {{NUM, "12"}, {ID, "abc"}}, 1},
-        ScanCase{"MinusBeforeLetterIsACharacter", "-a", {{'-', ""}, {ID, "a"}}, 1},
-        ScanCase{"LoneMinusAndDot", "- .", {{'-', ""}, {'.', ""}}, 1},
-        ScanCase{"Punctuation", "{}[]=:,;", {{'{', ""}, {'}', ""}, {'[', ""}, {']', ""}, {'=', ""}, {':', ""}, {',', ""}, {';', ""}}, 1},
-        ScanCase{"OtherCharacters", "<@>", {{'<', ""}, {'@', ""}, {'>', ""}}, 1},
-        ScanCase{"NulIsNeverTheEnd", std::string("a\0b", 3), {{ID, "a"}, {TOKEN_UNDEFINED, ""}, {ID, "b"}}, 1},
-        ScanCase{"QuotedString", "\"a b\"", {{STR, "a b"}}, 1},
-        ScanCase{"EmptyQuotedString", "\"\"", {{STR, ""}}, 1},
-        ScanCase{"EscapedQuoteKept", "\"x\\\"y\"", {{STR, "x\\\"y"}}, 1},
-        ScanCase{"LineBreakEscapeKept", "\"a\\nb\\\\\"", {{STR, "a\\nb\\\\"}}, 1},
-        ScanCase{"KeywordsInsideStrings", "\"graph -> node\"", {{STR, "graph -> node"}}, 1},
-        ScanCase{"LineContinuationJoins", "\"ab\\\ncd\"", {{STR, "abcd"}}, 2},
-        ScanCase{"CrLfContinuationJoins", "\"ab\\\r\ncd\"", {{STR, "abcd"}}, 2},
-        ScanCase{"LineFeedInsideLongerRunKeptUncounted", "\"a\nb\"", {{STR, "a\nb"}}, 1},
-        ScanCase{"LoneLineFeedBeforeQuoteCountedAndDropped", "\"a\\\\\n\"", {{STR, "a\\\\"}}, 2},
-        ScanCase{"LineFeedRunStartingTheStringBeforeQuote", "\"\n\"", {{STR, ""}}, 2},
-        ScanCase{"UnterminatedStringIsLost", "a \"bc", {{ID, "a"}}, 1}),
+    ::testing::Values(ScanCase{"Empty", "", {}, 1}, ScanCase{"LineFeedsCount", "\n\n\n", {}, 4},
+                      ScanCase{"CarriageReturnLineFeedCountsOnce", "a\r\nb", {{ID, "a"}, {ID, "b"}}, 2},
+                      ScanCase{"LoneCarriageReturnIsACharacter", "\r", {{'\r', ""}}, 1},
+                      ScanCase{"FormFeedAndVerticalTabAreCharacters", "\f\v", {{'\f', ""}, {'\v', ""}}, 1},
+                      ScanCase{"BlanksAndTabsSkipped", " \t a \t", {{ID, "a"}}, 1},
+                      ScanCase{"BlockCommentOverALine", "/* one\n two */graph", {{GRAPH, ""}}, 2},
+                      ScanCase{"BlockCommentWithStars", "/*** a * b **/x", {{ID, "x"}}, 1},
+                      ScanCase{"BlockCommentStarBeforeLineFeed", "/* a *\n*/x", {{ID, "x"}}, 2},
+                      ScanCase{"UnfinishedBlockCommentEndsTheText", "a /* b\n", {{ID, "a"}}, 2},
+                      ScanCase{"SlashComment", "a // b -> c\nd", {{ID, "a"}, {ID, "d"}}, 2},
+                      ScanCase{"HashCommentAnywhere", "a # b\n# c\nd", {{ID, "a"}, {ID, "d"}}, 3},
+                      ScanCase{"Keywords",
+                               "strict digraph graph node edge subgraph",
+                               {{STRICT, ""}, {DIGRAPH, ""}, {GRAPH, ""}, {NODE, ""}, {EDGE, ""}, {SUB, ""}},
+                               1},
+                      ScanCase{"KeywordsOnlyLowerCaseWholeWords",
+                               "nodes Graph edge1 STRICT _node",
+                               {{ID, "nodes"}, {ID, "Graph"}, {ID, "edge1"}, {ID, "STRICT"}, {ID, "_node"}},
+                               1},
+                      ScanCase{"DirectedEdge", "a->b", {{ID, "a"}, {OP, ""}, {ID, "b"}}, 1},
+                      ScanCase{"UndirectedEdgeSameCode", "a--b", {{ID, "a"}, {OP, ""}, {ID, "b"}}, 1},
+                      ScanCase{"IdentifierWithHighBytes", "\xC3\xA9t\xC3\xA9_2", {{ID, "\xC3\xA9t\xC3\xA9_2"}}, 1},
+                      ScanCase{"Numerals",
+                               "-1.5 .5 7. 42 -.25 -3",
+                               {{NUM, "-1.5"}, {NUM, ".5"}, {NUM, "7."}, {NUM, "42"}, {NUM, "-.25"}, {NUM, "-3"}},
+                               1},
+                      ScanCase{"NumeralThenNumeral", "1.2.3", {{NUM, "1.2"}, {NUM, ".3"}}, 1},
+                      ScanCase{"NumeralThenIdentifier", "12abc", {{NUM, "12"}, {ID, "abc"}}, 1},
+                      ScanCase{"MinusBeforeLetterIsACharacter", "-a", {{'-', ""}, {ID, "a"}}, 1},
+                      ScanCase{"LoneMinusAndDot", "- .", {{'-', ""}, {'.', ""}}, 1},
+                      ScanCase{"Punctuation",
+                               "{}[]=:,;",
+                               {{'{', ""}, {'}', ""}, {'[', ""}, {']', ""}, {'=', ""}, {':', ""}, {',', ""}, {';', ""}},
+                               1},
+                      ScanCase{"OtherCharacters", "<@>", {{'<', ""}, {'@', ""}, {'>', ""}}, 1},
+                      ScanCase{
+                          "NulIsNeverTheEnd", std::string("a\0b", 3), {{ID, "a"}, {TOKEN_UNDEFINED, ""}, {ID, "b"}}, 1},
+                      ScanCase{"QuotedString", "\"a b\"", {{STR, "a b"}}, 1},
+                      ScanCase{"EmptyQuotedString", "\"\"", {{STR, ""}}, 1},
+                      ScanCase{"EscapedQuoteKept", "\"x\\\"y\"", {{STR, "x\\\"y"}}, 1},
+                      ScanCase{"LineBreakEscapeKept", "\"a\\nb\\\\\"", {{STR, "a\\nb\\\\"}}, 1},
+                      ScanCase{"KeywordsInsideStrings", "\"graph -> node\"", {{STR, "graph -> node"}}, 1},
+                      ScanCase{"LineContinuationJoins", "\"ab\\\ncd\"", {{STR, "abcd"}}, 2},
+                      ScanCase{"CrLfContinuationJoins", "\"ab\\\r\ncd\"", {{STR, "abcd"}}, 2},
+                      ScanCase{"LineFeedInsideLongerRunKeptUncounted", "\"a\nb\"", {{STR, "a\nb"}}, 1},
+                      ScanCase{"LoneLineFeedBeforeQuoteCountedAndDropped", "\"a\\\\\n\"", {{STR, "a\\\\"}}, 2},
+                      ScanCase{"LineFeedRunStartingTheStringBeforeQuote", "\"\n\"", {{STR, ""}}, 2},
+                      ScanCase{"UnterminatedStringIsLost", "a \"bc", {{ID, "a"}}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Scanner, TokenCodesAreThePublishedNumbers)
 {
     const std::pair<const char*, int> expected[] = {
-        {"subgraph", 258}, {"strict", 259}, {"digraph", 260}, {"graph", 261}, {"node", 262}, {"edge", 263},
-        {"->", 264},       {"--", 264},     {"a", 265},       {"1", 266},     {"\"a\"", 267}, {"{", 123}, {"", 0}};
-    for (const auto& [text, code] : expected) {
+        {"subgraph", 258}, {"strict", 259}, {"digraph", 260}, {"graph", 261}, {"node", 262}, {"edge", 263}, {"->", 264},
+        {"--", 264},       {"a", 265},      {"1", 266},       {"\"a\"", 267}, {"{", 123},    {"", 0}};
+    for (const auto& [text, code] : expected)
+    {
         std::istringstream in(text);
         MfgLexer scanner(&in, nullptr);
         EXPECT_EQ(scanner.yylex(), code) << text;
@@ -152,7 +172,8 @@ TEST(Scanner, OtherTokensLeaveTheValueUnchanged)
     EXPECT_EQ(scanner.GetTokenValue(), nullptr);
     EXPECT_EQ(scanner.yylex(), TOKEN_ID);
     const char* a = scanner.GetTokenValue();
-    for (int expected : {int{TOKEN_EDGEOP}, int{'{'}, int{';'}, int{TOKEN_GRAPH}, int{TOKEN_END}}) {
+    for (int expected : {int{TOKEN_EDGEOP}, int{'{'}, int{';'}, int{TOKEN_GRAPH}, int{TOKEN_END}})
+    {
         EXPECT_EQ(scanner.yylex(), expected);
         EXPECT_EQ(scanner.GetTokenValue(), a);
     }
@@ -188,16 +209,19 @@ TEST(Scanner, FailingInputIsAnErrorAfterTheTextReadBeforeIt)
     std::istream in(&buffer);
     MfgLexer scanner(&in, nullptr);
     std::vector<std::string> values;
-    try {
+    try
+    {
         while (scanner.yylex() != TOKEN_END)
             values.push_back(scanner.GetTokenValue());
         FAIL() << "no error";
-    } catch (const ScannerError& error) {
+    }
+    catch (const ScannerError& error)
+    {
         EXPECT_STREQ(error.what(), "input in flex scanner failed");
     }
     EXPECT_EQ(values, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(scanner.GetLineNumber(), 2);
 }
 
-}  // namespace
-}  // namespace mfg
+} // namespace
+} // namespace mfg

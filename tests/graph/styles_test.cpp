@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
-namespace mfg {
-namespace {
+namespace mfg
+{
+namespace
+{
 
 constexpr ColorValue kBlack = MakeColor(0, 0, 0);
 constexpr ColorValue kWhite = MakeColor(255, 255, 255);
@@ -22,13 +24,16 @@ constexpr ColorValue kRed = MakeColor(255, 0, 0);
 constexpr ColorValue kBlue = MakeColor(0, 0, 255);
 constexpr ColorValue kLightGrey = MakeColor(211, 211, 211);
 
-AttribList Attribs(std::initializer_list<std::pair<const char*, const char*>> entries) {
+AttribList Attribs(std::initializer_list<std::pair<const char*, const char*>> entries)
+{
     AttribList list;
-    for (const auto& [name, value] : entries) list[name] = value;
+    for (const auto& [name, value] : entries)
+        list[name] = value;
     return list;
 }
 
-TEST(DrawStyle, ANewSlotHasTheDefaults) {
+TEST(DrawStyle, ANewSlotHasTheDefaults)
+{
     const DrawInfo info(nullptr, OBJECT_KIND_EDGE, 0);
     const DrawStyle& style = info.GetStyle();
     EXPECT_EQ(style.penColor, kBlack);
@@ -43,14 +48,17 @@ TEST(DrawStyle, ANewSlotHasTheDefaults) {
     EXPECT_EQ(style.fontStyle, FONT_STYLE_REGULAR);
 }
 
-TEST(DrawStyle, WithoutAttributesTheFillIsSolidBlackExceptForNodes) {
+TEST(DrawStyle, WithoutAttributesTheFillIsSolidBlackExceptForNodes)
+{
     const AttribList none;
-    struct Row {
+    struct Row
+    {
         int ownerKind;
         ColorValue fill;
     };
-    for (const Row row : {Row{OBJECT_KIND_NODE, kLightGrey}, Row{OBJECT_KIND_EDGE, kBlack},
-                          Row{OBJECT_KIND_SUBGRAPH, kBlack}}) {
+    for (const Row row :
+         {Row{OBJECT_KIND_NODE, kLightGrey}, Row{OBJECT_KIND_EDGE, kBlack}, Row{OBJECT_KIND_SUBGRAPH, kBlack}})
+    {
         SCOPED_TRACE(row.ownerKind);
         const DrawStyle style = StyleFromAttribs(none, "_draw_", row.ownerKind);
         EXPECT_EQ(style.fillColor, row.fill);
@@ -60,8 +68,10 @@ TEST(DrawStyle, WithoutAttributesTheFillIsSolidBlackExceptForNodes) {
     }
 }
 
-TEST(DrawStyle, ColoursOfPenFillAndFont) {
-    struct Row {
+TEST(DrawStyle, ColoursOfPenFillAndFont)
+{
+    struct Row
+    {
         const char* name;
         AttribList attribs;
         int ownerKind;
@@ -76,7 +86,8 @@ TEST(DrawStyle, ColoursOfPenFillAndFont) {
         {"empty colour is black", Attribs({{"color", ""}}), OBJECT_KIND_NODE, kBlack, kBlack, kBlack},
         {"font colour", Attribs({{"fontcolor", "blue"}}), OBJECT_KIND_EDGE, kBlack, kBlack, kBlue},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         SCOPED_TRACE(row.name);
         const DrawStyle style = StyleFromAttribs(row.attribs, "_draw_", row.ownerKind);
         EXPECT_EQ(style.penColor, row.pen);
@@ -85,8 +96,10 @@ TEST(DrawStyle, ColoursOfPenFillAndFont) {
     }
 }
 
-TEST(DrawStyle, PenFromStyleWordsAndTheDrawersOwnAttributes) {
-    struct Row {
+TEST(DrawStyle, PenFromStyleWordsAndTheDrawersOwnAttributes)
+{
+    struct Row
+    {
         AttribList attribs;
         int penStyle;
         int penWidth;
@@ -107,9 +120,11 @@ TEST(DrawStyle, PenFromStyleWordsAndTheDrawersOwnAttributes) {
         {Attribs({{"_mfg_penwidth", " 7px"}}), PEN_STYLE_SOLID, 7},
         {Attribs({{"_mfg_penwidth", "99999999999"}}), PEN_STYLE_SOLID, INT_MAX},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         std::string trace;
-        for (const auto& [name, value] : row.attribs) trace += name + "=" + value + " ";
+        for (const auto& [name, value] : row.attribs)
+            trace += name + "=" + value + " ";
         SCOPED_TRACE(trace);
         const DrawStyle style = StyleFromAttribs(row.attribs, "_draw_", OBJECT_KIND_EDGE);
         EXPECT_EQ(style.penStyle, row.penStyle);
@@ -117,7 +132,8 @@ TEST(DrawStyle, PenFromStyleWordsAndTheDrawersOwnAttributes) {
     }
 }
 
-TEST(DrawStyle, FillStyleIsSolidUnlessTheDrawerIsToldOtherwise) {
+TEST(DrawStyle, FillStyleIsSolidUnlessTheDrawerIsToldOtherwise)
+{
     EXPECT_EQ(StyleFromAttribs(Attribs({}), "_draw_", OBJECT_KIND_NODE).fillStyle, FILL_STYLE_SOLID);
     EXPECT_EQ(StyleFromAttribs(Attribs({{"_mfg_fillstyle", "FILL_STYLE_CROSS"}}), "_draw_", OBJECT_KIND_NODE).fillStyle,
               FILL_STYLE_CROSS);
@@ -125,8 +141,10 @@ TEST(DrawStyle, FillStyleIsSolidUnlessTheDrawerIsToldOtherwise) {
               FILL_STYLE_CLEAR);
 }
 
-TEST(DrawStyle, EndLabelsHaveTheirOwnFontAttributesAndSize) {
-    struct Row {
+TEST(DrawStyle, EndLabelsHaveTheirOwnFontAttributesAndSize)
+{
+    struct Row
+    {
         const char* slotAttribute;
         AttribList attribs;
         int size;
@@ -158,7 +176,8 @@ TEST(DrawStyle, EndLabelsHaveTheirOwnFontAttributesAndSize) {
         {"_ldraw_", Attribs({{"_mfg_fontfamily", "swiss"}, {"_mfg_fontstyle", "bold"}}), 14, "", kBlack,
          FONT_FAMILY_ROMAN, FONT_STYLE_REGULAR},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         SCOPED_TRACE(row.slotAttribute);
         DrawInfo info(nullptr, OBJECT_KIND_EDGE, 0);
         info.SetStyleFromAttribs(row.attribs, row.slotAttribute);
@@ -171,7 +190,8 @@ TEST(DrawStyle, EndLabelsHaveTheirOwnFontAttributesAndSize) {
     }
 }
 
-TEST(DrawStyle, SettingAgainStartsFromTheDefaults) {
+TEST(DrawStyle, SettingAgainStartsFromTheDefaults)
+{
     DrawInfo info(nullptr, OBJECT_KIND_EDGE, 0);
     info.SetStyleFromAttribs(Attribs({{"color", "red"}, {"style", "bold"}, {"fontsize", "30"}}), "_draw_");
     info.SetStyleFromAttribs(Attribs({}), "_draw_");
@@ -180,7 +200,8 @@ TEST(DrawStyle, SettingAgainStartsFromTheDefaults) {
     EXPECT_EQ(info.GetStyle().fontSize, 14);
 }
 
-TEST(DrawStyle, EveryStyleAttributeIsFoundAmongOthers) {
+TEST(DrawStyle, EveryStyleAttributeIsFoundAmongOthers)
+{
     const AttribList list = Attribs({{"_draw_", "e 1 1 1 1"},
                                      {"_mfg_fillstyle", "FILL_STYLE_VERT"},
                                      {"_mfg_fontfamily", "FONT_FAMILY_SCRIPT"},
@@ -220,8 +241,10 @@ TEST(DrawStyle, EveryStyleAttributeIsFoundAmongOthers) {
     EXPECT_EQ(StyleFromAttribs(dotted, "_draw_", OBJECT_KIND_EDGE).penStyle, PEN_STYLE_SOLID);
 }
 
-TEST(DrawStyle, EnumerationTextsAreExactMemberNames) {
-    struct Row {
+TEST(DrawStyle, EnumerationTextsAreExactMemberNames)
+{
+    struct Row
+    {
         int (*parse)(const char*);
         const char* text;
         int value;
@@ -258,11 +281,12 @@ TEST(DrawStyle, EnumerationTextsAreExactMemberNames) {
         {ParseFontStyle, "FONT_STYLE_BOLD_ITALIC", 3},
         {ParseFontStyle, "FONT_STYLE_BOLDITALIC", 0},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         SCOPED_TRACE(row.text ? row.text : "(null)");
         EXPECT_EQ(row.parse(row.text), row.value);
     }
 }
 
-}  // namespace
-}  // namespace mfg
+} // namespace
+} // namespace mfg

@@ -121,7 +121,8 @@ TEST(Dot, SelfTransitionsAndParallelTransitionsAreEdgesInListOrder)
                               "\tA->B[label = \"< 3.000\"][minlen=2][fontsize=8][fontname=Courier];\n"
                               "\tA->B[label = \"< 4.000\"][minlen=2][fontsize=8][fontname=Courier];\n"
                               "\tB->A[label = \"< 1.000\"][minlen=2][fontsize=8][fontname=Courier];\n";
-    EXPECT_EQ(Dot(machine), "digraph StateMachine {\n" + Node("A", "A", "[color=red]") + Node("B", "B") + edges + "};\n");
+    EXPECT_EQ(Dot(machine),
+              "digraph StateMachine {\n" + Node("A", "A", "[color=red]") + Node("B", "B") + edges + "};\n");
 }
 
 namespace
@@ -140,8 +141,7 @@ void PrintTo(const NameCase& c, std::ostream* os)
 }
 
 class DotName : public ::testing::TestWithParam<NameCase>
-{
-};
+{};
 
 } // namespace
 
@@ -158,13 +158,12 @@ TEST_P(DotName, IsWrittenAsItIsOnlyWhenItIsAPlainIdentifier)
 INSTANTIATE_TEST_SUITE_P(
     Names, DotName,
     ::testing::Values(NameCase{"Idle", "Idle", "Idle"}, NameCase{"_x9", "_x9", "_x9"},
-                      NameCase{"snake_case_2", "snake_case_2", "snake_case_2"},
-                      NameCase{"nodes", "nodes", "nodes"}, NameCase{"1st", "\"1st\"", "1st"},
-                      NameCase{"123", "\"123\"", "123"}, NameCase{"a-b", "\"a-b\"", "a-b"},
-                      NameCase{"node", "\"node\"", "node"}, NameCase{"Edge", "\"Edge\"", "Edge"},
-                      NameCase{"GRAPH", "\"GRAPH\"", "GRAPH"}, NameCase{"digraph", "\"digraph\"", "digraph"},
-                      NameCase{"subGraph", "\"subGraph\"", "subGraph"}, NameCase{"strict", "\"strict\"", "strict"},
-                      NameCase{"say\"hi", "\"say\\\"hi\"", "say\\\"hi"},
+                      NameCase{"snake_case_2", "snake_case_2", "snake_case_2"}, NameCase{"nodes", "nodes", "nodes"},
+                      NameCase{"1st", "\"1st\"", "1st"}, NameCase{"123", "\"123\"", "123"},
+                      NameCase{"a-b", "\"a-b\"", "a-b"}, NameCase{"node", "\"node\"", "node"},
+                      NameCase{"Edge", "\"Edge\"", "Edge"}, NameCase{"GRAPH", "\"GRAPH\"", "GRAPH"},
+                      NameCase{"digraph", "\"digraph\"", "digraph"}, NameCase{"subGraph", "\"subGraph\"", "subGraph"},
+                      NameCase{"strict", "\"strict\"", "strict"}, NameCase{"say\"hi", "\"say\\\"hi\"", "say\\\"hi"},
                       NameCase{"back\\slash", "\"back\\\\slash\"", "back\\\\slash"},
                       NameCase{"caf\xc3\xa9", "\"caf\xc3\xa9\"", "caf\xc3\xa9"}, NameCase{"a b", "\"a b\"", "a b"},
                       NameCase{"", "\"\"", ""}),

@@ -107,7 +107,8 @@ TEST_F(Files, AStateWithoutItemsIsFourLines)
 {
     cStateMachine machine;
     Add(machine, "Lonely", 1234567);
-    EXPECT_EQ(Saved(machine), CrLf({"<states>", "Lonely", "</states>", "<state>", "Lonely", "1.23457e+06", "</state>"}));
+    EXPECT_EQ(Saved(machine),
+              CrLf({"<states>", "Lonely", "</states>", "<state>", "Lonely", "1.23457e+06", "</state>"}));
     cStateMachine loaded;
     ASSERT_TRUE(Load(loaded, Saved(machine)));
     EXPECT_EQ(loaded.GetStates()[0]->GetInitialValue(), 1234570.0f);
@@ -128,9 +129,28 @@ TEST_F(Files, TheReaderTakesEntriesInAnyOrderAndOnAnyLines)
     EXPECT_EQ(a->GetExitActions()[0]->GetDescription(), "Divide Value by 4.000");
     EXPECT_EQ(a->GetEnterActions()[0]->GetDescription(), "Multiply Value by -2.000");
     EXPECT_EQ(a->GetTransitions()[0]->GetDescription(), "== 2.000");
-    EXPECT_EQ(Saved(machine), CrLf({"<states>", "A", "B", "</states>", "<state>", "A", "1.23457e+06",
-                                    "<enter_action>", "Multiply", "-2", "<exit_action>", "Divide", "4", "<trans>",
-                                    "==", "B", "2", "</state>", "<state>", "B", "-0.25", "</state>"}));
+    EXPECT_EQ(Saved(machine), CrLf({"<states>",
+                                    "A",
+                                    "B",
+                                    "</states>",
+                                    "<state>",
+                                    "A",
+                                    "1.23457e+06",
+                                    "<enter_action>",
+                                    "Multiply",
+                                    "-2",
+                                    "<exit_action>",
+                                    "Divide",
+                                    "4",
+                                    "<trans>",
+                                    "==",
+                                    "B",
+                                    "2",
+                                    "</state>",
+                                    "<state>",
+                                    "B",
+                                    "-0.25",
+                                    "</state>"}));
 }
 
 TEST_F(Files, ATransitionToANameTwiceListedPointsToTheFirst)
@@ -184,7 +204,8 @@ TEST_F(Files, SaveLoadSaveGivesTheSameBytesForEveryItemKind)
         std::make_unique<cEqualComparitor>(),          std::make_unique<cNotEqualComparitor>(),
         std::make_unique<cGreaterOrEqualComparitor>(), std::make_unique<cGreaterThanComparitor>()};
     for (auto& comparitor : comparitors)
-        c->GetTransitions().push_back(std::make_shared<cComparitorTransition>(c, a, parameter += 1, std::move(comparitor)));
+        c->GetTransitions().push_back(
+            std::make_shared<cComparitorTransition>(c, a, parameter += 1, std::move(comparitor)));
 
     const std::string first = Saved(machine);
     cStateMachine loaded;
@@ -193,8 +214,7 @@ TEST_F(Files, SaveLoadSaveGivesTheSameBytesForEveryItemKind)
 
     for (std::size_t i = 0; i < scriptTexts.size(); ++i)
     {
-        const auto* action =
-            dynamic_cast<const cScriptHolder*>(loaded.GetStates()[0]->GetIterateActions()[i].get());
+        const auto* action = dynamic_cast<const cScriptHolder*>(loaded.GetStates()[0]->GetIterateActions()[i].get());
         const auto* transition = dynamic_cast<const cScriptHolder*>(loaded.GetStates()[1]->GetTransitions()[i].get());
         ASSERT_TRUE(action && transition);
         EXPECT_EQ(action->GetScript(), scriptTexts[i].second);
@@ -212,9 +232,9 @@ TEST_F(Files, InfinitiesAndNaNsSurviveASaveAndLoad)
     a->GetTransitions().push_back(
         std::make_shared<cComparitorTransition>(a, b, -kInf, std::make_unique<cLessThanComparitor>()));
     const std::string text = Saved(machine);
-    EXPECT_EQ(text, CrLf({"<states>", "A", "B", "C", "</states>", "<state>", "A", "inf", "<iterate_action>", "Add",
-                          "nan", "<trans>", "<", "B", "-inf", "</state>", "<state>", "B", "-inf", "</state>",
-                          "<state>", "C", "nan", "</state>"}));
+    EXPECT_EQ(text, CrLf({"<states>",         "A",   "B",    "C",        "</states>", "<state>", "A",    "inf",
+                          "<iterate_action>", "Add", "nan",  "<trans>",  "<",         "B",       "-inf", "</state>",
+                          "<state>",          "B",   "-inf", "</state>", "<state>",   "C",       "nan",  "</state>"}));
     cStateMachine loaded;
     ASSERT_TRUE(Load(loaded, text));
     EXPECT_EQ(loaded.GetStates()[0]->GetInitialValue(), kInf);
@@ -239,8 +259,7 @@ void PrintTo(const NumberWordCase& c, std::ostream* os)
 }
 
 class NumberWord : public ::testing::TestWithParam<NumberWordCase>
-{
-};
+{};
 
 } // namespace
 
@@ -261,22 +280,19 @@ TEST_P(NumberWord, IsReadOnlyWhenItIsWhollyADecimalNumberOrAnInfinityOrNaN)
 
 INSTANTIATE_TEST_SUITE_P(
     Words, NumberWord,
-    ::testing::Values(NumberWordCase{"0", true, 0}, NumberWordCase{"1.5", true, 1.5f},
-                      NumberWordCase{"-0.25", true, -0.25f}, NumberWordCase{"+3", true, 3},
-                      NumberWordCase{".5", true, 0.5f}, NumberWordCase{"5.", true, 5},
-                      NumberWordCase{"1e3", true, 1000}, NumberWordCase{"1.23457e+006", true, 1234570},
-                      NumberWordCase{"2E-1", true, 0.2f}, NumberWordCase{"0.333333", true, 0.333333f},
-                      NumberWordCase{"inf", true, kInf}, NumberWordCase{"-INF", true, -kInf},
-                      NumberWordCase{"+Infinity", true, kInf}, NumberWordCase{"nan", true, kNaN},
-                      NumberWordCase{"-NaN", true, kNaN}, NumberWordCase{"1e39", true, kInf},
-                      NumberWordCase{"-1e39", true, -kInf}, NumberWordCase{"1e-50", true, 0},
-                      NumberWordCase{"1.5abc", false, 0}, NumberWordCase{"0x10", false, 0},
-                      NumberWordCase{"", false, 0}, NumberWordCase{"e5", false, 0}, NumberWordCase{"1e", false, 0},
-                      NumberWordCase{"1e+", false, 0}, NumberWordCase{".", false, 0}, NumberWordCase{"-", false, 0},
-                      NumberWordCase{"--1", false, 0}, NumberWordCase{"1,5", false, 0},
-                      NumberWordCase{"nan(1)", false, 0}, NumberWordCase{"infinit", false, 0},
-                      NumberWordCase{"in", false, 0}, NumberWordCase{"1 ", false, 0},
-                      NumberWordCase{"\xc2\xbd", false, 0}),
+    ::testing::Values(
+        NumberWordCase{"0", true, 0}, NumberWordCase{"1.5", true, 1.5f}, NumberWordCase{"-0.25", true, -0.25f},
+        NumberWordCase{"+3", true, 3}, NumberWordCase{".5", true, 0.5f}, NumberWordCase{"5.", true, 5},
+        NumberWordCase{"1e3", true, 1000}, NumberWordCase{"1.23457e+006", true, 1234570},
+        NumberWordCase{"2E-1", true, 0.2f}, NumberWordCase{"0.333333", true, 0.333333f},
+        NumberWordCase{"inf", true, kInf}, NumberWordCase{"-INF", true, -kInf}, NumberWordCase{"+Infinity", true, kInf},
+        NumberWordCase{"nan", true, kNaN}, NumberWordCase{"-NaN", true, kNaN}, NumberWordCase{"1e39", true, kInf},
+        NumberWordCase{"-1e39", true, -kInf}, NumberWordCase{"1e-50", true, 0}, NumberWordCase{"1.5abc", false, 0},
+        NumberWordCase{"0x10", false, 0}, NumberWordCase{"", false, 0}, NumberWordCase{"e5", false, 0},
+        NumberWordCase{"1e", false, 0}, NumberWordCase{"1e+", false, 0}, NumberWordCase{".", false, 0},
+        NumberWordCase{"-", false, 0}, NumberWordCase{"--1", false, 0}, NumberWordCase{"1,5", false, 0},
+        NumberWordCase{"nan(1)", false, 0}, NumberWordCase{"infinit", false, 0}, NumberWordCase{"in", false, 0},
+        NumberWordCase{"1 ", false, 0}, NumberWordCase{"\xc2\xbd", false, 0}),
     [](const ::testing::TestParamInfo<NumberWordCase>& info) { return "Word" + std::to_string(info.index); });
 
 namespace
@@ -300,8 +316,7 @@ void PrintTo(const DamagedCase& c, std::ostream* os)
 }
 
 class Damaged : public Files, public ::testing::WithParamInterface<DamagedCase>
-{
-};
+{};
 
 std::size_t Entries(const cState& state)
 {
@@ -461,7 +476,10 @@ public:
 class cNotedMachine : public cStateMachine
 {
 public:
-    std::unique_ptr<cState> CreateState(const std::string& name) override { return std::make_unique<cNotedState>(name); }
+    std::unique_ptr<cState> CreateState(const std::string& name) override
+    {
+        return std::make_unique<cNotedState>(name);
+    }
 };
 
 } // namespace

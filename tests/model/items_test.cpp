@@ -21,7 +21,8 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 using ActionMaker = std::function<std::shared_ptr<cAction>(const std::shared_ptr<cState>&, float)>;
 
-template <typename Action> ActionMaker Make()
+template <typename Action>
+ActionMaker Make()
 {
     return [](const std::shared_ptr<cState>& state, float parameter) {
         return std::make_shared<Action>(state, parameter);
@@ -51,8 +52,7 @@ void PrintTo(const ArithmeticCase& c, std::ostream* os)
 }
 
 class Arithmetic : public ::testing::TestWithParam<ArithmeticCase>
-{
-};
+{};
 
 } // namespace
 
@@ -66,29 +66,28 @@ TEST_P(Arithmetic, ComputesInSinglePrecision)
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, Arithmetic,
-    ::testing::Values(
-        ArithmeticCase{"Add", Make<cAddAction>(), 2, 1.5f, 3.5f},
-        ArithmeticCase{"AddSinglePrecision", Make<cAddAction>(), 0.1f, 0.2f, 0.1f + 0.2f},
-        ArithmeticCase{"AddOverflows", Make<cAddAction>(), 3e38f, 3e38f, kInf},
-        ArithmeticCase{"Subtract", Make<cSubtractAction>(), 2, 10, -8},
-        ArithmeticCase{"InverseSubtract", Make<cInverseSubtractAction>(), 2, 10, 8},
-        ArithmeticCase{"Multiply", Make<cMultiplyAction>(), 2, -3, -6},
-        ArithmeticCase{"MultiplyZeroByMinusOne", Make<cMultiplyAction>(), 0, -1, -0.0f},
-        ArithmeticCase{"MultiplyInfinityByZero", Make<cMultiplyAction>(), kInf, 0, kNaN},
-        ArithmeticCase{"Divide", Make<cDivideAction>(), 1, 4, 0.25f},
-        ArithmeticCase{"DivideByPlusZero", Make<cDivideAction>(), 1, 0.0f, kInf},
-        ArithmeticCase{"DivideByMinusZero", Make<cDivideAction>(), 1, -0.0f, -kInf},
-        ArithmeticCase{"DivideNegativeByPlusZero", Make<cDivideAction>(), -1, 0.0f, -kInf},
-        ArithmeticCase{"DivideZeroByZero", Make<cDivideAction>(), 0, 0, kNaN},
-        ArithmeticCase{"InverseDivide", Make<cInverseDivideAction>(), 4, 10, 2.5f},
-        ArithmeticCase{"InverseDivideByPlusZeroValue", Make<cInverseDivideAction>(), 0.0f, 1, kInf},
-        ArithmeticCase{"InverseDivideByMinusZeroValue", Make<cInverseDivideAction>(), -0.0f, 1, -kInf},
-        ArithmeticCase{"InverseDivideZeroByZero", Make<cInverseDivideAction>(), 0, 0, kNaN},
-        ArithmeticCase{"NaNPropagatesThroughAdd", Make<cAddAction>(), kNaN, 1, kNaN},
-        ArithmeticCase{"NaNPropagatesThroughMultiplyByZero", Make<cMultiplyAction>(), kNaN, 0, kNaN},
-        ArithmeticCase{"InfinityPropagatesThroughSubtract", Make<cSubtractAction>(), kInf, 1e30f, kInf},
-        ArithmeticCase{"InfinityMinusInfinity", Make<cSubtractAction>(), kInf, kInf, kNaN},
-        ArithmeticCase{"InverseSubtractFromInfinity", Make<cInverseSubtractAction>(), 5, -kInf, -kInf}),
+    ::testing::Values(ArithmeticCase{"Add", Make<cAddAction>(), 2, 1.5f, 3.5f},
+                      ArithmeticCase{"AddSinglePrecision", Make<cAddAction>(), 0.1f, 0.2f, 0.1f + 0.2f},
+                      ArithmeticCase{"AddOverflows", Make<cAddAction>(), 3e38f, 3e38f, kInf},
+                      ArithmeticCase{"Subtract", Make<cSubtractAction>(), 2, 10, -8},
+                      ArithmeticCase{"InverseSubtract", Make<cInverseSubtractAction>(), 2, 10, 8},
+                      ArithmeticCase{"Multiply", Make<cMultiplyAction>(), 2, -3, -6},
+                      ArithmeticCase{"MultiplyZeroByMinusOne", Make<cMultiplyAction>(), 0, -1, -0.0f},
+                      ArithmeticCase{"MultiplyInfinityByZero", Make<cMultiplyAction>(), kInf, 0, kNaN},
+                      ArithmeticCase{"Divide", Make<cDivideAction>(), 1, 4, 0.25f},
+                      ArithmeticCase{"DivideByPlusZero", Make<cDivideAction>(), 1, 0.0f, kInf},
+                      ArithmeticCase{"DivideByMinusZero", Make<cDivideAction>(), 1, -0.0f, -kInf},
+                      ArithmeticCase{"DivideNegativeByPlusZero", Make<cDivideAction>(), -1, 0.0f, -kInf},
+                      ArithmeticCase{"DivideZeroByZero", Make<cDivideAction>(), 0, 0, kNaN},
+                      ArithmeticCase{"InverseDivide", Make<cInverseDivideAction>(), 4, 10, 2.5f},
+                      ArithmeticCase{"InverseDivideByPlusZeroValue", Make<cInverseDivideAction>(), 0.0f, 1, kInf},
+                      ArithmeticCase{"InverseDivideByMinusZeroValue", Make<cInverseDivideAction>(), -0.0f, 1, -kInf},
+                      ArithmeticCase{"InverseDivideZeroByZero", Make<cInverseDivideAction>(), 0, 0, kNaN},
+                      ArithmeticCase{"NaNPropagatesThroughAdd", Make<cAddAction>(), kNaN, 1, kNaN},
+                      ArithmeticCase{"NaNPropagatesThroughMultiplyByZero", Make<cMultiplyAction>(), kNaN, 0, kNaN},
+                      ArithmeticCase{"InfinityPropagatesThroughSubtract", Make<cSubtractAction>(), kInf, 1e30f, kInf},
+                      ArithmeticCase{"InfinityMinusInfinity", Make<cSubtractAction>(), kInf, kInf, kNaN},
+                      ArithmeticCase{"InverseSubtractFromInfinity", Make<cInverseSubtractAction>(), 5, -kInf, -kInf}),
     [](const ::testing::TestParamInfo<ArithmeticCase>& info) { return std::string(info.param.name); });
 
 TEST(Arithmetic, InverseDivideOfZeroThenMultiplyByZeroGivesNaN)
@@ -167,8 +166,7 @@ void PrintTo(const ComparisonCase& c, std::ostream* os)
 }
 
 class Comparison : public ::testing::TestWithParam<ComparisonCase>
-{
-};
+{};
 
 } // namespace
 
@@ -182,10 +180,7 @@ TEST_P(Comparison, IsAPlainIEEEComparisonOfValueAndThreshold)
     auto target = std::make_shared<cState>("T");
     struct cBorrowed : cComparitor
     {
-        explicit cBorrowed(const cComparitor& c)
-            : inner(c)
-        {
-        }
+        explicit cBorrowed(const cComparitor& c) : inner(c) {}
         bool Compare(float v, float t) const override { return inner.Compare(v, t); }
         std::string GetSymbol() const override { return inner.GetSymbol(); }
         const cComparitor& inner;
@@ -196,9 +191,9 @@ TEST_P(Comparison, IsAPlainIEEEComparisonOfValueAndThreshold)
 
 std::string ComparisonName(const ::testing::TestParamInfo<ComparisonCase>& info)
 {
-    static const std::map<std::string, std::string> words = {{"<", "Less"},           {"<=", "LessOrEqual"},
-                                                             {"==", "Equal"},         {"!=", "NotEqual"},
-                                                             {">=", "GreaterOrEqual"}, {">", "Greater"}};
+    static const std::map<std::string, std::string> words = {
+        {"<", "Less"},      {"<=", "LessOrEqual"},    {"==", "Equal"},
+        {"!=", "NotEqual"}, {">=", "GreaterOrEqual"}, {">", "Greater"}};
     return words.at(info.param.comparitor->GetSymbol()) + "_" + std::to_string(info.index);
 }
 
@@ -231,13 +226,14 @@ struct DescriptionCase
     const char* expected;
 };
 
-template <typename Kind> DescriptionCase ActionOf(float parameter, const char* expected)
+template <typename Kind>
+DescriptionCase ActionOf(float parameter, const char* expected)
 {
-    return {[parameter](const std::shared_ptr<cState>& s) { return Kind(s, parameter).GetDescription(); },
-            expected};
+    return {[parameter](const std::shared_ptr<cState>& s) { return Kind(s, parameter).GetDescription(); }, expected};
 }
 
-template <typename Comparitor> DescriptionCase TransitionOf(float threshold, const char* expected)
+template <typename Comparitor>
+DescriptionCase TransitionOf(float threshold, const char* expected)
 {
     return {[threshold](const std::shared_ptr<cState>& s) {
                 return cComparitorTransition(s, s, threshold, std::make_unique<Comparitor>()).GetDescription();
@@ -251,8 +247,7 @@ void PrintTo(const DescriptionCase& c, std::ostream* os)
 }
 
 class Description : public ::testing::TestWithParam<DescriptionCase>
-{
-};
+{};
 
 } // namespace
 
@@ -263,26 +258,19 @@ TEST_P(Description, FormatsNumbersWithThreeDecimals)
 
 INSTANTIATE_TEST_SUITE_P(
     Items, Description,
-    ::testing::Values(ActionOf<cAddAction>(1.5f, "Add 1.500 to Value"),
-                      ActionOf<cInverseDivideAction>(10, "Divide 10.000 by Value"),
-                      ActionOf<cAddAction>(-0.25f, "Add -0.250 to Value"),
-                      ActionOf<cDivideAction>(-0.25f, "Divide Value by -0.250"),
-                      ActionOf<cMultiplyAction>(1234567, "Multiply Value by 1234567.000"),
-                      ActionOf<cSubtractAction>(2, "Subtract 2.000 from Value"),
-                      ActionOf<cInverseSubtractAction>(0.0005f, "Subtract Value from 0.001"),
-                      ActionOf<cAddAction>(0.1f + 0.2f, "Add 0.300 to Value"),
-                      ActionOf<cAddAction>(-0.0f, "Add -0.000 to Value"),
-                      ActionOf<cAddAction>(3e38f, "Add 300000000549775575777803994281145270272.000 to Value"),
-                      ActionOf<cAddAction>(kInf, "Add inf to Value"),
-                      ActionOf<cAddAction>(-kInf, "Add -inf to Value"),
-                      ActionOf<cAddAction>(kNaN, "Add nan to Value"),
-                      ActionOf<cAddAction>(-kNaN, "Add nan to Value"),
-                      TransitionOf<cLessThanComparitor>(5, "< 5.000"),
-                      TransitionOf<cNotEqualComparitor>(-1, "!= -1.000"),
-                      TransitionOf<cGreaterThanComparitor>(3, "> 3.000"),
-                      TransitionOf<cLessOrEqualComparitor>(0.25f, "<= 0.250"),
-                      TransitionOf<cEqualComparitor>(kNaN, "== nan"),
-                      TransitionOf<cGreaterOrEqualComparitor>(-kInf, ">= -inf")),
+    ::testing::Values(
+        ActionOf<cAddAction>(1.5f, "Add 1.500 to Value"), ActionOf<cInverseDivideAction>(10, "Divide 10.000 by Value"),
+        ActionOf<cAddAction>(-0.25f, "Add -0.250 to Value"), ActionOf<cDivideAction>(-0.25f, "Divide Value by -0.250"),
+        ActionOf<cMultiplyAction>(1234567, "Multiply Value by 1234567.000"),
+        ActionOf<cSubtractAction>(2, "Subtract 2.000 from Value"),
+        ActionOf<cInverseSubtractAction>(0.0005f, "Subtract Value from 0.001"),
+        ActionOf<cAddAction>(0.1f + 0.2f, "Add 0.300 to Value"), ActionOf<cAddAction>(-0.0f, "Add -0.000 to Value"),
+        ActionOf<cAddAction>(3e38f, "Add 300000000549775575777803994281145270272.000 to Value"),
+        ActionOf<cAddAction>(kInf, "Add inf to Value"), ActionOf<cAddAction>(-kInf, "Add -inf to Value"),
+        ActionOf<cAddAction>(kNaN, "Add nan to Value"), ActionOf<cAddAction>(-kNaN, "Add nan to Value"),
+        TransitionOf<cLessThanComparitor>(5, "< 5.000"), TransitionOf<cNotEqualComparitor>(-1, "!= -1.000"),
+        TransitionOf<cGreaterThanComparitor>(3, "> 3.000"), TransitionOf<cLessOrEqualComparitor>(0.25f, "<= 0.250"),
+        TransitionOf<cEqualComparitor>(kNaN, "== nan"), TransitionOf<cGreaterOrEqualComparitor>(-kInf, ">= -inf")),
     [](const ::testing::TestParamInfo<DescriptionCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST(NumberText, FollowsPrintfConversions)

@@ -45,8 +45,7 @@ Texts Produce()
 class cDecimalCommaLocale
 {
 public:
-    cDecimalCommaLocale()
-        : mOldGlobal(std::locale())
+    cDecimalCommaLocale() : mOldGlobal(std::locale())
     {
         mActive = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
         if (mActive)

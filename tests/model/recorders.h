@@ -22,10 +22,7 @@ class cRecordingAction : public cAction
 {
 public:
     cRecordingAction(const std::shared_ptr<cState>& state, Log& log, std::string tag, bool fails = false)
-        : cAction(state)
-        , mLog(log)
-        , mTag(std::move(tag))
-        , mFails(fails)
+        : cAction(state), mLog(log), mTag(std::move(tag)), mFails(fails)
     {
     }
 
@@ -47,11 +44,7 @@ class cAnsweringTransition : public cTransition
 public:
     cAnsweringTransition(const std::shared_ptr<cState>& source, const std::shared_ptr<cState>& target, Log& log,
                          std::string tag, bool answer, bool fails = false)
-        : cTransition(source, target)
-        , mLog(log)
-        , mTag(std::move(tag))
-        , mAnswer(answer)
-        , mFails(fails)
+        : cTransition(source, target), mLog(log), mTag(std::move(tag)), mAnswer(answer), mFails(fails)
     {
     }
 

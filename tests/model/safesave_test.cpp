@@ -63,7 +63,8 @@ TEST_F(SafeSave, ReplacesAnExistingFileAndKeepsItsPermissions)
     std::string error;
     ASSERT_TRUE(SaveMachineToFile(machine, path, error)) << error;
     EXPECT_EQ(Read(path), kOnly);
-    struct stat info{};
+    struct stat info
+    {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(FilesInFolder(), 1u);

@@ -38,9 +38,7 @@ class cKeptScriptAction : public cAction, public cScriptHolder
 {
 public:
     cKeptScriptAction(const std::shared_ptr<cState>& state, std::string name, std::string script)
-        : cAction(state)
-        , mName(std::move(name))
-        , mScript(std::move(script))
+        : cAction(state), mName(std::move(name)), mScript(std::move(script))
     {
     }
     std::string GetDescription() const override { return "Python Scripted Action"; }
@@ -57,9 +55,7 @@ class cKeptScriptTransition : public cTransition, public cScriptHolder
 public:
     cKeptScriptTransition(const std::shared_ptr<cState>& source, const std::shared_ptr<cState>& target,
                           std::string name, std::string script)
-        : cTransition(source, target)
-        , mName(std::move(name))
-        , mScript(std::move(script))
+        : cTransition(source, target), mName(std::move(name)), mScript(std::move(script))
     {
     }
     std::string GetDescription() const override { return "Python Scripted Transition"; }

@@ -216,8 +216,7 @@ void PrintTo(const FailureCase& c, std::ostream* os)
 }
 
 class SimulationFailure : public ::testing::TestWithParam<FailureCase>
-{
-};
+{};
 
 TEST_P(SimulationFailure, LeavesWhatWasDoneBeforeTheError)
 {
@@ -257,13 +256,16 @@ TEST_P(SimulationFailure, LeavesWhatWasDoneBeforeTheError)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, SimulationFailure,
-    ::testing::Values(
-        FailureCase{"InResetEnter", "A enter", true, "A", {"A enter"}, 11},
-        FailureCase{"InIterate", "A iterate 1", false, "A", {"A iterate 1"}, 11},
-        FailureCase{"InShouldTransition", "A->B", false, "A", {"A iterate 1", "A iterate 2", "A->B"}, 11},
-        FailureCase{"InExit", "A exit", false, "A", {"A iterate 1", "A iterate 2", "A->B", "A exit"}, 11},
-        FailureCase{"InEnter", "B enter 1", false, "B",
-                    {"A iterate 1", "A iterate 2", "A->B", "A exit", "A exit 2", "B enter 1"}, 11}),
+    ::testing::Values(FailureCase{"InResetEnter", "A enter", true, "A", {"A enter"}, 11},
+                      FailureCase{"InIterate", "A iterate 1", false, "A", {"A iterate 1"}, 11},
+                      FailureCase{"InShouldTransition", "A->B", false, "A", {"A iterate 1", "A iterate 2", "A->B"}, 11},
+                      FailureCase{"InExit", "A exit", false, "A", {"A iterate 1", "A iterate 2", "A->B", "A exit"}, 11},
+                      FailureCase{"InEnter",
+                                  "B enter 1",
+                                  false,
+                                  "B",
+                                  {"A iterate 1", "A iterate 2", "A->B", "A exit", "A exit 2", "B enter 1"},
+                                  11}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(Simulation, AResetThatFailsAwayFromTheFirstStateStillMakesItCurrent)
@@ -297,11 +299,7 @@ namespace
 class cMortalState : public cState
 {
 public:
-    cMortalState(Log& log, std::string name)
-        : cState(std::move(name))
-        , mLog(log)
-    {
-    }
+    cMortalState(Log& log, std::string name) : cState(std::move(name)), mLog(log) {}
     ~cMortalState() override { mLog.push_back(GetName()); }
 
 private:

@@ -57,8 +57,7 @@ bool IsWhite(QRgb p)
 // Red, or red blended with the white ground at the edge of a smoothed line.
 bool IsReddish(QRgb p)
 {
-    return qRed(p) > 200 && qGreen(p) < 150 && qBlue(p) < 150 && qGreen(p) + 30 > qBlue(p) &&
-           qBlue(p) + 30 > qGreen(p);
+    return qRed(p) > 200 && qGreen(p) < 150 && qBlue(p) < 150 && qGreen(p) + 30 > qBlue(p) && qBlue(p) + 30 > qGreen(p);
 }
 
 bool IsDark(QRgb p)
@@ -88,12 +87,13 @@ TEST(GraphPipeline, WritesTheWorkedExampleAsTheMachineDoes)
 {
     std::string dot;
     WorkedExample()->WriteDot(dot);
-    EXPECT_EQ(dot, "digraph StateMachine {\n"
-                   "\tIdle[label = \"Idle\\n\\nInit: 0.000\\nValue: 1.000\"][fontsize=8][fontname=Courier][color=red];\n"
-                   "\tBusy[label = \"Busy\\n\\nInit: 1.500\\nValue: 0.000\"][fontsize=8][fontname=Courier];\n"
-                   "\tIdle->Busy[label = \"> 3.000\"][minlen=2][fontsize=8][fontname=Courier];\n"
-                   "\tBusy->Idle[label = \"<= 0.250\"][minlen=2][fontsize=8][fontname=Courier];\n"
-                   "};\n");
+    EXPECT_EQ(dot,
+              "digraph StateMachine {\n"
+              "\tIdle[label = \"Idle\\n\\nInit: 0.000\\nValue: 1.000\"][fontsize=8][fontname=Courier][color=red];\n"
+              "\tBusy[label = \"Busy\\n\\nInit: 1.500\\nValue: 0.000\"][fontsize=8][fontname=Courier];\n"
+              "\tIdle->Busy[label = \"> 3.000\"][minlen=2][fontsize=8][fontname=Courier];\n"
+              "\tBusy->Idle[label = \"<= 0.250\"][minlen=2][fontsize=8][fontname=Courier];\n"
+              "};\n");
 }
 
 class WorkedExamplePicture : public testing::Test
@@ -153,8 +153,8 @@ TEST_F(WorkedExamplePicture, ShowsTextInsideEachNode)
         for (int i = 0; i < node.label->GetCommandCount(); ++i)
         {
             const int* extent = node.label->GetCommand(i)->GetBounds();
-            const QRect text = QRect(drawer.Transform({extent[0], extent[1]}), drawer.Transform({extent[2], extent[3]}))
-                                   .normalized();
+            const QRect text =
+                QRect(drawer.Transform({extent[0], extent[1]}), drawer.Transform({extent[2], extent[3]})).normalized();
             EXPECT_TRUE(node.outline.contains(text)) << name << " line " << i;
         }
     }
@@ -254,8 +254,7 @@ std::string DotOf(const cStateMachine& machine)
 }
 
 class FramedPicture : public testing::TestWithParam<FramedCase>
-{
-};
+{};
 
 bool IsPainted(QRgb p)
 {
@@ -301,8 +300,8 @@ TEST_P(FramedPicture, KeepsEveryOutlineWithinTheBorderAndPaintsItWhole)
     const QRect reach = drawing.adjusted(-rounding, -rounding, rounding, rounding);
     for (const auto& [name, box] : outlines)
         EXPECT_TRUE(reach.contains(box)) << name << " reaches " << box.left() << "," << box.top() << " to "
-                                         << box.right() << "," << box.bottom() << " on " << image.width()
-                                         << "x" << image.height();
+                                         << box.right() << "," << box.bottom() << " on " << image.width() << "x"
+                                         << image.height();
 
     const auto byBottom = [](const auto& a, const auto& b) { return a.second.bottom() < b.second.bottom(); };
     const auto byTop = [](const auto& a, const auto& b) { return a.second.top() < b.second.top(); };
@@ -323,15 +322,16 @@ TEST_P(FramedPicture, KeepsEveryOutlineWithinTheBorderAndPaintsItWhole)
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, FramedPicture,
-    testing::Values(FramedCase{"WorkedExample", DotOf(*WorkedExample())},
-                    FramedCase{"Ring", DotOf(*Ring({"a", "b", "c"}))},
-                    FramedCase{"ScriptedTransitionsBothWays",
-                               "digraph StateMachine {\n"
-                               "\tIdle[label = \"Idle\\n\\nInit: 20.500\\nValue: 20.500\"][fontsize=8][fontname=Courier][color=red];\n"
-                               "\tHeating[label = \"Heating\\n\\nInit: 0.000\\nValue: 0.000\"][fontsize=8][fontname=Courier];\n"
-                               "\tIdle->Heating[label = \"Python Scripted Transition\"][minlen=2][fontsize=8][fontname=Courier];\n"
-                               "\tHeating->Idle[label = \"Python Scripted Transition\"][minlen=2][fontsize=8][fontname=Courier];\n"
-                               "};\n"}),
+    testing::Values(
+        FramedCase{"WorkedExample", DotOf(*WorkedExample())}, FramedCase{"Ring", DotOf(*Ring({"a", "b", "c"}))},
+        FramedCase{
+            "ScriptedTransitionsBothWays",
+            "digraph StateMachine {\n"
+            "\tIdle[label = \"Idle\\n\\nInit: 20.500\\nValue: 20.500\"][fontsize=8][fontname=Courier][color=red];\n"
+            "\tHeating[label = \"Heating\\n\\nInit: 0.000\\nValue: 0.000\"][fontsize=8][fontname=Courier];\n"
+            "\tIdle->Heating[label = \"Python Scripted Transition\"][minlen=2][fontsize=8][fontname=Courier];\n"
+            "\tHeating->Idle[label = \"Python Scripted Transition\"][minlen=2][fontsize=8][fontname=Courier];\n"
+            "};\n"}),
     [](const testing::TestParamInfo<FramedCase>& info) { return std::string(info.param.name); });
 
 TEST(GraphPipeline, AnEmptyMachineGivesAnEmptyDrawing)
@@ -444,4 +444,4 @@ TEST_F(PictureFile, ReplacesAnEarlierPictureWhole)
     EXPECT_EQ(QImage(name).size(), size);
 }
 
-}
+} // namespace

@@ -46,8 +46,8 @@ int CountRed(const QImage& image)
 TEST_F(RenderCommand, WritesThePngQuietlyWithoutADisplay)
 {
     // No display and no platform named: the picture is painted off screen.
-    const ProgramResult result =
-        RunMallowick({"--render", Out("graph.png"), Machine()}, scratch, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    const ProgramResult result = RunMallowick({"--render", Out("graph.png"), Machine()}, scratch,
+                                              {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
@@ -186,8 +186,7 @@ struct FailureCase
 };
 
 class RenderFailure : public RenderCommand, public testing::WithParamInterface<FailureCase>
-{
-};
+{};
 
 TEST_P(RenderFailure, ExitsWithTwoAndSaysWhy)
 {
@@ -203,11 +202,12 @@ TEST_P(RenderFailure, ExitsWithTwoAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenderFailure,
-    testing::Values(FailureCase{{"--render", "graph.gif", "FILE"}, "cannot write the picture graph.gif: its name must end in .png or .svg"},
+    testing::Values(FailureCase{{"--render", "graph.gif", "FILE"},
+                                "cannot write the picture graph.gif: its name must end in .png or .svg"},
                     FailureCase{{"--render", "/nonexistent/folder/graph.png", "FILE"},
                                 "cannot write the picture /nonexistent/folder/graph.png: "},
                     FailureCase{{"--render", "OUT", "missing.stm"}, "missing.stm"},
                     FailureCase{{"--render", "OUT"}, "a machine file is needed"},
                     FailureCase{{"--render", "OUT", "FILE", "--steps", "-1"}, "--steps needs a whole number"}));
 
-}
+} // namespace

@@ -11,9 +11,11 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace reliability {
+namespace reliability
+{
 
-namespace {
+namespace
+{
 
 std::vector<char*> Arguments(const std::vector<std::string>& command)
 {
@@ -32,7 +34,8 @@ std::vector<char*> Arguments(const std::vector<std::string>& command)
     dup2(nothing, 0);
     dup2(outFd, 1);
     dup2(errFd, 2);
-    if (addressSpace) {
+    if (addressSpace)
+    {
         const rlimit limit{addressSpace, addressSpace};
         setrlimit(RLIMIT_AS, &limit);
     }
@@ -41,7 +44,7 @@ std::vector<char*> Arguments(const std::vector<std::string>& command)
     _exit(127);
 }
 
-}
+} // namespace
 
 ChildResult RunChild(const std::vector<std::string>& command, const ChildLimits& limits)
 {
@@ -64,25 +67,32 @@ ChildResult RunChild(const std::vector<std::string>& command, const ChildLimits&
     pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int openPipes = 2;
-    while (openPipes > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+    while (openPipes > 0)
+    {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+        {
             result.timedOut = true;
             kill(child, SIGKILL);
             break;
         }
         if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR)
             break;
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 2; ++i)
+        {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
             char buffer[65536];
             const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
+            if (got > 0)
+            {
                 // Output beyond what any test looks at is counted, not kept.
                 if (sinks[i]->size() < (64u << 20))
                     sinks[i]->append(buffer, static_cast<std::size_t>(got));
-            } else if (got == 0 || errno != EINTR) {
+            }
+            else if (got == 0 || errno != EINTR)
+            {
                 close(fds[i].fd);
                 fds[i].fd = -1;
                 --openPipes;
@@ -95,7 +105,8 @@ ChildResult RunChild(const std::vector<std::string>& command, const ChildLimits&
 
     int status = 0;
     rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR)
+    {
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.peakKb = usage.ru_maxrss;
@@ -111,7 +122,8 @@ pid_t StartChild(const std::vector<std::string>& command)
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("cannot fork");
-    if (child == 0) {
+    if (child == 0)
+    {
         const int nothing = open("/dev/null", O_RDWR);
         dup2(nothing, 0);
         dup2(nothing, 1);
@@ -126,7 +138,8 @@ pid_t StartChild(const std::vector<std::string>& command)
 int WaitChild(pid_t child)
 {
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR)
+    {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -138,4 +151,4 @@ std::string CliPath()
     return MALLOWICK_CLI_PATH;
 }
 
-}
+} // namespace reliability

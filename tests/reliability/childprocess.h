@@ -10,7 +10,8 @@
 // and tells how it ended. A run still going after the time limit is killed
 // and reported as timed out, so that a hang fails its test instead of
 // stopping the suite.
-namespace reliability {
+namespace reliability
+{
 
 struct ChildResult
 {
@@ -44,4 +45,4 @@ int WaitChild(pid_t child);
 // The mallowick executable of this build, or the one MALLOWICK_CLI names.
 std::string CliPath();
 
-}
+} // namespace reliability

@@ -15,7 +15,8 @@
 #include <string>
 #include <thread>
 
-namespace {
+namespace
+{
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -26,7 +27,8 @@ constexpr int kMoments = 20;
 // new file, before it replaces the target.
 bool SomethingBeingWritten(const fs::path& folder)
 {
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
         const auto name = entry.path().filename().string();
         if (name != "machine.stm" && name != "target.stm")
             return true;
@@ -36,7 +38,8 @@ bool SomethingBeingWritten(const fs::path& folder)
 
 void RemoveLeftovers(const fs::path& folder)
 {
-    for (const auto& entry : fs::directory_iterator(folder)) {
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
         const auto name = entry.path().filename().string();
         if (name != "machine.stm" && name != "target.stm")
             fs::remove(entry.path());
@@ -57,11 +60,13 @@ TEST(KillDuringSave, TheTargetIsAlwaysTheOldFileOrTheWholeNewOne)
     const pid_t calibration = reliability::StartChild(save);
     Clock::time_point writeStart{};
     Clock::time_point writeEnd{};
-    for (;;) {
+    for (;;)
+    {
         const bool writing = SomethingBeingWritten(folder.Path());
         if (writing && writeStart == Clock::time_point{})
             writeStart = Clock::now();
-        if (!writing && writeStart != Clock::time_point{} && reliability::ReadWhole(target) != oldBytes) {
+        if (!writing && writeStart != Clock::time_point{} && reliability::ReadWhole(target) != oldBytes)
+        {
             writeEnd = Clock::now();
             break;
         }
@@ -77,7 +82,8 @@ TEST(KillDuringSave, TheTargetIsAlwaysTheOldFileOrTheWholeNewOne)
 
     int keptOld = 0;
     int gotNew = 0;
-    for (int moment = 0; moment < kMoments; ++moment) {
+    for (int moment = 0; moment < kMoments; ++moment)
+    {
         SCOPED_TRACE("kill at moment " + std::to_string(moment));
         folder.Write("target.stm", oldBytes);
         RemoveLeftovers(folder.Path());
@@ -104,4 +110,4 @@ TEST(KillDuringSave, TheTargetIsAlwaysTheOldFileOrTheWholeNewOne)
     EXPECT_GT(keptOld, 0) << "no kill landed inside the write";
 }
 
-}
+} // namespace

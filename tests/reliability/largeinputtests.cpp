@@ -18,12 +18,18 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using reliability::TempFolder;
 namespace fs = std::filesystem;
 
-enum class Outcome { Succeeds, FailsWithMessage, SucceedsOrFailsWithMessage };
+enum class Outcome
+{
+    Succeeds,
+    FailsWithMessage,
+    SucceedsOrFailsWithMessage
+};
 
 // Every printable character that a machine file word can hold (white space
 // separates words).
@@ -55,7 +61,7 @@ struct OddInput
     const char* name;
     // Makes the input in folder and returns the path to hand over.
     fs::path (*make)(const TempFolder& folder);
-    std::vector<std::string> arguments;  // before the file
+    std::vector<std::string> arguments; // before the file
     Outcome outcome;
     bool needsScripts = false;
 };
@@ -79,47 +85,63 @@ bool CliRunsScripts()
 const OddInput kOddInputs[] = {
     {"HundredThousandStates",
      [](const TempFolder& f) { return f.Write("ring.stm", reliability::RingMachine(100'000)); },
-     {"--run", "--steps", "10"}, Outcome::Succeeds},
+     {"--run", "--steps", "10"},
+     Outcome::Succeeds},
     {"TenMegabyteScript",
      [](const TempFolder& f) { return f.Write("big.stm", reliability::ScriptedMachine("Big", 10u << 20)); },
-     {"--run", "--steps", "3"}, Outcome::Succeeds, true},
+     {"--run", "--steps", "3"},
+     Outcome::Succeeds,
+     true},
     {"TenThousandCharacterName",
      [](const TempFolder& f) { return f.Write("long.stm", reliability::ArithmeticMachine(std::string(10'000, 'n'))); },
-     {"--run", "--steps", "3"}, Outcome::Succeeds},
+     {"--run", "--steps", "3"},
+     Outcome::Succeeds},
     {"TenThousandCharacterNameAsDot",
      [](const TempFolder& f) { return f.Write("long.stm", reliability::ArithmeticMachine(std::string(10'000, 'n'))); },
-     {"--dot"}, Outcome::Succeeds},
-    {"RandomBytes", [](const TempFolder& f) { return f.Write("random.stm", RandomBytes(1u << 20, 1)); },
-     {"--run"}, Outcome::FailsWithMessage},
+     {"--dot"},
+     Outcome::Succeeds},
+    {"RandomBytes",
+     [](const TempFolder& f) { return f.Write("random.stm", RandomBytes(1u << 20, 1)); },
+     {"--run"},
+     Outcome::FailsWithMessage},
     {"RandomBytesAfterAHeader",
      [](const TempFolder& f) { return f.Write("random.stm", "<states>\r\n" + RandomBytes(1u << 20, 2)); },
-     {"--run"}, Outcome::SucceedsOrFailsWithMessage},
+     {"--run"},
+     Outcome::SucceedsOrFailsWithMessage},
     {"RandomBytesInsideABlock",
      [](const TempFolder& f) {
          return f.Write("random.stm", "<states>\r\nA\r\n</states>\r\n<state>\r\nA\r\n0\r\n" + RandomBytes(1u << 16, 3));
      },
-     {"--run"}, Outcome::SucceedsOrFailsWithMessage},
+     {"--run"},
+     Outcome::SucceedsOrFailsWithMessage},
     {"Directory", [](const TempFolder& f) { return f.Path(); }, {"--run"}, Outcome::FailsWithMessage},
-    {"MissingFile", [](const TempFolder& f) { return f.Path() / "missing.stm"; }, {"--run"},
-     Outcome::FailsWithMessage},
+    {"MissingFile", [](const TempFolder& f) { return f.Path() / "missing.stm"; }, {"--run"}, Outcome::FailsWithMessage},
     // Opening succeeds and every read fails, for any user, root included.
-    {"FileWhoseReadsFail", [](const TempFolder&) { return fs::path("/proc/self/mem"); }, {"--run"},
+    {"FileWhoseReadsFail",
+     [](const TempFolder&) { return fs::path("/proc/self/mem"); },
+     {"--run"},
      Outcome::FailsWithMessage},
-    {"NulInAName", [](const TempFolder& f) { return f.Write("nul.stm", WithNul(reliability::WorkedExample(), "Id")); },
-     {"--run"}, Outcome::SucceedsOrFailsWithMessage},
+    {"NulInAName",
+     [](const TempFolder& f) { return f.Write("nul.stm", WithNul(reliability::WorkedExample(), "Id")); },
+     {"--run"},
+     Outcome::SucceedsOrFailsWithMessage},
     {"NulInANumber",
      [](const TempFolder& f) { return f.Write("nul.stm", WithNul(reliability::WorkedExample(), "1.")); },
-     {"--run"}, Outcome::FailsWithMessage},
+     {"--run"},
+     Outcome::FailsWithMessage},
     {"NulInAScript",
      [](const TempFolder& f) { return f.Write("nul.stm", WithNul(reliability::WorkedExample(), "def ")); },
-     {"--run"}, Outcome::FailsWithMessage, true},
-    {"OnlyNuls", [](const TempFolder& f) { return f.Write("nul.stm", std::string(4096, '\0')); }, {"--run"},
+     {"--run"},
+     Outcome::FailsWithMessage,
+     true},
+    {"OnlyNuls",
+     [](const TempFolder& f) { return f.Write("nul.stm", std::string(4096, '\0')); },
+     {"--run"},
      Outcome::FailsWithMessage},
 };
 
 class OddInputs : public testing::TestWithParam<OddInput>
-{
-};
+{};
 
 TEST_P(OddInputs, EndWithSuccessOrAMessage)
 {
@@ -146,7 +168,8 @@ TEST_P(OddInputs, EndWithSuccessOrAMessage)
         EXPECT_EQ(result.exitStatus, 2) << result.err.substr(0, 2000);
     else
         EXPECT_TRUE(result.exitStatus == 0 || result.exitStatus == 2) << result.exitStatus;
-    if (result.exitStatus == 2) {
+    if (result.exitStatus == 2)
+    {
         EXPECT_TRUE(result.out.empty()) << "nothing on standard output after a failed load";
         EXPECT_NE(result.err.find(file.filename().string()), std::string::npos)
             << "the message names the file: " << result.err.substr(0, 2000);
@@ -193,7 +216,8 @@ TEST(OddInputs, DotNamesOfEveryPrintableCharacterReachTheLayoutIntact)
     ASSERT_NE(graph, nullptr) << "Graphviz refuses the DOT text:\n" << result.out;
     EXPECT_EQ(agnnodes(graph), static_cast<int>(names.size()));
     EXPECT_EQ(agnedges(graph), static_cast<int>(names.size()));
-    for (const auto& name : names) {
+    for (const auto& name : names)
+    {
         std::string spelled;
         for (const char c : name)
             spelled += c == '\\' ? std::string("\\\\") : std::string(1, c);
@@ -202,4 +226,4 @@ TEST(OddInputs, DotNamesOfEveryPrintableCharacterReachTheLayoutIntact)
     agclose(graph);
 }
 
-}
+} // namespace

@@ -1,12 +1,14 @@
 #include "machinetext.h"
 
-namespace reliability {
+namespace reliability
+{
 
 std::string WithCrLf(const std::string& text)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 8);
-    for (const char c : text) {
+    for (const char c : text)
+    {
         if (c == '\n')
             out += '\r';
         out += c;
@@ -84,8 +86,9 @@ std::string EveryItemKind()
                     "<state>\n"
                     "Second\n"
                     "-3\n"
-                    "<iterate_action>\nPython\nTick\n" + std::to_string(tick.size() + 1) + "\n" + tick +
-                    "<trans>\nPython\nThird\nOpen\n" + std::to_string(open.size() + 1) + "\n" + open +
+                    "<iterate_action>\nPython\nTick\n" +
+                    std::to_string(tick.size() + 1) + "\n" + tick + "<trans>\nPython\nThird\nOpen\n" +
+                    std::to_string(open.size() + 1) + "\n" + open +
                     "<trans>\n>\nFirst\n100\n"
                     "</state>\n"
                     "<state>\n"
@@ -94,20 +97,23 @@ std::string EveryItemKind()
                     "</state>\n");
 }
 
-}
+} // namespace reliability
 
-namespace reliability {
+namespace reliability
+{
 
 std::string RingMachine(int count)
 {
     std::string text = "<states>\n";
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         text += 'S';
         text += std::to_string(i);
         text += '\n';
     }
     text += "</states>\n";
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
+    {
         text += "<state>\nS";
         text += std::to_string(i);
         text += "\n0\n<enter_action>\nAdd\n1\n<trans>\n>=\nS";
@@ -135,4 +141,4 @@ std::string ScriptedMachine(const std::string& name, std::size_t scriptBytes)
                     std::to_string(script.size() + 1) + "\n" + script + "</state>\n");
 }
 
-}
+} // namespace reliability

@@ -5,7 +5,8 @@
 
 // Machine files the reliability tests cut, damage and load, as the writer
 // writes them (CR LF line ends).
-namespace reliability {
+namespace reliability
+{
 
 // The worked example of the file format: Idle and Busy, a scripted Iterate
 // action named Decay.
@@ -19,9 +20,10 @@ std::string EveryItemKind();
 // LF line ends turned into CR LF.
 std::string WithCrLf(const std::string& text);
 
-}
+} // namespace reliability
 
-namespace reliability {
+namespace reliability
+{
 
 // count states S0 ... in a ring: each adds 1 on entering and moves on to the
 // next when its value is at least 0.
@@ -34,4 +36,4 @@ std::string ArithmeticMachine(const std::string& name);
 // scriptBytes characters (a long documentation string) adding 1.
 std::string ScriptedMachine(const std::string& name, std::size_t scriptBytes);
 
-}
+} // namespace reliability

@@ -9,7 +9,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 // One state whose script is given; where says which part of the script
 // never returns.
@@ -33,8 +34,7 @@ struct EndlessCase
 };
 
 class EndlessScripts : public testing::TestWithParam<EndlessCase>
-{
-};
+{};
 
 TEST_P(EndlessScripts, AreInterruptedAndReportedAsScriptErrors)
 {
@@ -45,22 +45,20 @@ TEST_P(EndlessScripts, AreInterruptedAndReportedAsScriptErrors)
     ASSERT_FALSE(result.timedOut) << "the script was not interrupted";
     EXPECT_EQ(result.exitStatus, GetParam().exitStatus) << result.err;
     EXPECT_NE(result.err.find("Script Error!"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("TimeoutError: script interrupted after 0.5 seconds"), std::string::npos)
-        << result.err;
+    EXPECT_NE(result.err.find("TimeoutError: script interrupted after 0.5 seconds"), std::string::npos) << result.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLine, EndlessScripts,
-    testing::Values(EndlessCase{"InExecute", kEndlessExecute, 3},
-                    EndlessCase{"AtTheScriptsTopLevel", "while True:\n    pass\n", 2},
-                    EndlessCase{"InTheClassConstructor",
-                                "from ZEPHRAN import *\n"
-                                "class Forever(PythonScriptedAction):\n"
-                                "    def __init__(self, state):\n"
-                                "        while True:\n"
-                                "            pass\n",
-                                2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CommandLine, EndlessScripts,
+                         testing::Values(EndlessCase{"InExecute", kEndlessExecute, 3},
+                                         EndlessCase{"AtTheScriptsTopLevel", "while True:\n    pass\n", 2},
+                                         EndlessCase{"InTheClassConstructor",
+                                                     "from ZEPHRAN import *\n"
+                                                     "class Forever(PythonScriptedAction):\n"
+                                                     "    def __init__(self, state):\n"
+                                                     "        while True:\n"
+                                                     "            pass\n",
+                                                     2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScriptTimeout, TheStepThatWasInterruptedIsStillPrinted)
 {
@@ -85,8 +83,7 @@ TEST(ScriptTimeout, AScriptThatEndsInTimeIsNotDisturbed)
 }
 
 class BadTimeouts : public testing::TestWithParam<const char*>
-{
-};
+{};
 
 TEST_P(BadTimeouts, AreWrongArguments)
 {
@@ -101,4 +98,4 @@ TEST_P(BadTimeouts, AreWrongArguments)
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, BadTimeouts, testing::Values("0", "-1", "abc", "1s", "inf", "nan", ""));
 
-}
+} // namespace

@@ -6,7 +6,8 @@
 #include <stdlib.h>
 #include <system_error>
 
-namespace reliability {
+namespace reliability
+{
 
 TempFolder::TempFolder()
 {
@@ -19,8 +20,7 @@ TempFolder::TempFolder()
 TempFolder::~TempFolder()
 {
     std::error_code ignored;
-    std::filesystem::permissions(mPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
-                                 ignored);
+    std::filesystem::permissions(mPath, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(mPath, ignored);
 }
 
@@ -40,4 +40,4 @@ std::string ReadWhole(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}
+} // namespace reliability

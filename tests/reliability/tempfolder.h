@@ -3,7 +3,8 @@
 #include <filesystem>
 #include <string>
 
-namespace reliability {
+namespace reliability
+{
 
 // A fresh folder of its own for one test, removed with everything in it.
 class TempFolder
@@ -24,4 +25,4 @@ private:
 
 std::string ReadWhole(const std::filesystem::path& path);
 
-}
+} // namespace reliability

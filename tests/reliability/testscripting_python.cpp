@@ -5,7 +5,8 @@
 
 #include <stdexcept>
 
-namespace reliability {
+namespace reliability
+{
 
 void UseTestScripting()
 {
@@ -19,4 +20,4 @@ void ForgetScriptError()
     cPythonScriptEngine::GetInstance().GetErrorText();
 }
 
-}
+} // namespace reliability

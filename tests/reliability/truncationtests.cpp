@@ -21,7 +21,8 @@
 #include <typeinfo>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Reads from a heap block of exactly the prefix's size, so that a read past
 // the data would touch memory the address sanitizer watches.
@@ -70,7 +71,8 @@ template <typename List>
 std::vector<Item> DescribeAll(const List& list)
 {
     std::vector<Item> items;
-    for (const auto& entry : list) {
+    for (const auto& entry : list)
+    {
         EXPECT_TRUE(entry) << "an empty entry in a list";
         if (entry)
             items.push_back(Describe(*entry));
@@ -88,7 +90,8 @@ struct StateFacts
 std::vector<StateFacts> Facts(const cStateMachine& machine)
 {
     std::vector<StateFacts> facts;
-    for (const auto& state : machine.GetStates()) {
+    for (const auto& state : machine.GetStates())
+    {
         StateFacts f{state->GetName(), state->GetInitialValue(), {}};
         f.lists[0] = DescribeAll(state->GetEnterActions());
         f.lists[1] = DescribeAll(state->GetIterateActions());
@@ -145,7 +148,8 @@ TEST_P(EveryCut, EachPrefixLoadsOrFailsWithAReasonAndKeepsWhatWasRead)
     const auto blockEnds = BlockEnds(full);
     const auto statesEnd = full.find("</states>") + std::string("</states>").size();
 
-    for (std::size_t cut = 0; cut < full.size(); ++cut) {
+    for (std::size_t cut = 0; cut < full.size(); ++cut)
+    {
         SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
         ExactBuffer buffer(full.substr(0, cut));
         std::istream in(&buffer);
@@ -154,16 +158,20 @@ TEST_P(EveryCut, EachPrefixLoadsOrFailsWithAReasonAndKeepsWhatWasRead)
         reliability::ForgetScriptError();
         const auto facts = Facts(machine);
 
-        if (loaded) {
+        if (loaded)
+        {
             // Only the final line break may be missing from a prefix that loads.
             EXPECT_GE(cut, blockEnds.back());
             ASSERT_EQ(facts.size(), expected.size());
-        } else {
+        }
+        else
+        {
             EXPECT_TRUE(machine.GetLoadError().IsSet()) << "a failed load must say why";
             EXPECT_FALSE(machine.GetLoadError().reason.empty());
         }
 
-        if (cut < statesEnd) {
+        if (cut < statesEnd)
+        {
             // Inside the states list the last word read may be a cut name, or
             // a cut closing tag taken for a name; the words before it are the
             // listed names.
@@ -173,11 +181,13 @@ TEST_P(EveryCut, EachPrefixLoadsOrFailsWithAReasonAndKeepsWhatWasRead)
             continue;
         }
         ASSERT_EQ(facts.size(), expected.size()) << "every listed state exists";
-        for (std::size_t s = 0; s < facts.size(); ++s) {
+        for (std::size_t s = 0; s < facts.size(); ++s)
+        {
             EXPECT_EQ(facts[s].name, expected[s].name);
 
             const bool complete = s < blockEnds.size() && cut >= blockEnds[s];
-            if (complete) {
+            if (complete)
+            {
                 EXPECT_TRUE(SameValue(facts[s].initialValue, expected[s].initialValue)) << facts[s].name;
                 for (int l = 0; l < 4; ++l)
                     EXPECT_EQ(facts[s].lists[l], expected[s].lists[l]) << facts[s].name << " list " << l;
@@ -186,13 +196,15 @@ TEST_P(EveryCut, EachPrefixLoadsOrFailsWithAReasonAndKeepsWhatWasRead)
             // The block the cut falls in keeps the entries read before it.
             // Only the last entry of a list may differ, when the cut shortened
             // its final number (a shorter number is still a number).
-            for (int l = 0; l < 4; ++l) {
+            for (int l = 0; l < 4; ++l)
+            {
                 const auto& got = facts[s].lists[l];
                 const auto& want = expected[s].lists[l];
                 ASSERT_LE(got.size(), want.size()) << facts[s].name << " list " << l;
                 for (std::size_t i = 0; i + 1 < got.size(); ++i)
                     EXPECT_EQ(got[i], want[i]) << facts[s].name << " list " << l << " entry " << i;
-                if (!got.empty()) {
+                if (!got.empty())
+                {
                     EXPECT_EQ(*got.back().kind, *want[got.size() - 1].kind);
                 }
             }
@@ -205,4 +217,4 @@ INSTANTIATE_TEST_SUITE_P(Machines, EveryCut,
                                          CutCase{"EveryItemKind", reliability::EveryItemKind}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}
+} // namespace

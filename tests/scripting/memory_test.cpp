@@ -72,14 +72,13 @@ void MakeAndDropMachines(int count)
         const auto state = std::make_shared<cState>(0.f, "S");
         machine.AddState(state);
         state->GetIterateActions().push_back(std::make_shared<cPythonScriptedAction>(state, "Busy", kBusy));
-        state->GetTransitions().push_back(
-            std::make_shared<cPythonScriptedTransition>(state, state, "Loop", kLoop));
+        state->GetTransitions().push_back(std::make_shared<cPythonScriptedTransition>(state, state, "Loop", kLoop));
         machine.Reset();
         machine.Advance();
         machine.Advance();
     }
 }
-}
+} // namespace
 
 TEST(ScriptingMemory, MakingAndDroppingTenThousandScriptedMachinesLeavesNothingBehind)
 {

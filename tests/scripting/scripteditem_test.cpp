@@ -67,15 +67,14 @@ struct TwoStates
         return std::make_shared<cPythonScriptedAction>(state, name, script);
     }
 
-    std::shared_ptr<cTransition> Scripted(const std::shared_ptr<cState>& source,
-                                          const std::shared_ptr<cState>& target, const char* name,
-                                          const char* script)
+    std::shared_ptr<cTransition> Scripted(const std::shared_ptr<cState>& source, const std::shared_ptr<cState>& target,
+                                          const char* name, const char* script)
     {
         RunCleanly(name, script);
         return std::make_shared<cPythonScriptedTransition>(source, target, name, script);
     }
 };
-}
+} // namespace
 
 TEST(ScriptedItems, DescribeThemselvesWhateverTheScript)
 {
@@ -132,8 +131,7 @@ struct AnswerCase
 };
 
 class ScriptedTransitionAnswer : public testing::TestWithParam<AnswerCase>
-{
-};
+{};
 
 TEST_P(ScriptedTransitionAnswer, IsTakenAsATruthValue)
 {
@@ -145,9 +143,8 @@ TEST_P(ScriptedTransitionAnswer, IsTakenAsATruthValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ScriptedTransitionAnswer,
-                         testing::Values(AnswerCase{"True", true}, AnswerCase{"False", false},
-                                         AnswerCase{"1", true}, AnswerCase{"0", false},
-                                         AnswerCase{"None", false}));
+                         testing::Values(AnswerCase{"True", true}, AnswerCase{"False", false}, AnswerCase{"1", true},
+                                         AnswerCase{"0", false}, AnswerCase{"None", false}));
 
 TEST(ScriptedItems, AnAnswerThatIsNoTruthValueIsAScriptError)
 {
@@ -287,8 +284,7 @@ TEST(ScriptedItems, ARaisingConstructorReachesTheCallerWithItsTraceback)
     RunCleanly("Choosy", transition);
     const auto state = std::make_shared<cState>(0.f, "A");
     const std::weak_ptr<cState> watch = state;
-    EXPECT_EQ(ScriptErrorOf([&] { cPythonScriptedAction(state, "Picky", action); }),
-              "\nPicky: line 4 (__init__)");
+    EXPECT_EQ(ScriptErrorOf([&] { cPythonScriptedAction(state, "Picky", action); }), "\nPicky: line 4 (__init__)");
     EXPECT_EQ(ScriptErrorOf([&] { cPythonScriptedTransition(state, state, "Choosy", transition); }),
               "\nChoosy: line 5 (__init__)\nChoosy: line 7 (check)");
     EXPECT_EQ(state.use_count(), 1) << "a failed item leaves no share of its state behind";
@@ -298,8 +294,7 @@ TEST(ScriptedItems, AClassThatTakesNoStateCannotBeMade)
 {
     const char* const script = "class Stateless:\n    def __init__(self):\n        pass\n";
     RunCleanly("Stateless", script);
-    EXPECT_THROW(cPythonScriptedAction(std::make_shared<cState>(0.f, "A"), "Stateless", script),
-                 bp::error_already_set);
+    EXPECT_THROW(cPythonScriptedAction(std::make_shared<cState>(0.f, "A"), "Stateless", script), bp::error_already_set);
     EXPECT_TRUE(PyErr_ExceptionMatches(PyExc_TypeError));
     EXPECT_EQ(Engine().GetErrorText(), "");
 }
@@ -354,10 +349,12 @@ TEST(ScriptedItems, AFileWhoseScriptFailsStopsLoadingWithTheErrorPending)
 {
     const std::string script = "class Broken(:\n";
     const std::string file = "<states>\r\nA\r\n</states>\r\n<state>\r\nA\r\n0\r\n<iterate_action>\r\nPython\r\n"
-                             "Broken\r\n" + std::to_string(script.size() + 1) + "\r\n" + script + "</state>\r\n";
+                             "Broken\r\n" +
+                             std::to_string(script.size() + 1) + "\r\n" + script + "</state>\r\n";
     cStateMachine machine;
     std::istringstream in(file);
     EXPECT_FALSE(machine.Load(in));
     EXPECT_TRUE(machine.GetLoadError().scriptError) << machine.GetLoadError().reason;
-    EXPECT_EQ(Engine().GetErrorText(), "invalid syntax" "class Broken(:\n");
+    EXPECT_EQ(Engine().GetErrorText(), "invalid syntax"
+                                       "class Broken(:\n");
 }

@@ -13,7 +13,7 @@ std::string ErrorTextOfCalling(const std::string& function)
 {
     return ScriptErrorOf([&] { Engine().GetGlobal(function)(); });
 }
-}
+} // namespace
 
 TEST(ScriptEngine, RunsTheInterpreterOfTheSystemWhateverTheEnvironmentSays)
 {
@@ -59,8 +59,7 @@ struct SyntaxErrorCase
 };
 
 class ScriptEngineSyntaxError : public testing::TestWithParam<SyntaxErrorCase>
-{
-};
+{};
 
 TEST_P(ScriptEngineSyntaxError, IsTheMessageFollowedDirectlyByTheLine)
 {
@@ -69,18 +68,23 @@ TEST_P(ScriptEngineSyntaxError, IsTheMessageFollowedDirectlyByTheLine)
     EXPECT_EQ(Engine().GetErrorText(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ScriptEngineSyntaxError,
-    testing::Values(SyntaxErrorCase{"x = = 1\n", "invalid syntax" "x = = 1\n"},
-                    SyntaxErrorCase{"x = = 1", "invalid syntax" "x = = 1\n"},
-                    SyntaxErrorCase{"class A:\n    def f(:\n        pass\n", "invalid syntax" "    def f(:\n"},
-                    SyntaxErrorCase{"if True:\nprint(1)\n",
-                                    "expected an indented block after 'if' statement on line 1" "print(1)\n"},
-                    SyntaxErrorCase{"print('a'\n", "'(' was never closed" "print('a'\n"},
-                    // Raised while the script runs: still the message and the
-                    // line, never traceback lines.
-                    SyntaxErrorCase{"exec('y = = 2')\n", "invalid syntax" "y = = 2\n"},
-                    SyntaxErrorCase{"raise SyntaxError('made up')\n", "made up"}));
+INSTANTIATE_TEST_SUITE_P(Texts, ScriptEngineSyntaxError,
+                         testing::Values(SyntaxErrorCase{"x = = 1\n", "invalid syntax"
+                                                                      "x = = 1\n"},
+                                         SyntaxErrorCase{"x = = 1", "invalid syntax"
+                                                                    "x = = 1\n"},
+                                         SyntaxErrorCase{"class A:\n    def f(:\n        pass\n", "invalid syntax"
+                                                                                                  "    def f(:\n"},
+                                         SyntaxErrorCase{"if True:\nprint(1)\n",
+                                                         "expected an indented block after 'if' statement on line 1"
+                                                         "print(1)\n"},
+                                         SyntaxErrorCase{"print('a'\n", "'(' was never closed"
+                                                                        "print('a'\n"},
+                                         // Raised while the script runs: still the message and the
+                                         // line, never traceback lines.
+                                         SyntaxErrorCase{"exec('y = = 2')\n", "invalid syntax"
+                                                                              "y = = 2\n"},
+                                         SyntaxErrorCase{"raise SyntaxError('made up')\n", "made up"}));
 
 TEST(ScriptEngine, AScriptWithANulCharacterIsRefusedWhole)
 {
@@ -159,12 +163,11 @@ TEST(ScriptEngine, AnErrorNobodyFetchedDoesNotSpoilTheNextScript)
 
 TEST(ScriptEngine, AnErrorWhoseMessageCannotBeShownStillGivesItsLines)
 {
-    ASSERT_TRUE(Engine().RunScript("Odd",
-                                   "class Odd(Exception):\n"
-                                   "    def __str__(self):\n"
-                                   "        raise RuntimeError('no text')\n"
-                                   "def odd():\n"
-                                   "    raise Odd()\n"));
+    ASSERT_TRUE(Engine().RunScript("Odd", "class Odd(Exception):\n"
+                                          "    def __str__(self):\n"
+                                          "        raise RuntimeError('no text')\n"
+                                          "def odd():\n"
+                                          "    raise Odd()\n"));
     EXPECT_EQ(ErrorTextOfCalling("odd"), "\nOdd: line 5 (odd)");
     EXPECT_FALSE(PyErr_Occurred());
 }
@@ -179,7 +182,7 @@ struct cBuiltinStrRestorer
 
     ~cBuiltinStrRestorer() { PyDict_SetItemString(builtins, "str", str.get()); }
 };
-}
+} // namespace
 
 TEST(ScriptEngine, AnErrorIsDescribedEvenAfterAScriptDeletedTheBuiltinStr)
 {

@@ -29,13 +29,15 @@ inline boost::python::object Evaluate(const std::string& expression)
     return Engine().GetGlobal("probe_result");
 }
 
-template <typename T> T EvaluateAs(const std::string& expression)
+template <typename T>
+T EvaluateAs(const std::string& expression)
 {
     return boost::python::extract<T>(Evaluate(expression))();
 }
 
 // The error text of a call that must raise a Python error.
-template <typename Call> std::string ScriptErrorOf(Call call)
+template <typename Call>
+std::string ScriptErrorOf(Call call)
 {
     try
     {
@@ -48,4 +50,4 @@ template <typename Call> std::string ScriptErrorOf(Call call)
     ADD_FAILURE() << "no script error";
     return "(no script error)";
 }
-}
+} // namespace scriptingtest

@@ -14,17 +14,17 @@ TEST(ScriptTimeLimit, InterruptsAScriptThatNeverReturns)
         const cScriptTimeLimit limit(0.2);
         EXPECT_FALSE(Engine().RunScript("Forever", "while True:\n    pass\n"));
     }
-    EXPECT_EQ(Engine().GetErrorText(), "TimeoutError: script interrupted after 0.2 seconds\nForever: line 1 (<module>)");
+    EXPECT_EQ(Engine().GetErrorText(),
+              "TimeoutError: script interrupted after 0.2 seconds\nForever: line 1 (<module>)");
 }
 
 TEST(ScriptTimeLimit, InterruptsAMethodCalledByTheProgram)
 {
-    ASSERT_TRUE(Engine().RunScript("Spinner",
-                                   "class Spinner:\n"
-                                   "    def execute(self):\n"
-                                   "        self.turns = 0\n"
-                                   "        while True:\n"
-                                   "            self.turns += 1\n"));
+    ASSERT_TRUE(Engine().RunScript("Spinner", "class Spinner:\n"
+                                              "    def execute(self):\n"
+                                              "        self.turns = 0\n"
+                                              "        while True:\n"
+                                              "            self.turns += 1\n"));
     const bp::object spinner = Engine().GetGlobal("Spinner")();
     {
         const cScriptTimeLimit limit(1);
@@ -41,16 +41,16 @@ TEST(ScriptTimeLimit, KeepsInterruptingAScriptThatSwallowedTheFirstInterruption)
 {
     {
         const cScriptTimeLimit limit(0.2);
-        EXPECT_FALSE(Engine().RunScript("Stubborn",
-                                        "try:\n"
-                                        "    while True:\n"
-                                        "        pass\n"
-                                        "except TimeoutError:\n"
-                                        "    swallowed = True\n"
-                                        "while True:\n"
-                                        "    pass\n"));
+        EXPECT_FALSE(Engine().RunScript("Stubborn", "try:\n"
+                                                    "    while True:\n"
+                                                    "        pass\n"
+                                                    "except TimeoutError:\n"
+                                                    "    swallowed = True\n"
+                                                    "while True:\n"
+                                                    "    pass\n"));
     }
-    EXPECT_EQ(Engine().GetErrorText(), "TimeoutError: script interrupted after 0.2 seconds\nStubborn: line 6 (<module>)");
+    EXPECT_EQ(Engine().GetErrorText(),
+              "TimeoutError: script interrupted after 0.2 seconds\nStubborn: line 6 (<module>)");
     EXPECT_TRUE(bp::extract<bool>(Engine().GetGlobal("swallowed"))());
 }
 
@@ -82,5 +82,6 @@ TEST(ScriptTimeLimit, InterruptsAScriptWaitingInABlockingCall)
         const cScriptTimeLimit limit(0.2);
         EXPECT_FALSE(Engine().RunScript("Sleeper", "import time\ntime.sleep(60)\n"));
     }
-    EXPECT_EQ(Engine().GetErrorText(), "TimeoutError: script interrupted after 0.2 seconds\nSleeper: line 2 (<module>)");
+    EXPECT_EQ(Engine().GetErrorText(),
+              "TimeoutError: script interrupted after 0.2 seconds\nSleeper: line 2 (<module>)");
 }

@@ -19,20 +19,20 @@ protected:
     void SetUp() override
     {
         RunCleanly("ModuleChecks",
-            "from ZEPHRAN import *\n"
-            "def raised(call):\n"
-            "    try:\n"
-            "        call()\n"
-            "    except Exception as error:\n"
-            "        return type(error).__name__ + ' ' + ' '.join(c.__name__ for c in type(error).__mro__)\n"
-            "    return ''\n"
-            "def raises_type_error(call):\n"
-            "    return ' TypeError ' in raised(call) + ' '\n");
+                   "from ZEPHRAN import *\n"
+                   "def raised(call):\n"
+                   "    try:\n"
+                   "        call()\n"
+                   "    except Exception as error:\n"
+                   "        return type(error).__name__ + ' ' + ' '.join(c.__name__ for c in type(error).__mro__)\n"
+                   "    return ''\n"
+                   "def raises_type_error(call):\n"
+                   "    return ' TypeError ' in raised(call) + ' '\n");
     }
 
     static bool Holds(const std::string& expression) { return EvaluateAs<bool>(expression); }
 };
-}
+} // namespace
 
 TEST_F(ZephranModule, OffersItsFiveClassesUnrelatedToEachOther)
 {
@@ -70,20 +70,19 @@ TEST_F(ZephranModule, AssignedNumbersAreNarrowedToSinglePrecision)
 
 TEST_F(ZephranModule, ValueIsWhatTheClassSaysEvenAfterAScriptChangedIt)
 {
-    RunCleanly("Reclassed",
-        "class Doubled(State):\n"
-        "    @property\n"
-        "    def value(self):\n"
-        "        return 2 * self.initial_value\n"
-        "doubled = Doubled(3.0, 'D')\n"
-        "plain = State(1.0, 'P')\n"
-        "plain.note = 'kept'\n"
-        "original = State.__dict__['value']\n"
-        "try:\n"
-        "    State.value = property(lambda self: 42.0)\n"
-        "    patched = plain.value\n"
-        "finally:\n"
-        "    State.value = original\n");
+    RunCleanly("Reclassed", "class Doubled(State):\n"
+                            "    @property\n"
+                            "    def value(self):\n"
+                            "        return 2 * self.initial_value\n"
+                            "doubled = Doubled(3.0, 'D')\n"
+                            "plain = State(1.0, 'P')\n"
+                            "plain.note = 'kept'\n"
+                            "original = State.__dict__['value']\n"
+                            "try:\n"
+                            "    State.value = property(lambda self: 42.0)\n"
+                            "    patched = plain.value\n"
+                            "finally:\n"
+                            "    State.value = original\n");
     EXPECT_EQ(EvaluateAs<double>("doubled.value"), 6.0);
     EXPECT_EQ(EvaluateAs<double>("patched"), 42.0);
     EXPECT_EQ(EvaluateAs<double>("plain.value"), 1.0);
@@ -109,19 +108,18 @@ TEST_F(ZephranModule, UnconvertibleArgumentsRaiseTypeError)
 TEST_F(ZephranModule, AConstructorRunOnAnObjectOfAnotherKindRaisesTypeError)
 {
     RunCleanly("Misused", "misused = State(1, 'M')\n");
-    for (const char* call : {"State.__init__(None, 1.0, 'X')", "State.__init__(5, 1.0, 'X')", "State.__init__()",
-                             "Action.__init__(misused, misused)", "PythonScriptedAction.__init__(None, misused)",
-                             "PythonScriptedAction.__init__(misused, misused)",
-                             "Transition.__init__(object(), misused, misused)",
-                             "PythonScriptedTransition.__init__(misused, misused, misused)"})
+    for (const char* call :
+         {"State.__init__(None, 1.0, 'X')", "State.__init__(5, 1.0, 'X')", "State.__init__()",
+          "Action.__init__(misused, misused)", "PythonScriptedAction.__init__(None, misused)",
+          "PythonScriptedAction.__init__(misused, misused)", "Transition.__init__(object(), misused, misused)",
+          "PythonScriptedTransition.__init__(misused, misused, misused)"})
         EXPECT_TRUE(Holds(std::string("raises_type_error(lambda: ") + call + ")")) << call;
     EXPECT_EQ(EvaluateAs<double>("misused.value"), 1.0);
 
-    RunCleanly("Polite",
-        "class Polite(PythonScriptedAction):\n"
-        "    def __init__(self, state):\n"
-        "        super().__init__(state)\n"
-        "polite = Polite(misused)\n");
+    RunCleanly("Polite", "class Polite(PythonScriptedAction):\n"
+                         "    def __init__(self, state):\n"
+                         "        super().__init__(state)\n"
+                         "polite = Polite(misused)\n");
     EXPECT_EQ(EvaluateAs<double>("polite.state().value"), 1.0);
 }
 
@@ -133,10 +131,9 @@ TEST_F(ZephranModule, BaseItemsMadeByScriptsBelongToNoStateAndDoNothing)
 
 TEST_F(ZephranModule, AScriptMadeStateFollowsItsItemsUntilItIsGone)
 {
-    RunCleanly("Owned",
-        "owned = State(4.0, 'O')\n"
-        "item = PythonScriptedAction(owned)\n"
-        "step = PythonScriptedTransition(owned, owned)\n");
+    RunCleanly("Owned", "owned = State(4.0, 'O')\n"
+                        "item = PythonScriptedAction(owned)\n"
+                        "step = PythonScriptedTransition(owned, owned)\n");
     EXPECT_EQ(EvaluateAs<double>("item.state().value"), 4.0);
     RunCleanly("Change", "owned.value = 6.0\n");
     EXPECT_EQ(EvaluateAs<double>("item.state().value"), 6.0);
@@ -147,21 +144,21 @@ TEST_F(ZephranModule, AScriptMadeStateFollowsItsItemsUntilItIsGone)
 
 TEST_F(ZephranModule, NoneBecomesAnEmptyStateAndBackAgain)
 {
-    RunCleanly("Nothing", "nothing = PythonScriptedTransition(State(1, 'S'), None)\nlonely = PythonScriptedAction(None)\n");
+    RunCleanly("Nothing",
+               "nothing = PythonScriptedTransition(State(1, 'S'), None)\nlonely = PythonScriptedAction(None)\n");
     EXPECT_TRUE(Holds("nothing.target() is None and lonely.state() is None"));
 }
 
 TEST_F(ZephranModule, ScriptObjectsWhoseBaseWasNeverConstructedFailOnFirstUse)
 {
-    RunCleanly("Unbased",
-        "class Unbased(PythonScriptedAction):\n"
-        "    def __init__(self, state):\n"
-        "        pass\n"
-        "unbased = Unbased(State(1, 'U'))\n"
-        "class UnbasedStep(PythonScriptedTransition):\n"
-        "    def __init__(self, source, target):\n"
-        "        pass\n"
-        "unbased_step = UnbasedStep(State(1, 'U'), State(2, 'V'))\n");
+    RunCleanly("Unbased", "class Unbased(PythonScriptedAction):\n"
+                          "    def __init__(self, state):\n"
+                          "        pass\n"
+                          "unbased = Unbased(State(1, 'U'))\n"
+                          "class UnbasedStep(PythonScriptedTransition):\n"
+                          "    def __init__(self, source, target):\n"
+                          "        pass\n"
+                          "unbased_step = UnbasedStep(State(1, 'U'), State(2, 'V'))\n");
     EXPECT_TRUE(Holds("raises_type_error(lambda: unbased.state())"));
     EXPECT_TRUE(Holds("raises_type_error(lambda: unbased_step.source())"));
     EXPECT_TRUE(Holds("raises_type_error(lambda: unbased_step.target())"));
@@ -169,17 +166,16 @@ TEST_F(ZephranModule, ScriptObjectsWhoseBaseWasNeverConstructedFailOnFirstUse)
 
 TEST_F(ZephranModule, TheModelPartOfAScriptObjectRunsTheObjectsOwnMethods)
 {
-    RunCleanly("Wrapped",
-        "class Bump(PythonScriptedAction):\n"
-        "    def execute(self):\n"
-        "        self.state().value += 1\n"
-        "class Ask(PythonScriptedTransition):\n"
-        "    def should_transition(self):\n"
-        "        return self.source().value > 1\n"
-        "wrapped_state = State(1, 'W')\n"
-        "bump = Bump(wrapped_state)\n"
-        "ask = Ask(wrapped_state, None)\n"
-        "bare = PythonScriptedAction(wrapped_state)\n");
+    RunCleanly("Wrapped", "class Bump(PythonScriptedAction):\n"
+                          "    def execute(self):\n"
+                          "        self.state().value += 1\n"
+                          "class Ask(PythonScriptedTransition):\n"
+                          "    def should_transition(self):\n"
+                          "        return self.source().value > 1\n"
+                          "wrapped_state = State(1, 'W')\n"
+                          "bump = Bump(wrapped_state)\n"
+                          "ask = Ask(wrapped_state, None)\n"
+                          "bare = PythonScriptedAction(wrapped_state)\n");
     const bp::object bump = Engine().GetGlobal("bump");
     const bp::object ask = Engine().GetGlobal("ask");
     const bp::object bare = Engine().GetGlobal("bare");
@@ -213,7 +209,7 @@ const char* const kRecorder = "from ZEPHRAN import *\n"
                               "        copy = PythonScriptedAction(self.state())\n"
                               "        self.copy_inside = copy.state() is not None\n"
                               "        self.state().value = self.state().value * 2\n";
-}
+} // namespace
 
 TEST_F(ZephranModule, TheProgramsStateIsSeenAndChangedThroughState)
 {
