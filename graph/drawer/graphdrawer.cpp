@@ -183,38 +183,38 @@ QSize GraphDrawer::Measure(DrawGraph& graph)
 {
     int lowerX = 0;
     int lowerY = 0;
-    int* fields[4] = {&lowerX, &lowerY, &right_, &top_};
+    int* fields[4] = {&lowerX, &lowerY, &mRight, &mTop};
     if (Subgraph* root = graph.GetRoot())
         ReadBoundingBox(root->GetAttribs()["bb"], fields);
-    const QPoint size = Transform(Point{right_, 0});
+    const QPoint size = Transform(Point{mRight, 0});
     return QSize(size.x(), size.y());
 }
 
 QPoint GraphDrawer::Transform(const Point& p) const
 {
-    const double s = scale_ * 0.01;
-    return QPoint(static_cast<int>(p.x * s - left_ * s), static_cast<int>(scale_ * (top_ - bottom_) * 0.01 - p.y * s));
+    const double s = mScale * 0.01;
+    return QPoint(static_cast<int>(p.x * s - mLeft * s), static_cast<int>(mScale * (mTop - mBottom) * 0.01 - p.y * s));
 }
 
 int GraphDrawer::ToDevice(int length) const
 {
-    return static_cast<int>(length * scale_ * 0.01);
+    return static_cast<int>(length * mScale * 0.01);
 }
 
 void GraphDrawer::Draw(QPainter& painter, DrawGraph& graph)
 {
     const std::vector<DrawInfo*> order = CollectSlots(graph);
     painter.save();
-    appliedFont_.reset();
-    rawFont_.reset();
-    fontHeightAndAscent_.reset();
+    mAppliedFont.reset();
+    mRawFont.reset();
+    mFontHeightAndAscent.reset();
     Measure(graph);
     for (DrawInfo* slot : order)
         DrawSlot(painter, *slot);
     painter.restore();
-    appliedFont_.reset();
-    rawFont_.reset();
-    fontHeightAndAscent_.reset();
+    mAppliedFont.reset();
+    mRawFont.reset();
+    mFontHeightAndAscent.reset();
 }
 
 void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot)
@@ -297,17 +297,17 @@ void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot)
 void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text)
 {
     const QString string = QString::fromUtf8(text.GetText().data(), static_cast<qsizetype>(text.GetText().size()));
-    if (!rawFont_)
-        rawFont_ = QRawFont::fromFont(painter.font());
+    if (!mRawFont)
+        mRawFont = QRawFont::fromFont(painter.font());
     QGlyphRun run;
     qreal advance = 0;
     // Only on pictures of pixels: a vector picture (SVG) keeps its texts as text.
     const bool raster = painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
-    const bool glyphByGlyph = raster && rawFont_->isValid() && SetGlyphByGlyph(*rawFont_, string, run, advance);
+    const bool glyphByGlyph = raster && mRawFont->isValid() && SetGlyphByGlyph(*mRawFont, string, run, advance);
     const int deviceWidth =
         glyphByGlyph ? qRound(advance) : QFontMetrics(painter.font(), painter.device()).horizontalAdvance(string);
     // The advance of the whole text, in layout units, as its anchor shifts by.
-    const int width = MulDiv(deviceWidth, 100, scale_);
+    const int width = MulDiv(deviceWidth, 100, mScale);
     int shift = 0;
     if (text.GetJustification() == DrawCmdText::JUSTIFY_CENTER)
         shift = width / 2;
@@ -318,7 +318,7 @@ void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text)
     // Upright on the baseline: the anchor is mapped, the glyphs are not.
     const QPoint anchor = Transform(Point{x1, text.GetY()});
     const QPen pen = painter.pen();
-    painter.setPen(textColor_);
+    painter.setPen(mTextColor);
     if (glyphByGlyph)
         painter.drawGlyphRun(anchor, run);
     else
@@ -327,13 +327,13 @@ void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text)
 
     if (!text.IsMeasured())
     {
-        if (!fontHeightAndAscent_)
+        if (!mFontHeightAndAscent)
         {
             const QFontMetrics metrics(painter.font(), painter.device());
-            fontHeightAndAscent_.emplace(metrics.height(), metrics.ascent());
+            mFontHeightAndAscent.emplace(metrics.height(), metrics.ascent());
         }
-        const int height = MulDiv(fontHeightAndAscent_->first, 100, scale_);
-        const int ascent = MulDiv(fontHeightAndAscent_->second, 100, scale_);
+        const int height = MulDiv(mFontHeightAndAscent->first, 100, mScale);
+        const int ascent = MulDiv(mFontHeightAndAscent->second, 100, mScale);
         text.SetExtent(x1, text.GetY() - height + ascent, x1 + width, text.GetY() + ascent);
         slot.ExtendBounds(text.GetBounds());
         slot.SetTextMeasured();
@@ -363,14 +363,14 @@ void GraphDrawer::ApplyStyle(QPainter& painter, const DrawStyle& style)
     painter.setBrush(QBrush(ToQColor(style.fillColor), ToQtBrushStyle(style.fillStyle)));
     const int dpi = painter.device() != nullptr ? painter.device()->logicalDpiY() : 96;
     FontKey font{&painter, style.fontName, style.fontFamily, style.fontSize, style.fontStyle, dpi};
-    if (font != appliedFont_)
+    if (font != mAppliedFont)
     {
-        painter.setFont(MakeFont(style, dpi, scale_));
-        appliedFont_ = std::move(font);
-        rawFont_.reset();
-        fontHeightAndAscent_.reset();
+        painter.setFont(MakeFont(style, dpi, mScale));
+        mAppliedFont = std::move(font);
+        mRawFont.reset();
+        mFontHeightAndAscent.reset();
     }
-    textColor_ = ToQColor(style.fontColor);
+    mTextColor = ToQColor(style.fontColor);
     painter.setBackgroundMode(Qt::TransparentMode);
 }
 

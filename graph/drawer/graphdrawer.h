@@ -76,18 +76,18 @@ private:
     void DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text);
     int ToDevice(int length) const;
 
-    int scale_ = 100;
-    int bottom_ = 0;
-    int left_ = 0;
-    int top_ = 0;
-    int right_ = 0;
+    int mScale = 100;
+    int mBottom = 0;
+    int mLeft = 0;
+    int mTop = 0;
+    int mRight = 0;
     // Texts are painted in the font colour, everything else with the pen.
-    QColor textColor_;
-    std::optional<FontKey> appliedFont_;
+    QColor mTextColor;
+    std::optional<FontKey> mAppliedFont;
     // The painter's font as a single font file's glyphs, and its height and
     // ascent in device pixels, once a text needs them.
-    std::optional<QRawFont> rawFont_;
-    std::optional<std::pair<int, int>> fontHeightAndAscent_;
+    std::optional<QRawFont> mRawFont;
+    std::optional<std::pair<int, int>> mFontHeightAndAscent;
 };
 
 } // namespace mfg

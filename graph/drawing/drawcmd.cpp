@@ -56,7 +56,7 @@ double Square(int tolerance)
 
 } // namespace
 
-DrawCmdEllipse::DrawCmdEllipse(int x1, int y1, int x2, int y2, bool filled) : rect_{x1, y1, x2, y2}, filled_(filled) {}
+DrawCmdEllipse::DrawCmdEllipse(int x1, int y1, int x2, int y2, bool filled) : mRect{x1, y1, x2, y2}, mFilled(filled) {}
 
 DrawCmd* DrawCmdEllipse::Clone() const
 {
@@ -65,10 +65,10 @@ DrawCmd* DrawCmdEllipse::Clone() const
 
 bool DrawCmdEllipse::HitTest(const Point& p, int tolerance) const
 {
-    const double cx = (static_cast<double>(rect_[0]) + rect_[2]) / 2.0;
-    const double cy = (static_cast<double>(rect_[1]) + rect_[3]) / 2.0;
-    const double a = std::abs(static_cast<double>(rect_[2]) - rect_[0]) / 2.0 + tolerance;
-    const double b = std::abs(static_cast<double>(rect_[3]) - rect_[1]) / 2.0 + tolerance;
+    const double cx = (static_cast<double>(mRect[0]) + mRect[2]) / 2.0;
+    const double cy = (static_cast<double>(mRect[1]) + mRect[3]) / 2.0;
+    const double a = std::abs(static_cast<double>(mRect[2]) - mRect[0]) / 2.0 + tolerance;
+    const double b = std::abs(static_cast<double>(mRect[3]) - mRect[1]) / 2.0 + tolerance;
     if (a <= 0.0 || b <= 0.0)
         return false;
     const double dx = (p.x - cx) / a;
@@ -77,7 +77,7 @@ bool DrawCmdEllipse::HitTest(const Point& p, int tolerance) const
 }
 
 DrawCmdPolygon::DrawCmdPolygon(std::vector<Point> points, bool filled)
-    : points_(std::move(points)), bounds_(BoundsOf(points_)), filled_(filled)
+    : mPoints(std::move(points)), mBounds(BoundsOf(mPoints)), mFilled(filled)
 {
 }
 
@@ -88,14 +88,14 @@ DrawCmd* DrawCmdPolygon::Clone() const
 
 bool DrawCmdPolygon::HitTest(const Point& p, int tolerance) const
 {
-    if (!InEnlargedBounds(bounds_, p, tolerance))
+    if (!InEnlargedBounds(mBounds, p, tolerance))
         return false;
     bool inside = false;
-    const std::size_t n = points_.size();
+    const std::size_t n = mPoints.size();
     for (std::size_t i = 0, j = n - 1; i < n; j = i++)
     {
-        const Point& a = points_[i];
-        const Point& b = points_[j];
+        const Point& a = mPoints[i];
+        const Point& b = mPoints[j];
         if ((a.y > p.y) != (b.y > p.y))
         {
             const double crossX = a.x + (static_cast<double>(p.y) - a.y) * (static_cast<double>(b.x) - a.x) /
@@ -107,7 +107,7 @@ bool DrawCmdPolygon::HitTest(const Point& p, int tolerance) const
     return inside;
 }
 
-DrawCmdPolyline::DrawCmdPolyline(std::vector<Point> points) : points_(std::move(points)), bounds_(BoundsOf(points_)) {}
+DrawCmdPolyline::DrawCmdPolyline(std::vector<Point> points) : mPoints(std::move(points)), mBounds(BoundsOf(mPoints)) {}
 
 DrawCmd* DrawCmdPolyline::Clone() const
 {
@@ -116,18 +116,18 @@ DrawCmd* DrawCmdPolyline::Clone() const
 
 bool DrawCmdPolyline::HitTest(const Point& p, int tolerance) const
 {
-    if (!InEnlargedBounds(bounds_, p, tolerance))
+    if (!InEnlargedBounds(mBounds, p, tolerance))
         return false;
     const double limit = Square(tolerance);
-    if (points_.size() == 1)
-        return DistanceSquared(p.x, p.y, points_[0].x, points_[0].y) <= limit;
-    for (std::size_t i = 1; i < points_.size(); ++i)
-        if (SegmentDistanceSquared(p, points_[i - 1], points_[i]) <= limit)
+    if (mPoints.size() == 1)
+        return DistanceSquared(p.x, p.y, mPoints[0].x, mPoints[0].y) <= limit;
+    for (std::size_t i = 1; i < mPoints.size(); ++i)
+        if (SegmentDistanceSquared(p, mPoints[i - 1], mPoints[i]) <= limit)
             return true;
     return false;
 }
 
-DrawCmdBezier::DrawCmdBezier(std::vector<Point> points) : bounds_(BoundsOf(points)), points_(std::move(points)) {}
+DrawCmdBezier::DrawCmdBezier(std::vector<Point> points) : mBounds(BoundsOf(points)), mPoints(std::move(points)) {}
 
 DrawCmd* DrawCmdBezier::Clone() const
 {
@@ -136,19 +136,19 @@ DrawCmd* DrawCmdBezier::Clone() const
 
 bool DrawCmdBezier::HitTest(const Point& p, int tolerance) const
 {
-    if (!InEnlargedBounds(bounds_, p, tolerance))
+    if (!InEnlargedBounds(mBounds, p, tolerance))
         return false;
     const double limit = Square(tolerance);
-    for (const Point& c : points_)
+    for (const Point& c : mPoints)
         if (DistanceSquared(p.x, p.y, c.x, c.y) <= limit)
             return true;
     constexpr int kSamplesPerPiece = 32;
-    for (std::size_t i = 0; i + 3 < points_.size(); i += 3)
+    for (std::size_t i = 0; i + 3 < mPoints.size(); i += 3)
     {
-        const Point& p0 = points_[i];
-        const Point& p1 = points_[i + 1];
-        const Point& p2 = points_[i + 2];
-        const Point& p3 = points_[i + 3];
+        const Point& p0 = mPoints[i];
+        const Point& p1 = mPoints[i + 1];
+        const Point& p2 = mPoints[i + 2];
+        const Point& p3 = mPoints[i + 3];
         for (int k = 1; k < kSamplesPerPiece; ++k)
         {
             const double t = static_cast<double>(k) / kSamplesPerPiece;
@@ -164,7 +164,7 @@ bool DrawCmdBezier::HitTest(const Point& p, int tolerance) const
 }
 
 DrawCmdText::DrawCmdText(int x, int y, std::string text, int justification)
-    : x_(x), y_(y), text_(std::move(text)), justification_(justification)
+    : mX(x), mY(y), mText(std::move(text)), mJustification(justification)
 {
 }
 
@@ -176,13 +176,13 @@ DrawCmd* DrawCmdText::Clone() const
 bool DrawCmdText::HitTest(const Point& p, int tolerance) const
 {
     const long long t = tolerance;
-    return p.x >= extent_[0] - t && p.x < extent_[2] + t && p.y >= extent_[1] - t && p.y < extent_[3] + t;
+    return p.x >= mExtent[0] - t && p.x < mExtent[2] + t && p.y >= mExtent[1] - t && p.y < mExtent[3] + t;
 }
 
 void DrawCmdText::SetExtent(int x1, int y1, int x2, int y2)
 {
-    extent_ = {x1, y1, x2, y2};
-    measured_ = true;
+    mExtent = {x1, y1, x2, y2};
+    mMeasured = true;
 }
 
 } // namespace mfg

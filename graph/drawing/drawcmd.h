@@ -45,14 +45,14 @@ public:
     DrawCmdEllipse(int x1, int y1, int x2, int y2, bool filled);
 
     DrawCmd* Clone() const override;
-    const int* GetBounds() const override { return rect_.data(); }
+    const int* GetBounds() const override { return mRect.data(); }
     bool HitTest(const Point& p, int tolerance) const override;
 
-    bool IsFilled() const { return filled_; }
+    bool IsFilled() const { return mFilled; }
 
 private:
-    Bounds rect_;
-    bool filled_;
+    Bounds mRect;
+    bool mFilled;
 };
 
 class DrawCmdPolygon : public DrawCmd
@@ -61,16 +61,16 @@ public:
     DrawCmdPolygon(std::vector<Point> points, bool filled);
 
     DrawCmd* Clone() const override;
-    const int* GetBounds() const override { return bounds_.data(); }
+    const int* GetBounds() const override { return mBounds.data(); }
     bool HitTest(const Point& p, int tolerance) const override;
 
-    const std::vector<Point>& GetPoints() const { return points_; }
-    bool IsFilled() const { return filled_; }
+    const std::vector<Point>& GetPoints() const { return mPoints; }
+    bool IsFilled() const { return mFilled; }
 
 private:
-    std::vector<Point> points_;
-    Bounds bounds_;
-    bool filled_;
+    std::vector<Point> mPoints;
+    Bounds mBounds;
+    bool mFilled;
 };
 
 class DrawCmdPolyline : public DrawCmd
@@ -79,14 +79,14 @@ public:
     explicit DrawCmdPolyline(std::vector<Point> points);
 
     DrawCmd* Clone() const override;
-    const int* GetBounds() const override { return bounds_.data(); }
+    const int* GetBounds() const override { return mBounds.data(); }
     bool HitTest(const Point& p, int tolerance) const override;
 
-    const std::vector<Point>& GetPoints() const { return points_; }
+    const std::vector<Point>& GetPoints() const { return mPoints; }
 
 private:
-    std::vector<Point> points_;
-    Bounds bounds_;
+    std::vector<Point> mPoints;
+    Bounds mBounds;
 };
 
 // A piecewise cubic curve: the first point, then three points per piece.
@@ -96,14 +96,14 @@ public:
     explicit DrawCmdBezier(std::vector<Point> points);
 
     DrawCmd* Clone() const override;
-    const int* GetBounds() const override { return bounds_.data(); }
+    const int* GetBounds() const override { return mBounds.data(); }
     bool HitTest(const Point& p, int tolerance) const override;
 
-    const std::vector<Point>& GetPoints() const { return points_; }
+    const std::vector<Point>& GetPoints() const { return mPoints; }
 
 private:
-    Bounds bounds_;
-    std::vector<Point> points_;
+    Bounds mBounds;
+    std::vector<Point> mPoints;
 };
 
 // A text anchored on its baseline at (x, y). Its extent is unknown until the
@@ -121,23 +121,23 @@ public:
     DrawCmdText(int x, int y, std::string text, int justification);
 
     DrawCmd* Clone() const override;
-    const int* GetBounds() const override { return extent_.data(); }
+    const int* GetBounds() const override { return mExtent.data(); }
     bool HitTest(const Point& p, int tolerance) const override;
 
-    int GetX() const { return x_; }
-    int GetY() const { return y_; }
-    const std::string& GetText() const { return text_; }
-    int GetJustification() const { return justification_; }
-    bool IsMeasured() const { return measured_; }
+    int GetX() const { return mX; }
+    int GetY() const { return mY; }
+    const std::string& GetText() const { return mText; }
+    int GetJustification() const { return mJustification; }
+    bool IsMeasured() const { return mMeasured; }
     void SetExtent(int x1, int y1, int x2, int y2);
 
 private:
-    int x_;
-    int y_;
-    std::string text_;
-    int justification_;
-    Bounds extent_ = {0, 0, 0, 0};
-    bool measured_ = false;
+    int mX;
+    int mY;
+    std::string mText;
+    int mJustification;
+    Bounds mExtent = {0, 0, 0, 0};
+    bool mMeasured = false;
 };
 
 } // namespace mfg

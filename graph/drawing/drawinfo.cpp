@@ -18,15 +18,15 @@ bool IsDegenerate(const int* b)
 
 } // namespace
 
-DrawInfo::DrawInfo(DrawObject* owner, int ownerKind, int slot) : ownerKind_(ownerKind), owner_(owner), slot_(slot) {}
+DrawInfo::DrawInfo(DrawObject* owner, int ownerKind, int slot) : mOwnerKind(ownerKind), mOwner(owner), mSlot(slot) {}
 
 DrawInfo::DrawInfo(const DrawInfo& other)
-    : bounds_(other.bounds_), textMeasured_(other.textMeasured_), boundsEmpty_(other.boundsEmpty_),
-      ownerKind_(other.ownerKind_), owner_(other.owner_), slot_(other.slot_), style_(other.style_)
+    : mBounds(other.mBounds), mTextMeasured(other.mTextMeasured), mBoundsEmpty(other.mBoundsEmpty),
+      mOwnerKind(other.mOwnerKind), mOwner(other.mOwner), mSlot(other.mSlot), mStyle(other.mStyle)
 {
-    commands_.reserve(other.commands_.size());
-    for (const Entry& entry : other.commands_)
-        commands_.push_back({entry.type, entry.command->CloneOwned()});
+    mCommands.reserve(other.mCommands.size());
+    for (const Entry& entry : other.mCommands)
+        mCommands.push_back({entry.type, entry.command->CloneOwned()});
 }
 
 DrawInfo& DrawInfo::operator=(const DrawInfo& other)
@@ -47,7 +47,7 @@ void DrawInfo::Load(const AttribList& list, const char* attribute)
 
 void DrawInfo::SetStyleFromAttribs(const AttribList& list, const char* attribute)
 {
-    style_ = StyleFromAttribs(list, attribute, ownerKind_);
+    mStyle = StyleFromAttribs(list, attribute, mOwnerKind);
 }
 
 void DrawInfo::AddCommand(int type, std::unique_ptr<DrawCmd> command)
@@ -55,9 +55,9 @@ void DrawInfo::AddCommand(int type, std::unique_ptr<DrawCmd> command)
     const int* bounds = command->GetBounds();
     // A slot holds a few commands (a label's lines, an arrowhead's outline):
     // room for them at once rather than growing one by one.
-    if (commands_.capacity() == 0)
-        commands_.reserve(4);
-    commands_.push_back({type, std::move(command)});
+    if (mCommands.capacity() == 0)
+        mCommands.reserve(4);
+    mCommands.push_back({type, std::move(command)});
     ExtendBounds(bounds);
 }
 
@@ -65,28 +65,28 @@ void DrawInfo::AddCommand(int type, std::unique_ptr<DrawCmd> command)
 // other, so it never pins the bounds to the origin.
 void DrawInfo::ExtendBounds(const int* b)
 {
-    if (boundsEmpty_)
+    if (mBoundsEmpty)
     {
-        std::copy(b, b + 4, bounds_.begin());
-        boundsEmpty_ = false;
+        std::copy(b, b + 4, mBounds.begin());
+        mBoundsEmpty = false;
     }
-    else if (IsDegenerate(bounds_.data()))
+    else if (IsDegenerate(mBounds.data()))
     {
-        std::copy(b, b + 4, bounds_.begin());
+        std::copy(b, b + 4, mBounds.begin());
     }
     else if (!IsDegenerate(b))
     {
-        bounds_ = {std::min(bounds_[0], b[0]), std::min(bounds_[1], b[1]), std::max(bounds_[2], b[2]),
-                   std::max(bounds_[3], b[3])};
+        mBounds = {std::min(mBounds[0], b[0]), std::min(mBounds[1], b[1]), std::max(mBounds[2], b[2]),
+                   std::max(mBounds[3], b[3])};
     }
 }
 
 void DrawInfo::Clear()
 {
-    commands_.clear();
-    bounds_ = {0, 0, 0, 0};
-    boundsEmpty_ = true;
-    textMeasured_ = false;
+    mCommands.clear();
+    mBounds = {0, 0, 0, 0};
+    mBoundsEmpty = true;
+    mTextMeasured = false;
 }
 
 } // namespace mfg

@@ -30,7 +30,7 @@ public:
     // text in `attribute` (absent reads as empty), then the style.
     void Load(const AttribList& list, const char* attribute);
     void SetStyleFromAttribs(const AttribList& list, const char* attribute);
-    void SetStyle(const DrawStyle& style) { style_ = style; }
+    void SetStyle(const DrawStyle& style) { mStyle = style; }
 
     // Appends a command and widens the bounds to take it in.
     void AddCommand(int type, std::unique_ptr<DrawCmd> command);
@@ -39,19 +39,19 @@ public:
     // Deletes the commands and forgets the bounds; the style stays.
     void Clear();
 
-    int GetCommandCount() const { return static_cast<int>(commands_.size()); }
-    int GetCommandType(int i) const { return commands_.at(static_cast<std::size_t>(i)).type; }
-    DrawCmd* GetCommand(int i) const { return commands_.at(static_cast<std::size_t>(i)).command.get(); }
+    int GetCommandCount() const { return static_cast<int>(mCommands.size()); }
+    int GetCommandType(int i) const { return mCommands.at(static_cast<std::size_t>(i)).type; }
+    DrawCmd* GetCommand(int i) const { return mCommands.at(static_cast<std::size_t>(i)).command.get(); }
 
-    const int* GetBounds() const { return bounds_.data(); }
-    bool IsBoundsEmpty() const { return boundsEmpty_; }
-    bool IsTextMeasured() const { return textMeasured_; }
-    void SetTextMeasured() { textMeasured_ = true; }
+    const int* GetBounds() const { return mBounds.data(); }
+    bool IsBoundsEmpty() const { return mBoundsEmpty; }
+    bool IsTextMeasured() const { return mTextMeasured; }
+    void SetTextMeasured() { mTextMeasured = true; }
 
-    int GetOwnerKind() const { return ownerKind_; }
-    DrawObject* GetOwner() const { return owner_; }
-    int GetSlot() const { return slot_; }
-    const DrawStyle& GetStyle() const { return style_; }
+    int GetOwnerKind() const { return mOwnerKind; }
+    DrawObject* GetOwner() const { return mOwner; }
+    int GetSlot() const { return mSlot; }
+    const DrawStyle& GetStyle() const { return mStyle; }
 
 private:
     struct Entry
@@ -60,14 +60,14 @@ private:
         std::unique_ptr<DrawCmd> command;
     };
 
-    std::vector<Entry> commands_;
-    Bounds bounds_ = {0, 0, 0, 0};
-    bool textMeasured_ = false;
-    bool boundsEmpty_ = true;
-    int ownerKind_;
-    DrawObject* owner_;
-    int slot_;
-    DrawStyle style_;
+    std::vector<Entry> mCommands;
+    Bounds mBounds = {0, 0, 0, 0};
+    bool mTextMeasured = false;
+    bool mBoundsEmpty = true;
+    int mOwnerKind;
+    DrawObject* mOwner;
+    int mSlot;
+    DrawStyle mStyle;
 };
 
 } // namespace mfg

@@ -58,7 +58,7 @@ std::array<std::string_view, kDrawSlotCount> SlotTexts(const AttribList& list)
 
 void DrawObject::AddSlot(DrawObject* object, int kind, int slot)
 {
-    slots_.at(static_cast<std::size_t>(slot)).emplace(object, kind, slot);
+    mSlots.at(static_cast<std::size_t>(slot)).emplace(object, kind, slot);
 }
 
 void DrawObject::LoadSlot(const AttribList& list, int slot)

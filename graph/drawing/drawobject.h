@@ -41,11 +41,11 @@ public:
     {
         if (!HasSlot(slot))
             throw std::out_of_range("no such drawing slot");
-        return *slots_[static_cast<std::size_t>(slot)];
+        return *mSlots[static_cast<std::size_t>(slot)];
     }
     bool HasSlot(int slot) const
     {
-        return slot >= 0 && slot < kDrawSlotCount && slots_[static_cast<std::size_t>(slot)].has_value();
+        return slot >= 0 && slot < kDrawSlotCount && mSlots[static_cast<std::size_t>(slot)].has_value();
     }
 
     // Fills the slot from its xdot attribute among `list`.
@@ -58,7 +58,7 @@ protected:
     void AddSlot(DrawObject* object, int kind, int slot);
     void FreeSlots() noexcept
     {
-        for (auto& slot : slots_)
+        for (auto& slot : mSlots)
             slot.reset();
     }
 
@@ -67,7 +67,7 @@ private:
 
     // Held in place, one per slot the object was made with: no allocation
     // per slot, and walked in slot order.
-    Slots slots_;
+    Slots mSlots;
 };
 
 } // namespace mfg

@@ -132,7 +132,7 @@ StyleAttribs::StyleAttribs(const AttribList& list)
         }
         else
         {
-            values_[static_cast<std::size_t>(name)] = &entry->second;
+            mValues[static_cast<std::size_t>(name)] = &entry->second;
             ++entry;
             ++name;
         }

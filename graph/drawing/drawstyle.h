@@ -110,9 +110,9 @@ public:
     };
 
 private:
-    const std::string* Find(Name name) const { return values_[name]; }
+    const std::string* Find(Name name) const { return mValues[name]; }
 
-    std::array<const std::string*, NAME_COUNT> values_{};
+    std::array<const std::string*, NAME_COUNT> mValues{};
 };
 
 // True for the slots of an edge's head and tail labels.

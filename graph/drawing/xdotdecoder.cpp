@@ -33,20 +33,20 @@ class Cursor
     static constexpr long long kLargestMagnitude = static_cast<long long>(INT_MAX) + 1;
 
 public:
-    explicit Cursor(std::string_view text) : text_(text) {}
+    explicit Cursor(std::string_view text) : mText(text) {}
 
     bool SkipBlanks()
     {
-        while (pos_ < text_.size() && IsBlank(text_[pos_]))
-            ++pos_;
-        return pos_ < text_.size();
+        while (mPos < mText.size() && IsBlank(mText[mPos]))
+            ++mPos;
+        return mPos < mText.size();
     }
 
     bool ReadChar(char& c)
     {
         if (!SkipBlanks())
             return false;
-        c = text_[pos_++];
+        c = mText[mPos++];
         return true;
     }
 
@@ -56,25 +56,25 @@ public:
     {
         if (!SkipBlanks())
             return false;
-        std::size_t pos = pos_;
-        const bool negative = text_[pos] == '-';
-        if (text_[pos] == '+' || text_[pos] == '-')
+        std::size_t pos = mPos;
+        const bool negative = mText[pos] == '-';
+        if (mText[pos] == '+' || mText[pos] == '-')
             ++pos;
         long long magnitude = 0;
         bool digits = false;
-        for (; pos < text_.size() && IsDigit(text_[pos]); ++pos)
+        for (; pos < mText.size() && IsDigit(mText[pos]); ++pos)
         {
-            magnitude = magnitude * 10 + (text_[pos] - '0');
+            magnitude = magnitude * 10 + (mText[pos] - '0');
             if (magnitude > kLargestMagnitude)
                 return false;
             digits = true;
         }
-        if (pos < text_.size() && text_[pos] == '.')
+        if (pos < mText.size() && mText[pos] == '.')
         {
             ++pos;
-            if (pos < text_.size() && IsDigit(text_[pos]) && text_[pos] >= '5')
+            if (pos < mText.size() && IsDigit(mText[pos]) && mText[pos] >= '5')
                 ++magnitude;
-            for (; pos < text_.size() && IsDigit(text_[pos]); ++pos)
+            for (; pos < mText.size() && IsDigit(mText[pos]); ++pos)
                 digits = true;
         }
         if (!digits)
@@ -83,7 +83,7 @@ public:
         if (signedValue > INT_MAX || signedValue < INT_MIN)
             return false;
         value = static_cast<int>(signedValue);
-        pos_ = pos;
+        mPos = pos;
         return true;
     }
 
@@ -102,7 +102,7 @@ public:
         return ReadInt(count) && ReadText(count, nullptr);
     }
 
-    std::size_t Remaining() const { return text_.size() - pos_; }
+    std::size_t Remaining() const { return mText.size() - mPos; }
 
 private:
     // Reads the text into `text` when given; the bytes are taken in runs
@@ -113,31 +113,31 @@ private:
         if (count < 0 || !ReadChar(dash))
             return false;
         std::string result;
-        std::size_t pos = pos_;
+        std::size_t pos = mPos;
         std::size_t runStart = pos;
         for (int i = 0; i < count; ++i)
         {
-            if (pos >= text_.size())
+            if (pos >= mText.size())
                 return false;
-            if (text_[pos] == '\\' && pos + 1 < text_.size() && text_[pos + 1] == '"')
+            if (mText[pos] == '\\' && pos + 1 < mText.size() && mText[pos + 1] == '"')
             {
                 if (text != nullptr)
-                    result.append(text_, runStart, pos - runStart);
+                    result.append(mText, runStart, pos - runStart);
                 runStart = ++pos;
             }
             ++pos;
         }
         if (text != nullptr)
         {
-            result.append(text_, runStart, pos - runStart);
+            result.append(mText, runStart, pos - runStart);
             *text = std::move(result);
         }
-        pos_ = pos;
+        mPos = pos;
         return true;
     }
 
-    std::string_view text_;
-    std::size_t pos_ = 0;
+    std::string_view mText;
+    std::size_t mPos = 0;
 };
 
 // x + d held within the int range, for centres and radii near its ends.

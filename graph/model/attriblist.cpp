@@ -20,39 +20,39 @@ bool NameBefore(const AttribList::Entry& entry, std::string_view name)
 
 AttribList::Map::iterator AttribList::LowerBound(std::string_view name)
 {
-    return std::lower_bound(entries_.begin(), entries_.end(), name, NameBefore);
+    return std::lower_bound(mEntries.begin(), mEntries.end(), name, NameBefore);
 }
 
 AttribList::Map::const_iterator AttribList::Find(std::string_view name) const
 {
-    const auto found = std::lower_bound(entries_.begin(), entries_.end(), name, NameBefore);
-    return found != entries_.end() && found->first == name ? found : entries_.end();
+    const auto found = std::lower_bound(mEntries.begin(), mEntries.end(), name, NameBefore);
+    return found != mEntries.end() && found->first == name ? found : mEntries.end();
 }
 
 std::string AttribList::Get(std::string_view name) const
 {
     const auto found = Find(name);
-    return found == entries_.end() ? std::string() : found->second;
+    return found == mEntries.end() ? std::string() : found->second;
 }
 
 bool AttribList::Has(std::string_view name) const
 {
-    return Find(name) != entries_.end();
+    return Find(name) != mEntries.end();
 }
 
 std::string& AttribList::operator[](std::string_view name)
 {
     auto found = LowerBound(name);
-    if (found == entries_.end() || found->first != name)
+    if (found == mEntries.end() || found->first != name)
     {
         // An object's list holds a handful of entries: one block from the
         // start instead of growing through every size on the way.
-        if (entries_.capacity() == 0)
+        if (mEntries.capacity() == 0)
         {
-            entries_.reserve(kFirstCapacity);
-            found = entries_.begin();
+            mEntries.reserve(kFirstCapacity);
+            found = mEntries.begin();
         }
-        found = entries_.emplace(found, std::string(name), std::string());
+        found = mEntries.emplace(found, std::string(name), std::string());
     }
     return found->second;
 }
@@ -60,20 +60,20 @@ std::string& AttribList::operator[](std::string_view name)
 void AttribList::Erase(std::string_view name)
 {
     const auto found = LowerBound(name);
-    if (found != entries_.end() && found->first == name)
-        entries_.erase(found);
+    if (found != mEntries.end() && found->first == name)
+        mEntries.erase(found);
 }
 
 void AttribList::CopyFrom(const AttribList& source)
 {
     if (&source == this)
         return;
-    if (entries_.empty())
+    if (mEntries.empty())
     {
-        entries_ = source.entries_;
+        mEntries = source.mEntries;
         return;
     }
-    for (const auto& [name, value] : source.entries_)
+    for (const auto& [name, value] : source.mEntries)
         (*this)[name] = value;
 }
 
@@ -81,20 +81,20 @@ void AttribList::MoveFrom(AttribList&& source)
 {
     if (&source == this)
         return;
-    if (entries_.empty())
+    if (mEntries.empty())
     {
-        entries_.swap(source.entries_);
+        mEntries.swap(source.mEntries);
         return;
     }
-    for (Entry& entry : source.entries_)
+    for (Entry& entry : source.mEntries)
     {
         const auto found = LowerBound(entry.first);
-        if (found != entries_.end() && found->first == entry.first)
+        if (found != mEntries.end() && found->first == entry.first)
             found->second = std::move(entry.second);
         else
-            entries_.insert(found, std::move(entry));
+            mEntries.insert(found, std::move(entry));
     }
-    source.entries_.clear();
+    source.mEntries.clear();
 }
 
 } // namespace mfg

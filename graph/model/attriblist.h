@@ -41,16 +41,16 @@ public:
     // moved over instead of copied, and source is left empty.
     void MoveFrom(AttribList&& source);
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    const_iterator begin() const { return entries_.begin(); }
-    const_iterator end() const { return entries_.end(); }
+    std::size_t size() const { return mEntries.size(); }
+    bool empty() const { return mEntries.empty(); }
+    const_iterator begin() const { return mEntries.begin(); }
+    const_iterator end() const { return mEntries.end(); }
 
 private:
     Map::iterator LowerBound(std::string_view name);
     Map::const_iterator Find(std::string_view name) const;
 
-    Map entries_;
+    Map mEntries;
 };
 
 } // namespace mfg

@@ -47,10 +47,10 @@ void Edge::Notify(Object* /*subject*/, int event, Object* other)
     switch (event)
     {
     case OBJECT_EVENT_HEAD:
-        head_ = node;
+        mHead = node;
         break;
     case OBJECT_EVENT_TAIL:
-        tail_ = node;
+        mTail = node;
         break;
     default:
         break;

@@ -15,8 +15,8 @@ public:
     // Registers with graph and links the ends that are given.
     Edge(Graph* graph, Object* tail, Object* head);
 
-    Node* GetHead() const { return head_; }
-    Node* GetTail() const { return tail_; }
+    Node* GetHead() const { return mHead; }
+    Node* GetTail() const { return mTail; }
     void SetHead(Object* node);
     void SetTail(Object* node);
 
@@ -26,8 +26,8 @@ protected:
     ~Edge() override;
 
 private:
-    Node* head_ = nullptr;
-    Node* tail_ = nullptr;
+    Node* mHead = nullptr;
+    Node* mTail = nullptr;
 };
 
 } // namespace mfg

@@ -33,20 +33,20 @@ Graph::~Graph()
 
 Subgraph* Graph::GetRoot()
 {
-    if (root_ == nullptr)
+    if (mRoot == nullptr)
     {
-        creatingRoot_ = true;
+        mCreatingRoot = true;
         try
         {
-            root_ = CreateSubgraph(nullptr);
+            mRoot = CreateSubgraph(nullptr);
         }
         catch (const std::bad_alloc&)
         {
-            root_ = nullptr;
+            mRoot = nullptr;
         }
-        creatingRoot_ = false;
+        mCreatingRoot = false;
     }
-    return root_;
+    return mRoot;
 }
 
 Node* Graph::CreateNode(Object* parent)
@@ -68,16 +68,16 @@ void Graph::Clear()
 {
     // Subgraphs are made after their parents, so this destroys every parent
     // before its children. Each destruction takes the object out of its list.
-    while (!subgraphs_.empty())
-        delete static_cast<Object*>(subgraphs_.front());
-    while (!nodes_.empty())
-        delete static_cast<Object*>(nodes_.front());
-    while (!edges_.empty())
-        delete static_cast<Object*>(edges_.front());
-    root_ = nullptr;
-    nextId_ = 1;
-    ids_.clear();
-    objects_.clear();
+    while (!mSubgraphs.empty())
+        delete static_cast<Object*>(mSubgraphs.front());
+    while (!mNodes.empty())
+        delete static_cast<Object*>(mNodes.front());
+    while (!mEdges.empty())
+        delete static_cast<Object*>(mEdges.front());
+    mRoot = nullptr;
+    mNextId = 1;
+    mIds.clear();
+    mObjects.clear();
 }
 
 void Graph::RekeyIds()
@@ -85,8 +85,8 @@ void Graph::RekeyIds()
     // Objects without a requested identifier are numbered in the order of
     // their present identifiers, which is creation order after a read.
     std::vector<std::pair<int, Object*>> order;
-    order.reserve(ids_.size());
-    for (const auto& [object, id] : ids_)
+    order.reserve(mIds.size());
+    for (const auto& [object, id] : mIds)
         order.emplace_back(id, const_cast<Object*>(object));
     std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first)
@@ -96,10 +96,10 @@ void Graph::RekeyIds()
 
     // The map's entries are taken out and given their new keys instead of
     // being freed and made again one by one.
-    std::vector<decltype(objects_)::node_type> spare;
-    spare.reserve(objects_.size());
-    while (!objects_.empty())
-        spare.push_back(objects_.extract(objects_.begin()));
+    std::vector<decltype(mObjects)::node_type> spare;
+    spare.reserve(mObjects.size());
+    while (!mObjects.empty())
+        spare.push_back(mObjects.extract(mObjects.begin()));
     for (const auto& [oldId, object] : order)
     {
         AttribList& attribs = object->GetAttribs();
@@ -110,13 +110,13 @@ void Graph::RekeyIds()
             attribs.Erase("_mfg_uid");
         }
         if (id == 0)
-            id = nextId_;
-        ids_[object] = id;
-        if (nextId_ < id + 1)
-            nextId_ = id + 1;
+            id = mNextId;
+        mIds[object] = id;
+        if (mNextId < id + 1)
+            mNextId = id + 1;
         if (spare.empty())
         {
-            objects_.emplace_hint(objects_.end(), id, object);
+            mObjects.emplace_hint(mObjects.end(), id, object);
         }
         else
         {
@@ -124,7 +124,7 @@ void Graph::RekeyIds()
             spare.pop_back();
             entry.key() = id;
             entry.mapped() = object;
-            objects_.insert(objects_.end(), std::move(entry));
+            mObjects.insert(mObjects.end(), std::move(entry));
         }
     }
 }
@@ -171,14 +171,14 @@ void Graph::CopyFrom(Graph* source)
 
 int Graph::GetId(const Object* object) const
 {
-    const auto found = ids_.find(object);
-    return found == ids_.end() ? 0 : found->second;
+    const auto found = mIds.find(object);
+    return found == mIds.end() ? 0 : found->second;
 }
 
 Object* Graph::GetObject(int id) const
 {
-    const auto found = objects_.find(id);
-    return found == objects_.end() ? nullptr : found->second;
+    const auto found = mObjects.find(id);
+    return found == mObjects.end() ? nullptr : found->second;
 }
 
 void Graph::Notify(Object* subject, int event, Object* other)
@@ -208,21 +208,21 @@ void Graph::Notify(Object* subject, int event, Object* other)
 
 void Graph::Register(Object* subject)
 {
-    const int id = nextId_;
-    ids_.emplace(subject, id);
+    const int id = mNextId;
+    mIds.emplace(subject, id);
     try
     {
-        objects_.emplace_hint(objects_.end(), id, subject);
+        mObjects.emplace_hint(mObjects.end(), id, subject);
         switch (subject->GetKind())
         {
         case OBJECT_KIND_NODE:
-            nodes_.Append(static_cast<Node*>(subject));
+            mNodes.Append(static_cast<Node*>(subject));
             break;
         case OBJECT_KIND_EDGE:
-            edges_.Append(static_cast<Edge*>(subject));
+            mEdges.Append(static_cast<Edge*>(subject));
             break;
         case OBJECT_KIND_SUBGRAPH:
-            subgraphs_.Append(static_cast<Subgraph*>(subject));
+            mSubgraphs.Append(static_cast<Subgraph*>(subject));
             break;
         default:
             break;
@@ -230,22 +230,22 @@ void Graph::Register(Object* subject)
     }
     catch (...)
     {
-        ids_.erase(subject);
-        objects_.erase(id);
+        mIds.erase(subject);
+        mObjects.erase(id);
         throw;
     }
-    ++nextId_;
+    ++mNextId;
 }
 
 void Graph::Unregister(Object* subject) noexcept
 {
-    const auto found = ids_.find(subject);
-    if (found == ids_.end())
+    const auto found = mIds.find(subject);
+    if (found == mIds.end())
         return;
-    const auto entry = objects_.find(found->second);
-    if (entry != objects_.end() && entry->second == subject)
-        objects_.erase(entry);
-    ids_.erase(found);
+    const auto entry = mObjects.find(found->second);
+    if (entry != mObjects.end() && entry->second == subject)
+        mObjects.erase(entry);
+    mIds.erase(found);
 }
 
 void Graph::Detach(Object* subject) noexcept
@@ -262,7 +262,7 @@ void Graph::Detach(Object* subject) noexcept
             edge->Notify(edge, OBJECT_EVENT_TAIL, nullptr);
         if (Object* parent = node->GetParent())
             parent->Notify(parent, OBJECT_EVENT_REMOVE_NODE, node);
-        nodes_.Remove(node);
+        mNodes.Remove(node);
         break;
     }
     case OBJECT_KIND_EDGE:
@@ -272,7 +272,7 @@ void Graph::Detach(Object* subject) noexcept
             head->Notify(head, OBJECT_EVENT_REMOVE_IN_EDGE, edge);
         if (Node* tail = edge->GetTail())
             tail->Notify(tail, OBJECT_EVENT_REMOVE_OUT_EDGE, edge);
-        edges_.Remove(edge);
+        mEdges.Remove(edge);
         break;
     }
     case OBJECT_KIND_SUBGRAPH:
@@ -284,9 +284,9 @@ void Graph::Detach(Object* subject) noexcept
             child->Notify(child, OBJECT_EVENT_PARENT, nullptr);
         if (Object* parent = subgraph->GetParent())
             parent->Notify(parent, OBJECT_EVENT_REMOVE_SUBGRAPH, subgraph);
-        subgraphs_.Remove(subgraph);
-        if (subgraph == root_)
-            root_ = nullptr;
+        mSubgraphs.Remove(subgraph);
+        if (subgraph == mRoot)
+            mRoot = nullptr;
         break;
     }
     default:
@@ -326,9 +326,9 @@ void Graph::Reparent(Object* subject, Object* target)
         return;
     }
     Subgraph* subgraph = AsSubgraph(subject);
-    if (subgraph == nullptr || subgraph == root_)
+    if (subgraph == nullptr || subgraph == mRoot)
         return;
-    if (parent == nullptr && !creatingRoot_)
+    if (parent == nullptr && !mCreatingRoot)
         parent = GetRoot();
     // Moving a subgraph under itself or one of its descendants would make
     // the parent chain a cycle that no walk over the graph ends on.

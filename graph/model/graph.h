@@ -24,12 +24,12 @@ public:
     Graph() = default;
     ~Graph() override;
 
-    NodeList& GetNodes() { return nodes_; }
-    const NodeList& GetNodes() const { return nodes_; }
-    EdgeList& GetEdges() { return edges_; }
-    const EdgeList& GetEdges() const { return edges_; }
-    SubgraphList& GetSubgraphs() { return subgraphs_; }
-    const SubgraphList& GetSubgraphs() const { return subgraphs_; }
+    NodeList& GetNodes() { return mNodes; }
+    const NodeList& GetNodes() const { return mNodes; }
+    EdgeList& GetEdges() { return mEdges; }
+    const EdgeList& GetEdges() const { return mEdges; }
+    SubgraphList& GetSubgraphs() { return mSubgraphs; }
+    const SubgraphList& GetSubgraphs() const { return mSubgraphs; }
 
     // The root subgraph, made on the first call; null only when making it
     // ran out of memory.
@@ -62,14 +62,14 @@ private:
     void LinkEnd(Object* subject, int event, Object* other);
     void Reparent(Object* subject, Object* target);
 
-    bool creatingRoot_ = false;
-    NodeList nodes_;
-    EdgeList edges_;
-    SubgraphList subgraphs_;
-    Subgraph* root_ = nullptr;
-    std::unordered_map<const Object*, int> ids_;
-    std::map<int, Object*> objects_;
-    int nextId_ = 1;
+    bool mCreatingRoot = false;
+    NodeList mNodes;
+    EdgeList mEdges;
+    SubgraphList mSubgraphs;
+    Subgraph* mRoot = nullptr;
+    std::unordered_map<const Object*, int> mIds;
+    std::map<int, Object*> mObjects;
+    int mNextId = 1;
 };
 
 } // namespace mfg

@@ -25,19 +25,19 @@ void Node::Notify(Object* /*subject*/, int event, Object* other)
     {
     case OBJECT_EVENT_ADD_IN_EDGE:
         if (edge)
-            inEdges_.Append(edge);
+            mInEdges.Append(edge);
         break;
     case OBJECT_EVENT_ADD_OUT_EDGE:
         if (edge)
-            outEdges_.Append(edge);
+            mOutEdges.Append(edge);
         break;
     case OBJECT_EVENT_REMOVE_IN_EDGE:
         if (edge)
-            inEdges_.Remove(edge);
+            mInEdges.Remove(edge);
         break;
     case OBJECT_EVENT_REMOVE_OUT_EDGE:
         if (edge)
-            outEdges_.Remove(edge);
+            mOutEdges.Remove(edge);
         break;
     case OBJECT_EVENT_PARENT:
         AssignParent(other);

@@ -12,10 +12,10 @@ public:
     // Registers with graph and goes under parent (null: the root).
     Node(Graph* graph, Object* parent);
 
-    EdgeList& GetOutEdges() { return outEdges_; }
-    const EdgeList& GetOutEdges() const { return outEdges_; }
-    EdgeList& GetInEdges() { return inEdges_; }
-    const EdgeList& GetInEdges() const { return inEdges_; }
+    EdgeList& GetOutEdges() { return mOutEdges; }
+    const EdgeList& GetOutEdges() const { return mOutEdges; }
+    EdgeList& GetInEdges() { return mInEdges; }
+    const EdgeList& GetInEdges() const { return mInEdges; }
 
     void Notify(Object* subject, int event, Object* other) override;
 
@@ -23,8 +23,8 @@ protected:
     ~Node() override;
 
 private:
-    EdgeList outEdges_; // edges whose tail is this node
-    EdgeList inEdges_;  // edges whose head is this node
+    EdgeList mOutEdges; // edges whose tail is this node
+    EdgeList mInEdges;  // edges whose head is this node
 };
 
 } // namespace mfg

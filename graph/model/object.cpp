@@ -6,14 +6,14 @@
 namespace mfg
 {
 
-Object::Object(Graph* graph, int kind) : kind_(kind), graph_(graph)
+Object::Object(Graph* graph, int kind) : mKind(kind), mGraph(graph)
 {
-    sets_.reserve(3);
+    mSets.reserve(3);
 }
 
 AttribList& Object::GetAttribs(int kind)
 {
-    for (AttribSet& set : sets_)
+    for (AttribSet& set : mSets)
         if (set.kind == kind)
             return set.list;
     return GetAttribs();
@@ -21,7 +21,7 @@ AttribList& Object::GetAttribs(int kind)
 
 const AttribList& Object::GetAttribs(int kind) const
 {
-    for (const AttribSet& set : sets_)
+    for (const AttribSet& set : mSets)
         if (set.kind == kind)
             return set.list;
     return GetAttribs();
@@ -29,22 +29,22 @@ const AttribList& Object::GetAttribs(int kind) const
 
 void Object::AddAttribSet(int kind)
 {
-    sets_.push_back(AttribSet{kind, AttribList()});
+    mSets.push_back(AttribSet{kind, AttribList()});
 }
 
 void Object::SetParent(Object* parent)
 {
-    graph_->Notify(this, GRAPH_EVENT_SET_PARENT, parent);
+    mGraph->Notify(this, GRAPH_EVENT_SET_PARENT, parent);
 }
 
 void Object::AnnounceCreated()
 {
-    graph_->Notify(this, GRAPH_EVENT_CREATED, nullptr);
+    mGraph->Notify(this, GRAPH_EVENT_CREATED, nullptr);
 }
 
 void Object::AnnounceDestroyed() noexcept
 {
-    graph_->Notify(this, GRAPH_EVENT_DESTROYED, nullptr);
+    mGraph->Notify(this, GRAPH_EVENT_DESTROYED, nullptr);
 }
 
 void Object::AnnounceCreatedUnder(Object* parent)

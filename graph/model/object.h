@@ -34,20 +34,20 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    int GetKind() const { return kind_; }
-    Object* GetParent() const { return parent_; }
-    Graph* GetGraph() const { return graph_; }
+    int GetKind() const { return mKind; }
+    Object* GetParent() const { return mParent; }
+    Graph* GetGraph() const { return mGraph; }
 
     // The object's own attributes: its first attribute set.
-    AttribList& GetAttribs() { return sets_.front().list; }
-    const AttribList& GetAttribs() const { return sets_.front().list; }
+    AttribList& GetAttribs() { return mSets.front().list; }
+    const AttribList& GetAttribs() const { return mSets.front().list; }
     // The first set of that kind, or the object's own attributes when it has none.
     AttribList& GetAttribs(int kind);
     const AttribList& GetAttribs(int kind) const;
 
     void AddAttribSet(int kind);
-    int GetAttribSetCount() const { return static_cast<int>(sets_.size()); }
-    int GetAttribSetKind(int i) const { return sets_.at(static_cast<std::size_t>(i)).kind; }
+    int GetAttribSetCount() const { return static_cast<int>(mSets.size()); }
+    int GetAttribSetKind(int i) const { return mSets.at(static_cast<std::size_t>(i)).kind; }
 
     // Asks the graph to move this object under the subgraph parent (null: the root).
     void SetParent(Object* parent);
@@ -66,15 +66,15 @@ protected:
     // object is taken back out before the failure goes on.
     void AnnounceCreatedUnder(Object* parent);
 
-    void AssignParent(Object* parent) { parent_ = parent; }
+    void AssignParent(Object* parent) { mParent = parent; }
 
 private:
     friend class Graph;
 
-    int kind_;
-    std::vector<AttribSet> sets_;
-    Object* parent_ = nullptr;
-    Graph* graph_;
+    int mKind;
+    std::vector<AttribSet> mSets;
+    Object* mParent = nullptr;
+    Graph* mGraph;
 };
 
 // Copies every attribute set of source into the set of the same kind in target.

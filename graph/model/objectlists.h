@@ -26,12 +26,12 @@ public:
     using const_iterator = typename Items::const_iterator;
 
     PointerList() = default;
-    PointerList(const PointerList& other) : items_(other.items_) { RebuildIndex(); }
+    PointerList(const PointerList& other) : mItems(other.mItems) { RebuildIndex(); }
     PointerList& operator=(const PointerList& other)
     {
         if (this != &other)
         {
-            items_ = other.items_;
+            mItems = other.mItems;
             RebuildIndex();
         }
         return *this;
@@ -40,20 +40,20 @@ public:
 
     void Append(T* item)
     {
-        const auto position = items_.insert(items_.end(), item);
-        if (indexed_)
+        const auto position = mItems.insert(mItems.end(), item);
+        if (mIndexed)
         {
             try
             {
-                index_.emplace(item, position);
+                mIndex.emplace(item, position);
             }
             catch (...)
             {
-                items_.erase(position);
+                mItems.erase(position);
                 throw;
             }
         }
-        else if (items_.size() > kIndexThreshold)
+        else if (mItems.size() > kIndexThreshold)
         {
             RebuildIndex();
         }
@@ -61,61 +61,61 @@ public:
 
     void Remove(const T* item) noexcept
     {
-        if (indexed_)
+        if (mIndexed)
         {
-            const auto [first, last] = index_.equal_range(item);
+            const auto [first, last] = mIndex.equal_range(item);
             for (auto entry = first; entry != last; ++entry)
-                items_.erase(entry->second);
-            index_.erase(first, last);
+                mItems.erase(entry->second);
+            mIndex.erase(first, last);
         }
         else
         {
-            items_.remove(const_cast<T*>(item));
+            mItems.remove(const_cast<T*>(item));
         }
     }
 
     bool Contains(const T* item) const { return Count(item) != 0; }
     std::size_t Count(const T* item) const
     {
-        if (indexed_)
-            return index_.count(item);
+        if (mIndexed)
+            return mIndex.count(item);
         std::size_t count = 0;
-        for (const T* entry : items_)
+        for (const T* entry : mItems)
             count += entry == item ? 1 : 0;
         return count;
     }
 
     void clear() noexcept
     {
-        items_.clear();
-        index_.clear();
-        indexed_ = false;
+        mItems.clear();
+        mIndex.clear();
+        mIndexed = false;
     }
-    std::size_t size() const { return items_.size(); }
-    bool empty() const { return items_.empty(); }
-    T* front() const { return items_.front(); }
-    T* back() const { return items_.back(); }
-    const_iterator begin() const { return items_.begin(); }
-    const_iterator end() const { return items_.end(); }
+    std::size_t size() const { return mItems.size(); }
+    bool empty() const { return mItems.empty(); }
+    T* front() const { return mItems.front(); }
+    T* back() const { return mItems.back(); }
+    const_iterator begin() const { return mItems.begin(); }
+    const_iterator end() const { return mItems.end(); }
 
 private:
     static constexpr std::size_t kIndexThreshold = 16;
 
     void RebuildIndex()
     {
-        index_.clear();
-        indexed_ = false;
-        if (items_.size() <= kIndexThreshold)
+        mIndex.clear();
+        mIndexed = false;
+        if (mItems.size() <= kIndexThreshold)
             return;
-        index_.reserve(items_.size() * 2);
-        for (auto position = items_.begin(); position != items_.end(); ++position)
-            index_.emplace(*position, position);
-        indexed_ = true;
+        mIndex.reserve(mItems.size() * 2);
+        for (auto position = mItems.begin(); position != mItems.end(); ++position)
+            mIndex.emplace(*position, position);
+        mIndexed = true;
     }
 
-    Items items_;
-    std::unordered_multimap<const T*, typename Items::iterator> index_;
-    bool indexed_ = false;
+    Items mItems;
+    std::unordered_multimap<const T*, typename Items::iterator> mIndex;
+    bool mIndexed = false;
 };
 
 class NodeList : public PointerList<Node>

@@ -29,19 +29,19 @@ void Subgraph::Notify(Object* /*subject*/, int event, Object* other)
         break;
     case OBJECT_EVENT_ADD_NODE:
         if (otherKind == OBJECT_KIND_NODE)
-            nodes_.Append(static_cast<Node*>(other));
+            mNodes.Append(static_cast<Node*>(other));
         break;
     case OBJECT_EVENT_REMOVE_NODE:
         if (otherKind == OBJECT_KIND_NODE)
-            nodes_.Remove(static_cast<Node*>(other));
+            mNodes.Remove(static_cast<Node*>(other));
         break;
     case OBJECT_EVENT_ADD_SUBGRAPH:
         if (otherKind == OBJECT_KIND_SUBGRAPH)
-            subgraphs_.Append(static_cast<Subgraph*>(other));
+            mSubgraphs.Append(static_cast<Subgraph*>(other));
         break;
     case OBJECT_EVENT_REMOVE_SUBGRAPH:
         if (otherKind == OBJECT_KIND_SUBGRAPH)
-            subgraphs_.Remove(static_cast<Subgraph*>(other));
+            mSubgraphs.Remove(static_cast<Subgraph*>(other));
         break;
     default:
         break;

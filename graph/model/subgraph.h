@@ -16,10 +16,10 @@ public:
     // parent while the root itself is being made).
     Subgraph(Graph* graph, Object* parent);
 
-    NodeList& GetNodes() { return nodes_; }
-    const NodeList& GetNodes() const { return nodes_; }
-    SubgraphList& GetSubgraphs() { return subgraphs_; }
-    const SubgraphList& GetSubgraphs() const { return subgraphs_; }
+    NodeList& GetNodes() { return mNodes; }
+    const NodeList& GetNodes() const { return mNodes; }
+    SubgraphList& GetSubgraphs() { return mSubgraphs; }
+    const SubgraphList& GetSubgraphs() const { return mSubgraphs; }
 
     void Notify(Object* subject, int event, Object* other) override;
 
@@ -27,8 +27,8 @@ protected:
     ~Subgraph() override;
 
 private:
-    NodeList nodes_;
-    SubgraphList subgraphs_;
+    NodeList mNodes;
+    SubgraphList mSubgraphs;
 };
 
 } // namespace mfg

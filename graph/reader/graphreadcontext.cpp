@@ -11,15 +11,15 @@ void NodeSet::Insert(Node* node, std::string_view port)
 {
     if (Contains(node))
         return;
-    entries_.emplace_back(node, std::string(port));
-    if (!index_.empty())
+    mEntries.emplace_back(node, std::string(port));
+    if (!mIndex.empty())
     {
-        index_.insert(node);
+        mIndex.insert(node);
     }
-    else if (entries_.size() > kIndexThreshold)
+    else if (mEntries.size() > kIndexThreshold)
     {
-        for (const Entry& entry : entries_)
-            index_.insert(entry.first);
+        for (const Entry& entry : mEntries)
+            mIndex.insert(entry.first);
     }
 }
 
@@ -31,80 +31,80 @@ void NodeSet::InsertAll(const NodeSet& other)
 
 bool NodeSet::Contains(const Node* node) const
 {
-    if (!index_.empty())
-        return index_.count(node) != 0;
-    for (const Entry& entry : entries_)
+    if (!mIndex.empty())
+        return mIndex.count(node) != 0;
+    for (const Entry& entry : mEntries)
         if (entry.first == node)
             return true;
     return false;
 }
 
-GraphReadContext::GraphReadContext(MfgLexer* scanner, Graph* graph) : scanner_(scanner), graph_(graph) {}
+GraphReadContext::GraphReadContext(MfgLexer* scanner, Graph* graph) : mScanner(scanner), mGraph(graph) {}
 
 void GraphReadContext::BeginGraph(int strict, int type, const char* id)
 {
-    nodeSets_.clear();
-    nodes_.clear();
-    Subgraph* root = graph_->GetRoot();
+    mNodeSets.clear();
+    mNodes.clear();
+    Subgraph* root = mGraph->GetRoot();
     AttribList& attribs = root->GetAttribs();
     attribs["_mfg_id"] = id;
     if (strict == 1)
         attribs["_mfg_strict"] = "true";
     attribs["_mfg_graph_type"] = type == 1 ? "digraph" : "graph";
-    current_ = root;
-    nodeSets_.emplace_back();
+    mCurrent = root;
+    mNodeSets.emplace_back();
 }
 
 void GraphReadContext::BeginSubgraph(const char* name)
 {
-    Subgraph* subgraph = graph_->CreateSubgraph(current_);
-    subgraph->GetAttribs().CopyFrom(current_->GetAttribs());
-    subgraph->GetAttribs(OBJECT_KIND_NODE).CopyFrom(current_->GetAttribs(OBJECT_KIND_NODE));
-    subgraph->GetAttribs(OBJECT_KIND_EDGE).CopyFrom(current_->GetAttribs(OBJECT_KIND_EDGE));
+    Subgraph* subgraph = mGraph->CreateSubgraph(mCurrent);
+    subgraph->GetAttribs().CopyFrom(mCurrent->GetAttribs());
+    subgraph->GetAttribs(OBJECT_KIND_NODE).CopyFrom(mCurrent->GetAttribs(OBJECT_KIND_NODE));
+    subgraph->GetAttribs(OBJECT_KIND_EDGE).CopyFrom(mCurrent->GetAttribs(OBJECT_KIND_EDGE));
     subgraph->GetAttribs()["_mfg_id"] = name;
-    current_ = subgraph;
-    nodeSets_.emplace_back();
+    mCurrent = subgraph;
+    mNodeSets.emplace_back();
 }
 
 std::unique_ptr<NodeSet> GraphReadContext::EndSubgraph()
 {
-    auto result = std::make_unique<NodeSet>(std::move(nodeSets_.back()));
-    nodeSets_.pop_back();
-    if (Object* parent = current_->GetParent(); parent != nullptr && parent->GetKind() == OBJECT_KIND_SUBGRAPH)
-        current_ = static_cast<Subgraph*>(parent);
+    auto result = std::make_unique<NodeSet>(std::move(mNodeSets.back()));
+    mNodeSets.pop_back();
+    if (Object* parent = mCurrent->GetParent(); parent != nullptr && parent->GetKind() == OBJECT_KIND_SUBGRAPH)
+        mCurrent = static_cast<Subgraph*>(parent);
     else
-        current_ = graph_->GetRoot();
-    nodeSets_.back().InsertAll(*result);
+        mCurrent = mGraph->GetRoot();
+    mNodeSets.back().InsertAll(*result);
     return result;
 }
 
 std::unique_ptr<NodeRef> GraphReadContext::FindOrCreateNode(const char* name, const char* port)
 {
-    Node*& node = nodes_[name];
+    Node*& node = mNodes[name];
     if (node == nullptr)
     {
         try
         {
-            node = graph_->CreateNode(current_);
+            node = mGraph->CreateNode(mCurrent);
         }
         catch (...)
         {
-            nodes_.erase(name);
+            mNodes.erase(name);
             throw;
         }
-        node->GetAttribs().CopyFrom(current_->GetAttribs(OBJECT_KIND_NODE));
+        node->GetAttribs().CopyFrom(mCurrent->GetAttribs(OBJECT_KIND_NODE));
         node->GetAttribs()["_mfg_id"] = name;
     }
-    Subgraph* root = graph_->GetRoot();
-    if (node->GetParent() == root && current_ != root)
-        node->SetParent(current_);
-    nodeSets_.back().Insert(node, port);
+    Subgraph* root = mGraph->GetRoot();
+    if (node->GetParent() == root && mCurrent != root)
+        node->SetParent(mCurrent);
+    mNodeSets.back().Insert(node, port);
     return std::make_unique<NodeRef>(NodeRef{node, port});
 }
 
 void GraphReadContext::SetAttribute(const char* name, const char* value)
 {
-    current_->GetAttribs()[name] = value;
+    mCurrent->GetAttribs()[name] = value;
 }
 
 void GraphReadContext::ApplyAttrStatement(int target, std::unique_ptr<AttribList> list)
@@ -114,13 +114,13 @@ void GraphReadContext::ApplyAttrStatement(int target, std::unique_ptr<AttribList
     switch (target)
     {
     case ATTR_TARGET_GRAPH:
-        current_->GetAttribs().CopyFrom(*list);
+        mCurrent->GetAttribs().CopyFrom(*list);
         break;
     case ATTR_TARGET_NODE:
-        current_->GetAttribs(OBJECT_KIND_NODE).CopyFrom(*list);
+        mCurrent->GetAttribs(OBJECT_KIND_NODE).CopyFrom(*list);
         break;
     case ATTR_TARGET_EDGE:
-        current_->GetAttribs(OBJECT_KIND_EDGE).CopyFrom(*list);
+        mCurrent->GetAttribs(OBJECT_KIND_EDGE).CopyFrom(*list);
         break;
     default:
         break;
@@ -129,7 +129,7 @@ void GraphReadContext::ApplyAttrStatement(int target, std::unique_ptr<AttribList
 
 void GraphReadContext::CreateEdges(std::unique_ptr<NodeChain> chain, std::unique_ptr<AttribList> list)
 {
-    const AttribList& defaults = current_->GetAttribs(OBJECT_KIND_EDGE);
+    const AttribList& defaults = mCurrent->GetAttribs(OBJECT_KIND_EDGE);
     std::size_t remaining = 0;
     for (std::size_t i = 1; i < chain->size(); ++i)
         remaining += (*chain)[i - 1].size() * (*chain)[i].size();
@@ -139,7 +139,7 @@ void GraphReadContext::CreateEdges(std::unique_ptr<NodeChain> chain, std::unique
         {
             for (const auto& [head, headPort] : (*chain)[i])
             {
-                Edge* edge = graph_->CreateEdge(tail, head);
+                Edge* edge = mGraph->CreateEdge(tail, head);
                 AttribList& attribs = edge->GetAttribs();
                 attribs.CopyFrom(defaults);
                 // Every edge of the statement gets the same list; the last one may take it.

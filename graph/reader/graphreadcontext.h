@@ -39,16 +39,16 @@ public:
     void InsertAll(const NodeSet& other);
     bool Contains(const Node* node) const;
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    const_iterator begin() const { return entries_.begin(); }
-    const_iterator end() const { return entries_.end(); }
+    std::size_t size() const { return mEntries.size(); }
+    bool empty() const { return mEntries.empty(); }
+    const_iterator begin() const { return mEntries.begin(); }
+    const_iterator end() const { return mEntries.end(); }
 
 private:
     static constexpr std::size_t kIndexThreshold = 8;
 
-    std::vector<Entry> entries_;
-    std::unordered_set<const Node*> index_; // filled once the set is long
+    std::vector<Entry> mEntries;
+    std::unordered_set<const Node*> mIndex; // filled once the set is long
 };
 
 // The ends of an edge statement in the order written: a -> {b c} -> d.
@@ -69,9 +69,9 @@ class GraphReadContext
 public:
     GraphReadContext(MfgLexer* scanner, Graph* graph);
 
-    MfgLexer* GetScanner() const { return scanner_; }
-    Graph* GetGraph() const { return graph_; }
-    Subgraph* GetCurrentSubgraph() const { return current_; }
+    MfgLexer* GetScanner() const { return mScanner; }
+    Graph* GetGraph() const { return mGraph; }
+    Subgraph* GetCurrentSubgraph() const { return mCurrent; }
 
     // The header has been read: sets up the root. strict is 1 for a strict
     // graph; type is 1 for a digraph, 2 for a graph.
@@ -93,11 +93,11 @@ public:
     void CreateEdges(std::unique_ptr<NodeChain> chain, std::unique_ptr<AttribList> list);
 
 private:
-    MfgLexer* scanner_;
-    Graph* graph_;
-    std::unordered_map<std::string, Node*> nodes_;
-    Subgraph* current_ = nullptr;
-    std::deque<NodeSet> nodeSets_;
+    MfgLexer* mScanner;
+    Graph* mGraph;
+    std::unordered_map<std::string, Node*> mNodes;
+    Subgraph* mCurrent = nullptr;
+    std::deque<NodeSet> mNodeSets;
 };
 
 // The parser's one diagnostic: "text near line n" and a line end on standard error.

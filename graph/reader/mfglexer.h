@@ -58,8 +58,8 @@ public:
     // on a failure of the input stream or of the scanner's buffers.
     int yylex() override;
 
-    const char* GetTokenValue() const { return tokenValue_; }
-    int GetLineNumber() const { return lineNumber_; }
+    const char* GetTokenValue() const { return mTokenValue; }
+    int GetLineNumber() const { return mLineNumber; }
     const char* Intern(const char* text) { return Intern(std::string_view(text)); }
     const char* Intern(std::string_view text);
 
@@ -79,15 +79,15 @@ private:
     char* Store(std::string_view text);
     void GrowPoolIndex();
 
-    const char* tokenValue_ = nullptr;
-    std::vector<std::string_view> poolIndex_;
-    std::size_t poolCount_ = 0;
-    std::vector<std::unique_ptr<char[]>> poolBlocks_;
-    char* poolFree_ = nullptr;
-    std::size_t poolFreeSize_ = 0;
-    int lineNumber_ = 1;
-    std::string string_;       // the quoted string being gathered
-    bool inputFailed_ = false; // the stream failed after the last chunk handed over
+    const char* mTokenValue = nullptr;
+    std::vector<std::string_view> mPoolIndex;
+    std::size_t mPoolCount = 0;
+    std::vector<std::unique_ptr<char[]>> mPoolBlocks;
+    char* mPoolFree = nullptr;
+    std::size_t mPoolFreeSize = 0;
+    int mLineNumber = 1;
+    std::string mString;       // the quoted string being gathered
+    bool mInputFailed = false; // the stream failed after the last chunk handed over
 };
 
 } // namespace mfg

@@ -13,21 +13,21 @@ namespace mfg
 class FailingBuffer : public std::streambuf
 {
 public:
-    explicit FailingBuffer(std::string text) : text_(std::move(text)) {}
+    explicit FailingBuffer(std::string text) : mText(std::move(text)) {}
 
 protected:
     int_type underflow() override
     {
-        if (handedOver_)
+        if (mHandedOver)
             throw std::runtime_error("device failure");
-        handedOver_ = true;
-        setg(text_.data(), text_.data(), text_.data() + text_.size());
-        return traits_type::to_int_type(text_.front());
+        mHandedOver = true;
+        setg(mText.data(), mText.data(), mText.data() + mText.size());
+        return traits_type::to_int_type(mText.front());
     }
 
 private:
-    std::string text_;
-    bool handedOver_ = false;
+    std::string mText;
+    bool mHandedOver = false;
 };
 
 } // namespace mfg
