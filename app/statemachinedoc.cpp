@@ -1,5 +1,6 @@
 #include "app/statemachinedoc.h"
 
+#include "app/trust/scripttrust.h"
 #include "model/safesave.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
@@ -124,6 +125,7 @@ bool CStateMachineDoc::OnSaveDocument(const QString& path)
         SetSaveError(QString::fromStdString(error));
         return false;
     }
+    TrustSavedFile(path);
     return true;
 }
 
