@@ -23,17 +23,30 @@ QString Tr(const char* text)
     return QCoreApplication::translate("ScriptTrust", text);
 }
 
-bool ReadBytes(const QString& path, QByteArray& bytes)
+enum class eRead
+{
+    Whole,
+    // Opened, but the reading failed part way: bytes holds what came.
+    InPart,
+    // A folder, or a file that cannot be opened.
+    Nothing,
+};
+
+eRead ReadBytes(const QString& path, QByteArray& bytes)
 {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        return false;
+        return eRead::Nothing;
     bytes = file.readAll();
-    return file.error() == QFile::NoError;
+    return file.error() == QFile::NoError ? eRead::Whole : eRead::InPart;
 }
 
 std::size_t CountScriptsIn(const QByteArray& bytes)
 {
+    // Every scripted entry carries the word "Python": without it there is
+    // nothing to count, and most files are read only once.
+    if (!bytes.contains("Python"))
+        return 0;
     std::istringstream in(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     return CountScripts(in).scripts;
 }
@@ -62,25 +75,31 @@ bool AskToRunScripts(QWidget* owner, const QString& name, std::size_t scripts)
 bool ConfirmTrustBeforeOpening(QWidget* owner, const QString& path)
 {
     QByteArray bytes;
-    if (!ReadBytes(path, bytes))
+    const eRead read = ReadBytes(path, bytes);
+    // What cannot be opened cannot run a script; the document says why.
+    if (read == eRead::Nothing)
         return true;
     const QByteArray fingerprint = CTrustedFiles::Fingerprint(bytes);
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (CTrustedFiles::IsTrusted(canonical, fingerprint))
+    if (read == eRead::Whole && CTrustedFiles::IsTrusted(canonical, fingerprint))
         return true;
+    // A file read only in part may still open as far as it reads: its
+    // scripts there count, but its bytes are not known well enough to
+    // remember.
     const std::size_t scripts = CountScriptsIn(bytes);
     if (scripts == 0)
         return true;
     if (!AskToRunScripts(owner, QFileInfo(path).fileName(), scripts))
         return false;
-    CTrustedFiles::Trust(canonical, fingerprint);
+    if (read == eRead::Whole)
+        CTrustedFiles::Trust(canonical, fingerprint);
     return true;
 }
 
 void TrustSavedFile(const QString& path)
 {
     QByteArray bytes;
-    if (ReadBytes(path, bytes))
+    if (ReadBytes(path, bytes) == eRead::Whole)
         CTrustedFiles::Trust(QFileInfo(path).canonicalFilePath(), CTrustedFiles::Fingerprint(bytes));
 }
 

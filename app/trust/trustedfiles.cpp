@@ -13,6 +13,9 @@ namespace
 constexpr const char* kGroup = "TrustedFiles";
 constexpr const char* kPath = "path";
 constexpr const char* kFingerprint = "sha256";
+// The list keeps the files trusted last; one trusted long before that asks
+// again, which costs the user one answer.
+constexpr qsizetype kMostFiles = 1000;
 
 // SHA-256 of each bundled example as the build found it.
 constexpr std::array<std::string_view, MALLOWICK_BUNDLED_EXAMPLE_COUNT> kBundledExamples{
@@ -84,6 +87,8 @@ void CTrustedFiles::Trust(const QString& canonicalPath, const QByteArray& finger
     QList<cEntry> entries = ReadEntries(settings);
     entries.removeIf([&](const cEntry& entry) { return entry.path == canonicalPath; });
     entries.append({canonicalPath, fingerprint});
+    if (entries.size() > kMostFiles)
+        entries.remove(0, entries.size() - kMostFiles);
     WriteEntries(settings, entries);
 }
 

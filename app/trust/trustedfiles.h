@@ -17,7 +17,7 @@ public:
     // fingerprint, was trusted, or those bytes are a bundled example's.
     static bool IsTrusted(const QString& canonicalPath, const QByteArray& fingerprint);
     // Remembers the file with these bytes, in place of what was remembered
-    // for that path before.
+    // for that path before; the oldest of more than a thousand files goes.
     static void Trust(const QString& canonicalPath, const QByteArray& fingerprint);
     // Forgets every file the user trusted (the bundled examples stay).
     static void ForgetAll();
