@@ -118,7 +118,7 @@ void AppendActions(std::string& out, const ActionList& list, const std::string& 
         if (script)
             AppendScript(out, *script);
         else
-            AppendLine(out, FormatGeneral(static_cast<const cValueBasedAction&>(*action).GetParameter()));
+            AppendLine(out, FormatFileNumber(static_cast<const cValueBasedAction&>(*action).GetParameter()));
     }
 }
 
@@ -360,7 +360,7 @@ bool cState::Save(std::ostream& out) const
     std::string text;
     AppendLine(text, "<state>");
     AppendLine(text, mName);
-    AppendLine(text, FormatGeneral(mInitialValue));
+    AppendLine(text, FormatFileNumber(mInitialValue));
     AppendActions(text, mEnterActions, "enter");
     AppendActions(text, mIterateActions, "iterate");
     AppendActions(text, mExitActions, "exit");
@@ -379,7 +379,7 @@ bool cState::Save(std::ostream& out) const
         if (script)
             AppendScript(text, *script);
         else
-            AppendLine(text, FormatGeneral(comparitor->GetThreshold()));
+            AppendLine(text, FormatFileNumber(comparitor->GetThreshold()));
     }
     AppendLine(text, "</state>");
     Write(out, text);
