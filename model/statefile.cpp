@@ -1,4 +1,5 @@
 #include "model/comparitortransition.h"
+#include "model/machinefile.h"
 #include "model/numbertext.h"
 #include "model/scriptengine.h"
 #include "model/scripteditemfactory.h"
@@ -303,18 +304,23 @@ bool cStateMachine::Load(std::istream& in)
     mLoadError = cLoadError{};
 
     // The reader translates line ends itself rather than trusting a text-mode
-    // stream: CR LF becomes LF, a lone CR stays.
-    std::string raw;
-    ReadCharacters(in, std::numeric_limits<std::size_t>::max(), raw);
+    // stream: CR LF becomes LF, a lone CR stays. The text is translated in
+    // place, as a file may be large.
     std::string translated;
-    translated.reserve(raw.size());
-    std::size_t start = 0;
-    for (std::size_t cr = raw.find("\r\n"); cr != std::string::npos; cr = raw.find("\r\n", start))
+    ReadCharacters(in, kLargestMachineFile + 1, translated);
+    if (translated.size() > kLargestMachineFile)
     {
-        translated.append(raw, start, cr - start);
-        start = cr + 1;
+        mLoadError.reason = "the file is larger than 1 GiB";
+        return false;
     }
-    translated.append(raw, start, std::string::npos);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < translated.size(); ++i)
+    {
+        if (translated[i] == '\r' && i + 1 < translated.size() && translated[i + 1] == '\n')
+            continue;
+        translated[kept++] = translated[i];
+    }
+    translated.resize(kept);
     std::istringstream text(std::move(translated));
 
     cEntryReader reader(text, *this);
