@@ -1,5 +1,6 @@
 #include "model/comparitortransition.h"
 #include "model/machinefile.h"
+#include "model/messagetext.h"
 #include "model/numbertext.h"
 #include "model/scriptengine.h"
 #include "model/scripteditemfactory.h"
@@ -227,6 +228,9 @@ public:
         return true;
     }
 
+    // A note about the last word read; reading goes on.
+    void Note(const std::string& text) { mMachine.AddLoadNote(mIn, mWordStart, text); }
+
     const std::string& LastWord() const { return mWord; }
     std::istream& Stream() { return mIn; }
 
@@ -286,6 +290,21 @@ void cStateMachine::SetLoadError(std::istream& in, long long offset, std::string
     mLoadError.line = LineAtOffset(in, offset);
 }
 
+void cStateMachine::AddLoadNote(std::istream& in, long long offset, const std::string& text)
+{
+    constexpr std::size_t kMostNotes = 20;
+    if (mLoadNotes.size() >= kMostNotes)
+    {
+        ++mLoadNotesLeftOut;
+        return;
+    }
+    const long long resume = CurrentOffset(in);
+    const int line = LineAtOffset(in, offset);
+    in.clear();
+    in.rdbuf()->pubseekpos(resume, std::ios::in);
+    mLoadNotes.push_back(line > 0 ? "line " + std::to_string(line) + ": " + text : text);
+}
+
 bool cStateMachine::Save(std::ostream& out) const
 {
     std::string text;
@@ -302,6 +321,18 @@ bool cStateMachine::Save(std::ostream& out) const
 bool cStateMachine::Load(std::istream& in)
 {
     mLoadError = cLoadError{};
+    mLoadNotes.clear();
+    mLoadNotesLeftOut = 0;
+    struct cCountLeftOut
+    {
+        cStateMachine& machine;
+        ~cCountLeftOut()
+        {
+            if (machine.mLoadNotesLeftOut > 0)
+                machine.mLoadNotes.push_back("and " + std::to_string(machine.mLoadNotesLeftOut) +
+                                             " more blocks whose names differ from their states");
+        }
+    } countLeftOut{*this};
 
     // The reader translates line ends itself rather than trusting a text-mode
     // stream: CR LF becomes LF, a lone CR stays. The text is translated in
@@ -412,6 +443,11 @@ bool cState::Load(std::istream& in, cStateMachine& machine)
         return reader.Fail("expected \"<state>\"");
     if (!reader.Word("a state name"))
         return false;
+    // The n-th block belongs to the n-th listed state whatever it is called;
+    // a name that differs is most likely a file edited by hand.
+    if (reader.LastWord() != mName)
+        reader.Note("the block named \"" + QuoteForMessage(reader.LastWord()) + "\" is read into state \"" +
+                    QuoteForMessage(mName) + "\"");
     float initialValue = 0;
     if (!reader.Number(initialValue, "an initial value"))
         return false;

@@ -596,3 +596,35 @@ TEST_F(Files, WhatFollowsTheLastListedBlockIsNeverRead)
     ASSERT_EQ(machine.GetStates().size(), 1u);
     EXPECT_FLOAT_EQ(machine.GetStates()[0]->GetInitialValue(), 2);
 }
+
+TEST_F(Files, ABlockWhoseNameDiffersIsReadIntoItsStateWithANote)
+{
+    cStateMachine machine;
+    ASSERT_TRUE(Load(machine, "<states>\nIdle\nCounting\n</states>\n<state>\nIdle\n0\n</state>\n<state>\nDone\n4\n"
+                              "</state>\n"));
+    EXPECT_EQ(machine.GetStates()[1]->GetName(), "Counting");
+    EXPECT_EQ(machine.GetStates()[1]->GetInitialValue(), 4.0f);
+    EXPECT_EQ(machine.GetLoadNotes(),
+              std::vector<std::string>{"line 10: the block named \"Done\" is read into state \"Counting\""});
+
+    // Matching names give no note; escape codes in a name are shown escaped.
+    cStateMachine other;
+    ASSERT_TRUE(Load(other, "<states> A B </states> <state> A 0 </state> <state> \x1b[2J 0 </state>"));
+    EXPECT_EQ(other.GetLoadNotes(),
+              std::vector<std::string>{"line 1: the block named \"\\x1b[2J\" is read into state \"B\""});
+}
+
+TEST_F(Files, ManyMisnamedBlocksAreNotedByTheFirstTwentyAndACount)
+{
+    std::string text = "<states>";
+    for (int i = 0; i < 1000; ++i)
+        text += " S" + std::to_string(i);
+    text += " </states>\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "<state> X 0 </state>\n";
+    cStateMachine machine;
+    ASSERT_TRUE(Load(machine, text));
+    ASSERT_EQ(machine.GetLoadNotes().size(), 21u);
+    EXPECT_EQ(machine.GetLoadNotes()[19], "line 21: the block named \"X\" is read into state \"S19\"");
+    EXPECT_EQ(machine.GetLoadNotes()[20], "and 980 more blocks whose names differ from their states");
+}
