@@ -202,7 +202,6 @@ TEST_F(EditorTest, ARightClickElsewhereOpensTheSelectedItemsMenuAndKeepsTheSelec
     ASSERT_EQ(tree.itemAt(below), nullptr);
     EXPECT_EQ(gui::RightClick(tree, below).name, "statepopup");
     EXPECT_EQ(tree.GetSelectedItem(), second);
-
 }
 
 TEST_F(EditorTest, ARightClickOnAnotherItemSelectsItAndOpensItsMenu)
