@@ -33,7 +33,10 @@ QString ScriptErrorText()
 }
 } // namespace
 
-CStateMachineDoc::CStateMachineDoc(const CDocTemplate& docTemplate) : CDocument(docTemplate) {}
+CStateMachineDoc::CStateMachineDoc(const CDocTemplate& docTemplate) : CDocument(docTemplate)
+{
+    connect(&mUndoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { SetModifiedFlag(!clean); });
+}
 
 CStateMachineDoc::~CStateMachineDoc() = default;
 
@@ -41,6 +44,7 @@ bool CStateMachineDoc::OnNewDocument()
 {
     if (!CDocument::OnNewDocument())
         return false;
+    mUndoStack.clear();
     mMachine = std::make_unique<cStateMachine>();
     mLoadReport = {};
     return true;
@@ -48,6 +52,7 @@ bool CStateMachineDoc::OnNewDocument()
 
 bool CStateMachineDoc::OnOpenDocument(const QString& path)
 {
+    mUndoStack.clear();
     mMachine = std::make_unique<cStateMachine>();
     mLoadReport = {};
     ReadMachine(path);
@@ -124,6 +129,7 @@ bool CStateMachineDoc::OnSaveDocument(const QString& path)
         SetSaveError(QString::fromStdString(error));
         return false;
     }
+    mUndoStack.setClean();
     return true;
 }
 
