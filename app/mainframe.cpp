@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include "app/commands.h"
+#include "app/editing/machineediting.h"
 #include "app/keyboardlocks.h"
 #include "app/mallowickapp.h"
 #include "app/statemachinedoc.h"
@@ -347,14 +348,35 @@ void CMainFrame::OnAdvance()
     Simulate(true);
 }
 
-// The editing commands come with the item dialogs; their menu entries and
-// context-menu entries already lead here.
-void CMainFrame::OnAddState() {}
-void CMainFrame::OnAddAction() {}
-void CMainFrame::OnAddTransition() {}
-void CMainFrame::OnProperties() {}
-void CMainFrame::OnAddScriptedAction() {}
-void CMainFrame::OnAddScriptedTransition() {}
+void CMainFrame::OnAddState()
+{
+    CMachineEditing(*this, mDocument).OnAddState();
+}
+
+void CMainFrame::OnAddAction()
+{
+    CMachineEditing(*this, mDocument).OnAddAction();
+}
+
+void CMainFrame::OnAddTransition()
+{
+    CMachineEditing(*this, mDocument).OnAddTransition();
+}
+
+void CMainFrame::OnProperties()
+{
+    CMachineEditing(*this, mDocument).OnProperties();
+}
+
+void CMainFrame::OnAddScriptedAction()
+{
+    CMachineEditing(*this, mDocument).OnAddScriptedAction();
+}
+
+void CMainFrame::OnAddScriptedTransition()
+{
+    CMachineEditing(*this, mDocument).OnAddScriptedTransition();
+}
 
 void CMainFrame::UpdateTitle()
 {

@@ -34,7 +34,10 @@ QString ScriptErrorText()
 }
 } // namespace
 
-CStateMachineDoc::CStateMachineDoc(const CDocTemplate& docTemplate) : CDocument(docTemplate) {}
+CStateMachineDoc::CStateMachineDoc(const CDocTemplate& docTemplate) : CDocument(docTemplate)
+{
+    connect(&mUndoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { SetModifiedFlag(!clean); });
+}
 
 CStateMachineDoc::~CStateMachineDoc() = default;
 
@@ -42,6 +45,7 @@ bool CStateMachineDoc::OnNewDocument()
 {
     if (!CDocument::OnNewDocument())
         return false;
+    mUndoStack.clear();
     mMachine = std::make_unique<cStateMachine>();
     mLoadReport = {};
     return true;
@@ -49,6 +53,7 @@ bool CStateMachineDoc::OnNewDocument()
 
 bool CStateMachineDoc::OnOpenDocument(const QString& path)
 {
+    mUndoStack.clear();
     mMachine = std::make_unique<cStateMachine>();
     mLoadReport = {};
     ReadMachine(path);
@@ -125,6 +130,7 @@ bool CStateMachineDoc::OnSaveDocument(const QString& path)
         SetSaveError(QString::fromStdString(error));
         return false;
     }
+    mUndoStack.setClean();
     TrustSavedFile(path);
     return true;
 }
