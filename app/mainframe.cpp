@@ -1,7 +1,9 @@
 #include "app/mainframe.h"
 
 #include "app/commands.h"
+#include "app/editing/listediting.h"
 #include "app/editing/machineediting.h"
+#include "app/editing/undohistory.h"
 #include "app/keyboardlocks.h"
 #include "app/mallowickapp.h"
 #include "app/statemachinedoc.h"
@@ -97,6 +99,7 @@ bool CMainFrame::OnCreateClient()
     mSplitter->setStretchFactor(1, 1);
     mSplitter->setSizes({300, 100});
     setCentralWidget(mSplitter);
+    mTreeView->addAction(GetCommandAction(cmd::ID_EDIT_CLEAR));
     mTreeView->setFocus();
     return true;
 }
@@ -112,6 +115,7 @@ void CMainFrame::CreateCommands()
     const std::map<int, const char*> icons{
         {cmd::ID_FILE_NEW, "new"},        {cmd::ID_FILE_OPEN, "open"},          {cmd::ID_FILE_SAVE, "save"},
         {cmd::ID_MACHINE_RESET, "reset"}, {cmd::ID_MACHINE_ADVANCE, "advance"}, {cmd::ID_APP_ABOUT, "about"},
+        {cmd::ID_EDIT_UNDO, "undo"},      {cmd::ID_EDIT_REDO, "redo"},
     };
     for (const cmd::Command& command : cmd::CommandTable())
     {
@@ -136,6 +140,11 @@ void CMainFrame::CreateCommands()
     GetCommandAction(cmd::ID_PREV_PANE)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
     addAction(GetCommandAction(cmd::ID_NEXT_PANE));
     addAction(GetCommandAction(cmd::ID_PREV_PANE));
+    // Redo answers both keys editors use for it; Del works in the tree only.
+    GetCommandAction(cmd::ID_EDIT_REDO)
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    GetCommandAction(cmd::ID_EDIT_CLEAR)->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    mHistory = new CUndoHistory(*this, mDocument);
 }
 
 void CMainFrame::CreateMenus()
@@ -155,6 +164,9 @@ void CMainFrame::CreateMenus()
     file->addAction(GetCommandAction(cmd::ID_APP_EXIT));
 
     QMenu* edit = menuBar()->addMenu(tr("Edit"));
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_UNDO));
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_REDO));
+    edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDSTATE));
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDTRANSITION));
@@ -162,6 +174,9 @@ void CMainFrame::CreateMenus()
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDACTION));
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_PROPERTIES));
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_CLEAR));
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_SETFIRSTSTATE));
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_FORGETTRUSTED));
 
@@ -186,6 +201,9 @@ bool CMainFrame::CreateToolBar()
     mToolBar->addAction(GetCommandAction(cmd::ID_FILE_NEW));
     mToolBar->addAction(GetCommandAction(cmd::ID_FILE_OPEN));
     mToolBar->addAction(GetCommandAction(cmd::ID_FILE_SAVE));
+    mToolBar->addSeparator();
+    mToolBar->addAction(GetCommandAction(cmd::ID_EDIT_UNDO));
+    mToolBar->addAction(GetCommandAction(cmd::ID_EDIT_REDO));
     mToolBar->addSeparator();
     mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_RESET));
     mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_ADVANCE));
@@ -281,6 +299,18 @@ void CMainFrame::OnCommand(int id)
         break;
     case cmd::ID_EDIT_FORGETTRUSTED:
         OnForgetTrustedFiles(*this);
+        break;
+    case cmd::ID_EDIT_UNDO:
+        mHistory->OnUndo();
+        break;
+    case cmd::ID_EDIT_REDO:
+        mHistory->OnRedo();
+        break;
+    case cmd::ID_EDIT_CLEAR:
+        CListEditing(*this, mDocument).OnDelete();
+        break;
+    case cmd::ID_EDIT_SETFIRSTSTATE:
+        CListEditing(*this, mDocument).OnSetFirstState();
         break;
     default:
         break;

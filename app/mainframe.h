@@ -8,6 +8,7 @@ class CMallowickApp;
 class CStateMachineDoc;
 class CStateMachineView;
 class CStateTreeView;
+class CUndoHistory;
 class QLabel;
 class QSplitter;
 class QToolBar;
@@ -83,4 +84,5 @@ private:
     QLabel* mScrollLock = nullptr;
     CStateTreeView* mTreeView = nullptr;
     CStateMachineView* mMachineView = nullptr;
+    CUndoHistory* mHistory = nullptr;
 };

@@ -264,7 +264,11 @@ void CMachineEditing::OnAddScriptedAction()
     }
     std::shared_ptr<cAction> action = CreateScriptedAction(state, *values, [this] { ShowScriptError(); });
     if (action)
-        mDocument.GetUndoStack().push(std::make_unique<CAddActionCommand>(state, folder->list, action).release());
+    {
+        auto command = std::make_unique<CAddActionCommand>(state, folder->list, action);
+        command->setText(tr("Add Scripted Action"));
+        mDocument.GetUndoStack().push(command.release());
+    }
     mDocument.UpdateAllViews(nullptr);
     Tree().SelectFolder(state.get(), folder->label, action.get());
 }
@@ -281,7 +285,11 @@ void CMachineEditing::OnAddScriptedTransition()
     if (values->target)
         transition = CreateScriptedTransition(source, *values, [this] { ShowScriptError(); });
     if (transition)
-        Push(std::make_unique<CAddTransitionCommand>(source, transition), transition.get());
+    {
+        auto command = std::make_unique<CAddTransitionCommand>(source, transition);
+        command->setText(tr("Add Scripted Transition"));
+        Push(std::move(command), transition.get());
+    }
     else
         UpdateViews(source.get());
 }

@@ -81,7 +81,8 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
          {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-", "Recent File (greyed)", "-",
           "E&xit"}},
         {"Edit",
-         {"Add State", "-", "Add Transition", "-", "Add Action", "-", "Properties", "-", "Forget Trusted Files"}},
+         {"Undo\tCtrl+Z (greyed)", "Redo\tCtrl+Shift+Z (greyed)", "-", "Add State", "-", "Add Transition", "-",
+          "Add Action", "-", "Properties", "-", "Delete\tDel", "Set as First State", "-", "Forget Trusted Files"}},
         {"Machine", {"Reset", "Advance"}},
         {"&View", {"&Toolbar", "&Status Bar"}},
         {"&Help", {"&About Mallowick..."}},
@@ -122,7 +123,7 @@ TEST_F(EditorTest, EveryCommandCarriesItsPromptAndTooltip)
     EXPECT_EQ(frame.GetCommandAction(cmd::ID_FILE_MRU_FILE1)->statusTip(), "Open this document");
 }
 
-TEST_F(EditorTest, TheToolbarHasItsEightSlotsWithIconsAndTooltips)
+TEST_F(EditorTest, TheToolbarHasItsButtonsWithIconsAndTooltips)
 {
     CMainFrame& frame = Start();
     QToolBar* bar = frame.GetToolBar();
@@ -140,7 +141,8 @@ TEST_F(EditorTest, TheToolbarHasItsEightSlotsWithIconsAndTooltips)
         EXPECT_FALSE(button->icon().pixmap(16, 15).isNull());
         entries << button->toolTip();
     }
-    EXPECT_EQ(entries, (QStringList{"New", "Open", "Save", "-", "Reset", "Advance", "-", "About"}));
+    EXPECT_EQ(entries,
+              (QStringList{"New", "Open", "Save", "-", "Undo", "Redo", "-", "Reset", "Advance", "-", "About"}));
 }
 
 TEST_F(EditorTest, TheStatusBarSaysReadyAndShowsAPromptWhileACommandIsPointedAt)
