@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -419,6 +420,7 @@ TEST_F(UndoTest, ARandomSequenceOfEditsIsUndoneToTheStartAndRedoneToTheEnd)
     const auto select = [this](QTreeWidgetItem* item) { Tree().setCurrentItem(item); };
 
     std::vector<std::string> history{Bytes()};
+    std::set<QString> stepNames;
     int names = 0;
     while (history.size() < 201)
     {
@@ -443,9 +445,12 @@ TEST_F(UndoTest, ARandomSequenceOfEditsIsUndoneToTheStartAndRedoneToTheEnd)
             const auto states = items(isState);
             select(states[pick(states.size())]);
             // Any state but the source: the dialog does not offer it.
-            const auto& all = Machine().GetStates();
-            const bool sourceIsFirst = CStateTreeView::GetReferent(Tree().GetSelectedItem()) == all.front().get();
-            const std::string target = (sourceIsFirst ? all.back() : all.front())->GetName();
+            const StateList& all = Machine().GetStates();
+            const cObject* source = CStateTreeView::GetReferent(Tree().GetSelectedItem());
+            std::size_t index = pick(all.size() - 1);
+            if (all[index].get() == source)
+                index = all.size() - 1;
+            const std::string target = all[index]->GetName();
             DialogScript script{
                 {Fill({{kThreshold, QString::number(pick(20))}},
                       {{kTarget, QString::fromStdString(target)}, {kOperator, operators[pick(operators.size())]}})}};
@@ -494,8 +499,12 @@ TEST_F(UndoTest, ARandomSequenceOfEditsIsUndoneToTheStartAndRedoneToTheEnd)
             continue;
         ASSERT_EQ(Stack().index(), stepsBefore + 1);
         history.push_back(Bytes());
+        stepNames.insert(Stack().undoText());
     }
     ASSERT_EQ(Stack().count(), 200);
+    EXPECT_EQ(stepNames,
+              (std::set<QString>{"Add State", "Add Action", "Add Transition", "Delete Action", "Delete Transition",
+                                 "Delete State", "Set as First State", "State Properties"}));
 
     for (std::size_t step = history.size() - 1; step > 0; --step)
     {
