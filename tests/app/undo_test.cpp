@@ -8,6 +8,7 @@
 #include "app/dialogs/scriptitemdialogs.h"
 #include "app/editing/listediting.h"
 #include "app/statemachinedoc.h"
+#include "app/statemachineview.h"
 #include "app/statetreeview.h"
 #include "model/action.h"
 #include "model/state.h"
@@ -577,6 +578,10 @@ TEST_F(UndoTest, DeletingAnItemSelectsTheNextSiblingElseTheParent)
     Start({WriteMachineFile("every.stm", kEveryItemKind)});
     Tree().expandAll();
     Select("Add 1.500 to Value");
+    // Del belongs to the tree: in the graph it deletes nothing.
+    Frame().GetMachineView()->setFocus();
+    QTest::keyClick(Frame().GetMachineView(), Qt::Key_Delete);
+    EXPECT_EQ(Stack().count(), 0);
     Choose("Add 1.500 to Value", "Delete");
     EXPECT_EQ(SelectedLabel(), "Subtract 2.000 from Value");
     Edit("Delete");
