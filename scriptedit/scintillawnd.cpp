@@ -143,7 +143,11 @@ void CScintillaWnd::SetText(const char* text)
 {
     if (text)
     {
+        // The history is emptied afterwards anyway; not recording the text
+        // spares a copy of all of it.
+        SendScintilla(SCI_SETUNDOCOLLECTION, 0);
         SendScintilla(SCI_SETTEXT, 0ul, text);
+        SendScintilla(SCI_SETUNDOCOLLECTION, 1);
         SendScintilla(SCI_EMPTYUNDOBUFFER);
     }
     SendScintilla(SCI_GOTOPOS, 0);
