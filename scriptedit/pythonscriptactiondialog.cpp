@@ -18,7 +18,4 @@ cPythonScriptDialog::Layout ActionLayout()
 }
 } // namespace
 
-cPythonScriptActionDialog::cPythonScriptActionDialog(QWidget* parent) : cPythonScriptDialog(ActionLayout(), parent)
-{
-    setObjectName("pythonScriptActionDialog");
-}
+cPythonScriptActionDialog::cPythonScriptActionDialog(QWidget* parent) : cPythonScriptDialog(ActionLayout(), parent) {}

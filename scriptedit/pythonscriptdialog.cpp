@@ -14,6 +14,11 @@
 
 namespace
 {
+// Controls are named by their control ids.
+constexpr int kOkId = 1;
+constexpr int kCancelId = 2;
+constexpr int kScriptNameId = 1024;
+constexpr int kEditorFrameId = 1025;
 constexpr int kEditorControlId = 10000;
 const QRect kOkButton(102, 309, 50, 14);
 const QRect kCancelButton(168, 309, 50, 14);
@@ -27,21 +32,21 @@ cPythonScriptDialog::cPythonScriptDialog(const Layout& layout, QWidget* parent)
     setModal(true);
 
     auto* ok = new QPushButton(tr("OK"), this);
-    ok->setObjectName("ok");
+    ok->setObjectName(QString::number(kOkId));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &cPythonScriptDialog::accept);
     auto* cancel = new QPushButton(tr("Cancel"), this);
-    cancel->setObjectName("cancel");
+    cancel->setObjectName(QString::number(kCancelId));
     connect(cancel, &QPushButton::clicked, this, &cPythonScriptDialog::reject);
 
     auto* nameLabel = new QLabel(tr("Script Name:"), this);
     mNameEdit = new QLineEdit(this);
-    mNameEdit->setObjectName("scriptName");
+    mNameEdit->setObjectName(QString::number(kScriptNameId));
     nameLabel->setBuddy(mNameEdit);
 
     // The editor is made over this frame when the dialog opens.
     mEditorFrame = new QFrame(this);
-    mEditorFrame->setObjectName("scriptEditorFrame");
+    mEditorFrame->setObjectName(QString::number(kEditorFrameId));
     mEditorFrame->setFrameShape(QFrame::Box);
     mEditorFrame->setFrameShadow(QFrame::Plain);
 
@@ -114,7 +119,7 @@ void cPythonScriptDialog::OnInitDialog()
 
     // The editor takes the frame's place; the frame stays under it.
     mEditor = new CScintillaWnd(this);
-    mEditor->setObjectName("scriptEditor");
+    mEditor->setObjectName(QString::number(kEditorControlId));
     mEditor->Create(tr("Python Script Editor"), mEditorFrame->geometry(), this, kEditorControlId);
     Place(mEditor, mEditorUnits, Anchor::AllSides);
     connect(mEditor, &CScintillaWnd::SCN_UPDATEUI, this,

@@ -27,6 +27,7 @@ cPythonScriptDialog::Layout TransitionLayout()
     };
 }
 
+constexpr int kTargetListId = 1014;
 const QRect kTargetLabel(152, 7, 44, 8);
 // The drop-down list's closed height; the 160 units of its open list are the
 // component's own business here.
@@ -37,12 +38,11 @@ cPythonScriptTransitionDialog::cPythonScriptTransitionDialog(cStateMachine* mach
                                                              QWidget* parent)
     : cPythonScriptDialog(TransitionLayout(), parent), mMachine(machine), mSource(std::move(source))
 {
-    setObjectName("pythonScriptTransitionDialog");
     auto* label = new QLabel(tr("Target State:"), this);
     // A list to choose from: a typed name would select nothing and lose the
     // transition's target.
     mTargetList = new QComboBox(this);
-    mTargetList->setObjectName("targetState");
+    mTargetList->setObjectName(QString::number(kTargetListId));
     mTargetList->setEditable(false);
     mTargetList->setMaxVisibleItems(10);
     label->setBuddy(mTargetList);

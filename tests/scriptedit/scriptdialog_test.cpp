@@ -3,7 +3,7 @@
 #include "scriptedit/scintillawnd.h"
 #include "scriptedit/scripttemplates.h"
 
-#include "dialogdriver.h"
+#include "scriptdialogdriver.h"
 #include "scintillaprobe.h"
 #include "scriptitems.h"
 
@@ -23,14 +23,14 @@
 
 namespace
 {
-using dialogdriver::ClickCancel;
-using dialogdriver::ClickOk;
-using dialogdriver::Editor;
-using dialogdriver::NameEdit;
-using dialogdriver::PasteOver;
-using dialogdriver::RunDialog;
-using dialogdriver::TargetList;
-using dialogdriver::TypeName;
+using scriptdialogdriver::ClickCancel;
+using scriptdialogdriver::ClickOk;
+using scriptdialogdriver::Editor;
+using scriptdialogdriver::NameEdit;
+using scriptdialogdriver::PasteOver;
+using scriptdialogdriver::RunDialog;
+using scriptdialogdriver::TargetList;
+using scriptdialogdriver::TypeName;
 
 std::string Text(const QString& text)
 {
@@ -254,15 +254,15 @@ TEST(ActionScriptDialog, TheEditorFillsTheFrameAndGrowsWithTheDialog)
 {
     cPythonScriptActionDialog dialog;
     RunDialog(dialog, [](cPythonScriptDialog& open) {
-        auto* frame = open.findChild<QWidget*>("scriptEditorFrame");
+        auto* frame = open.findChild<QWidget*>("1025");
         ASSERT_NE(frame, nullptr);
         CScintillaWnd& editor = Editor(open);
         EXPECT_EQ(editor.geometry(), frame->geometry());
         EXPECT_NEAR(double(editor.width()) / open.width(), 306.0 / 320, 0.02);
         EXPECT_NEAR(double(editor.height()) / open.height(), 279.0 / 330, 0.02);
 
-        auto* ok = open.findChild<QPushButton*>("ok");
-        auto* cancel = open.findChild<QPushButton*>("cancel");
+        auto* ok = open.findChild<QPushButton*>("1");
+        auto* cancel = open.findChild<QPushButton*>("2");
         const QSize editorBefore = editor.size();
         const int okBelow = open.height() - ok->geometry().top();
         open.resize(open.width() + 200, open.height() + 100);

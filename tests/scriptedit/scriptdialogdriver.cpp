@@ -1,4 +1,4 @@
-#include "dialogdriver.h"
+#include "scriptdialogdriver.h"
 
 #include "scriptedit/pythonscriptdialog.h"
 #include "scriptedit/scintillawnd.h"
@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace dialogdriver
+namespace scriptdialogdriver
 {
 namespace
 {
@@ -74,14 +74,14 @@ CScintillaWnd& Editor(cPythonScriptDialog& dialog)
 
 QLineEdit& NameEdit(cPythonScriptDialog& dialog)
 {
-    auto* edit = dialog.findChild<QLineEdit*>("scriptName");
+    auto* edit = dialog.findChild<QLineEdit*>("1024");
     EXPECT_NE(edit, nullptr);
     return *edit;
 }
 
 QComboBox& TargetList(cPythonScriptDialog& dialog)
 {
-    auto* list = dialog.findChild<QComboBox*>("targetState");
+    auto* list = dialog.findChild<QComboBox*>("1014");
     EXPECT_NE(list, nullptr);
     return *list;
 }
@@ -105,11 +105,11 @@ void TypeName(cPythonScriptDialog& dialog, const QString& name)
 
 void ClickOk(cPythonScriptDialog& dialog)
 {
-    QTest::mouseClick(&Button(dialog, "ok"), Qt::LeftButton);
+    QTest::mouseClick(&Button(dialog, "1"), Qt::LeftButton);
 }
 
 void ClickCancel(cPythonScriptDialog& dialog)
 {
-    QTest::mouseClick(&Button(dialog, "cancel"), Qt::LeftButton);
+    QTest::mouseClick(&Button(dialog, "2"), Qt::LeftButton);
 }
-} // namespace dialogdriver
+} // namespace scriptdialogdriver

@@ -13,7 +13,7 @@ class QLineEdit;
 // Runs a script dialog as its opener does and lets a test act in it as the
 // user would while it is open. The message boxes it shows on the way are
 // recorded and closed with their default button.
-namespace dialogdriver
+namespace scriptdialogdriver
 {
 struct Session
 {
@@ -37,4 +37,4 @@ void PasteOver(CScintillaWnd& editor, const QString& text);
 void TypeName(cPythonScriptDialog& dialog, const QString& name);
 void ClickOk(cPythonScriptDialog& dialog);
 void ClickCancel(cPythonScriptDialog& dialog);
-} // namespace dialogdriver
+} // namespace scriptdialogdriver
