@@ -32,10 +32,12 @@ cPythonScriptDialog::cPythonScriptDialog(const Layout& layout, QWidget* parent)
     setModal(true);
 
     auto* ok = new QPushButton(tr("OK"), this);
+    mOk = ok;
     ok->setObjectName(QString::number(kOkId));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &cPythonScriptDialog::accept);
     auto* cancel = new QPushButton(tr("Cancel"), this);
+    mCancel = cancel;
     cancel->setObjectName(QString::number(kCancelId));
     connect(cancel, &QPushButton::clicked, this, &cPythonScriptDialog::reject);
 
@@ -136,6 +138,16 @@ void cPythonScriptDialog::OnInitDialog()
     mEditor->SetText(mScriptText);
 
     OnInitTargets();
+
+    // Name, target, script, then the buttons, as the dialog reads.
+    QWidget* previous = mNameEdit;
+    for (QWidget* next : {ControlAfterName(), static_cast<QWidget*>(mEditor), mOk, mCancel})
+    {
+        if (!next)
+            continue;
+        setTabOrder(previous, next);
+        previous = next;
+    }
 
     mNameEdit->setText(QString::fromStdString(mScriptName));
 }

@@ -71,6 +71,9 @@ protected:
     // Opening, after the text is in the editor: the transition dialog fills
     // its target list here.
     virtual void OnInitTargets() {}
+    // A control that comes between the name and the editor in the tab
+    // order: the transition dialog's target list.
+    virtual QWidget* ControlAfterName() const { return nullptr; }
     // OK, after the name and the text are read: the transition dialog reads
     // its target here.
     virtual void ReadTarget() {}
@@ -104,6 +107,8 @@ private:
     std::vector<Placement> mPlacements;
     std::string mScriptName;
     std::string mScriptText;
+    QWidget* mOk = nullptr;
+    QWidget* mCancel = nullptr;
     QLineEdit* mNameEdit = nullptr;
     QFrame* mEditorFrame = nullptr;
     CScintillaWnd* mEditor = nullptr;

@@ -79,6 +79,11 @@ void cPythonScriptTransitionDialog::OnInitTargets()
         mTargetList->setPlaceholderText(QString::fromStdString(mTarget->GetName()));
 }
 
+QWidget* cPythonScriptTransitionDialog::ControlAfterName() const
+{
+    return mTargetList;
+}
+
 void cPythonScriptTransitionDialog::ReadTarget()
 {
     const int index = mTargetList->currentIndex();

@@ -30,6 +30,7 @@ public:
 
 protected:
     void OnInitTargets() override;
+    QWidget* ControlAfterName() const override;
     void ReadTarget() override;
     bool CheckTarget() override;
 

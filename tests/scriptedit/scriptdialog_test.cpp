@@ -10,6 +10,7 @@
 #include "model/state.h"
 #include "model/statemachine.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -381,5 +382,26 @@ TEST(TransitionScriptDialog, WithNoStateToGoToOKIsRefusedAndTheScriptStays)
               "The transition has no state to go to.\nAdd the state it should lead to first.");
     EXPECT_EQ(session.boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(dialog.GetTargetState(), nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST(TransitionScriptDialog, TabGoesFromTheNameToTheTargetListAndOnToTheScript)
+{
+    cStateMachine machine;
+    auto source = std::make_shared<cState>("Source");
+    machine.AddState(source);
+    machine.AddState(std::make_shared<cState>("Target"));
+    cPythonScriptTransitionDialog dialog(&machine, source);
+    RunDialog(dialog, [](cPythonScriptDialog& open) {
+        QLineEdit& name = NameEdit(open);
+        name.setFocus();
+        QTest::keyClick(&name, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), &TargetList(open));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), &Editor(open));
+        ClickCancel(open);
+    });
 }
 } // namespace
