@@ -31,15 +31,13 @@ cPythonScriptDialog::cPythonScriptDialog(const Layout& layout, QWidget* parent)
     setWindowTitle(layout.caption);
     setModal(true);
 
-    auto* ok = new QPushButton(tr("OK"), this);
-    mOk = ok;
-    ok->setObjectName(QString::number(kOkId));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &cPythonScriptDialog::accept);
-    auto* cancel = new QPushButton(tr("Cancel"), this);
-    mCancel = cancel;
-    cancel->setObjectName(QString::number(kCancelId));
-    connect(cancel, &QPushButton::clicked, this, &cPythonScriptDialog::reject);
+    mOk = new QPushButton(tr("OK"), this);
+    mOk->setObjectName(QString::number(kOkId));
+    mOk->setDefault(true);
+    connect(mOk, &QPushButton::clicked, this, &cPythonScriptDialog::accept);
+    mCancel = new QPushButton(tr("Cancel"), this);
+    mCancel->setObjectName(QString::number(kCancelId));
+    connect(mCancel, &QPushButton::clicked, this, &cPythonScriptDialog::reject);
 
     auto* nameLabel = new QLabel(tr("Script Name:"), this);
     mNameEdit = new QLineEdit(this);
@@ -52,8 +50,8 @@ cPythonScriptDialog::cPythonScriptDialog(const Layout& layout, QWidget* parent)
     mEditorFrame->setFrameShape(QFrame::Box);
     mEditorFrame->setFrameShadow(QFrame::Plain);
 
-    Place(ok, kOkButton, Anchor::BottomCentre);
-    Place(cancel, kCancelButton, Anchor::BottomCentre);
+    Place(mOk, kOkButton, Anchor::BottomCentre);
+    Place(mCancel, kCancelButton, Anchor::BottomCentre);
     Place(nameLabel, layout.nameLabel, Anchor::TopLeft);
     Place(mNameEdit, layout.nameEdit, Anchor::TopLeft);
     Place(mEditorFrame, layout.editorFrame, Anchor::AllSides);
@@ -141,7 +139,8 @@ void cPythonScriptDialog::OnInitDialog()
 
     // Name, target, script, then the buttons, as the dialog reads.
     QWidget* previous = mNameEdit;
-    for (QWidget* next : {ControlAfterName(), static_cast<QWidget*>(mEditor), mOk, mCancel})
+    QWidget* const order[] = {ControlAfterName(), mEditor, mOk, mCancel};
+    for (QWidget* next : order)
     {
         if (!next)
             continue;

@@ -12,6 +12,7 @@ class CScintillaWnd;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 // What the two script dialogs share: a script name, a Python editing window
 // and OK and Cancel, laid out in dialog units. OK runs the script in the
@@ -107,8 +108,8 @@ private:
     std::vector<Placement> mPlacements;
     std::string mScriptName;
     std::string mScriptText;
-    QWidget* mOk = nullptr;
-    QWidget* mCancel = nullptr;
+    QPushButton* mOk = nullptr;
+    QPushButton* mCancel = nullptr;
     QLineEdit* mNameEdit = nullptr;
     QFrame* mEditorFrame = nullptr;
     CScintillaWnd* mEditor = nullptr;
