@@ -59,6 +59,20 @@ bool ShowsBraceHighlight(CScintillaWnd& editor)
     return false;
 }
 
+bool ShowsLineBelow(CScintillaWnd& editor, int line)
+{
+    const QImage image = editor.viewport()->grab().toImage();
+    const long position = editor.SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long top = editor.SendScintilla(S::SCI_POINTYFROMPOSITION, 0ul, position);
+    const long height = editor.SendScintilla(S::SCI_TEXTHEIGHT, static_cast<unsigned long>(line));
+    const int y = static_cast<int>(top + height - 1);
+    const QColor background = image.pixelColor(image.width() - 2, static_cast<int>(top));
+    for (int x = image.width() / 2; x < image.width() - 2; ++x)
+        if (image.pixelColor(x, y) == background)
+            return false;
+    return true;
+}
+
 void ClickMargin(CScintillaWnd& editor, int margin, int line)
 {
     const long position = editor.SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));

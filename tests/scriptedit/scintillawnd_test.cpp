@@ -293,8 +293,11 @@ TEST_F(ScintillaWndTest, OnlyAClickInTheFoldMarginFolds)
     mEditor->ToggleFoldAtMargin(1, static_cast<int>(header));
     EXPECT_NE(Send(S::SCI_GETFOLDEXPANDED, 1), 0);
 
+    EXPECT_FALSE(scintillaprobe::ShowsLineBelow(*mEditor, 1));
     mEditor->ToggleFoldAtMargin(2, static_cast<int>(header));
     EXPECT_EQ(Send(S::SCI_GETFOLDEXPANDED, 1), 0);
+    // The fold flags draw a line below a folded line.
+    EXPECT_TRUE(scintillaprobe::ShowsLineBelow(*mEditor, 1));
     EXPECT_EQ(Send(S::SCI_GETLINEVISIBLE, 2), 0);
     EXPECT_NE(Send(S::SCI_GETLINEVISIBLE, 1), 0);
     mEditor->ToggleFoldAtMargin(2, static_cast<int>(header));
