@@ -425,7 +425,7 @@ TEST_F(UndoTest, ARandomSequenceOfEditsIsUndoneToTheStartAndRedoneToTheEnd)
     int names = 0;
     while (history.size() < 201)
     {
-        const std::size_t kind = pick(9);
+        const std::size_t kind = pick(10);
         const int stepsBefore = Stack().index();
         if (kind == 0 || Machine().GetStates().size() < 2)
         {
@@ -488,6 +488,17 @@ TEST_F(UndoTest, ARandomSequenceOfEditsIsUndoneToTheStartAndRedoneToTheEnd)
                 gui::Click(dialog, kOK);
             }}};
             Frame().OnCommand(cmd::ID_EDIT_PROPERTIES);
+        }
+        else if (kind == 8)
+        {
+            // A step taken back now and then: the next edit replaces it.
+            if (history.size() > 1)
+            {
+                Frame().OnCommand(cmd::ID_EDIT_UNDO);
+                history.pop_back();
+                ASSERT_EQ(Bytes(), history.back());
+            }
+            continue;
         }
         else
         {
