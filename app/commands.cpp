@@ -29,6 +29,21 @@ constexpr std::array kCommands{
     Command{ID_APP_ABOUT, "&About Mallowick...", "Display program information and version number\nAbout"},
     Command{ID_NEXT_PANE, "", "Switch to the next window pane\nNext Pane"},
     Command{ID_PREV_PANE, "", "Switch back to the previous window pane\nPrevious Pane"},
+    Command{ID_FILE_MRU_FILE1 + 1, "Recent File", "Open this document"},
+    Command{ID_FILE_MRU_FILE1 + 2, "Recent File", "Open this document"},
+    Command{ID_FILE_MRU_FILE1 + 3, "Recent File", "Open this document"},
+    Command{ID_FILE_MRU_FILE1 + 4, "Recent File", "Open this document"},
+    Command{ID_FILE_MRU_FILE1 + 5, "Recent File", "Open this document"},
+    Command{ID_FILE_MRU_FILE1 + 6, "Recent File", "Open this document"},
+    Command{ID_FILE_MRU_FILE8, "Recent File", "Open this document"},
+    Command{ID_FILE_EXPORTPICTURE, "&Export Picture...", "Save the drawing as a PNG or SVG picture\nExport Picture"},
+    Command{ID_EDIT_FIND, "&Find...\tCtrl+F", "Find a state by its name and show it\nFind State"},
+    Command{ID_VIEW_ZOOMIN, "Zoom &In\tCtrl++", "Enlarge the drawing\nZoom In"},
+    Command{ID_VIEW_ZOOMOUT, "Zoom &Out\tCtrl+-", "Reduce the drawing\nZoom Out"},
+    Command{ID_VIEW_ZOOMFIT, "&Fit to Window\tCtrl+0", "Show the whole drawing in the window\nFit to Window"},
+    Command{ID_VIEW_ZOOM100, "&100 %\tCtrl+1", "Show the drawing at its actual size\n100 %"},
+    Command{ID_VIEW_FOLLOWCURRENT, "Follow &Current State",
+            "Keep the current state in view after each step\nFollow Current State"},
 };
 
 std::pair<std::string_view, std::string_view> Split(std::string_view text, char separator)

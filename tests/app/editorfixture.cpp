@@ -1,6 +1,7 @@
 #include "editorfixture.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTest>
 
 const char* const kWorkedExample = R"(<states>
@@ -108,6 +109,8 @@ First
 void EditorTest::SetUp()
 {
     mUnexpected = std::make_unique<gui::ModalWatcher>();
+    // Each test starts with no recent files.
+    QSettings().clear();
 }
 
 void EditorTest::TearDown()
