@@ -65,6 +65,7 @@ CDrawingCommands::CDrawingCommands(CMainFrame& frame, CMallowickApp& app, CState
     QAction* zoomIn = mFrame.GetCommandAction(cmd::ID_VIEW_ZOOMIN);
     zoomIn->setShortcuts({zoomIn->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
 
+    mSettingsWriter.setMaxThreadCount(1);
     QSettings settings;
     mRecentFiles.Load(settings);
     UpdateRecentFileMenu();
@@ -209,18 +210,17 @@ void CDrawingCommands::OnDocumentPathChanged()
     if (path.isEmpty() || path == mLastPath)
         return;
     mLastPath = path;
-    // Another window of the program may have added files meanwhile.
-    QSettings settings;
-    mRecentFiles.Load(settings);
     mRecentFiles.Add(path);
-    mRecentFiles.Save(settings);
+    SaveRecentFiles();
     UpdateRecentFileMenu();
 }
 
 void CDrawingCommands::SaveRecentFiles()
 {
-    QSettings settings;
-    mRecentFiles.Save(settings);
+    mSettingsWriter.start([files = mRecentFiles] {
+        QSettings settings;
+        files.Save(settings);
+    });
 }
 
 void CDrawingCommands::UpdateRecentFileMenu()

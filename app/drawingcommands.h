@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 
 #include <string>
 
@@ -58,4 +59,7 @@ private:
     CStateMachineView& mView;
     CRecentFileList mRecentFiles;
     QString mLastPath;
+    // Writing the settings file can take longer than the window may wait:
+    // it is written here, one write after another.
+    QThreadPool mSettingsWriter;
 };

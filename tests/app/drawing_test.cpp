@@ -502,7 +502,6 @@ TEST_F(EditorTest, RecentFilesListTheFilesOpenedAndOpenThemAgain)
     EXPECT_EQ(RecentEntry(frame, 0), CRecentFileList::MenuText(0, second));
     EXPECT_EQ(RecentEntry(frame, 1), CRecentFileList::MenuText(1, first));
     EXPECT_EQ(RecentEntry(frame, 2), QString());
-    EXPECT_EQ(QSettings().value("Recent File List/File1").toString(), second);
 
     gui::ClickMenuItem(frame, "&File", CRecentFileList::MenuText(1, first));
     EXPECT_EQ(Document(frame).GetPathName(), first);
@@ -510,6 +509,8 @@ TEST_F(EditorTest, RecentFilesListTheFilesOpenedAndOpenThemAgain)
 
     // The list outlives the window.
     App().CloseEditor();
+    EXPECT_EQ(QSettings().value("Recent File List/File1").toString(), first);
+    EXPECT_EQ(QSettings().value("Recent File List/File2").toString(), second);
     CMainFrame& again = Start();
     EXPECT_EQ(RecentEntry(again, 0), CRecentFileList::MenuText(0, first));
     EXPECT_EQ(RecentEntry(again, 1), CRecentFileList::MenuText(1, second));
