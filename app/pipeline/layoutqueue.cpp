@@ -126,7 +126,7 @@ std::uint64_t CLayoutQueue::Request(std::string dot)
             std::pair<std::uint64_t, std::string> request;
             {
                 const std::lock_guard lock(state->mutex);
-                if (!state->pending)
+                if (!state->pending || state->receiver == nullptr)
                 {
                     state->running = false;
                     return;

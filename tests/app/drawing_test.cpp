@@ -2,6 +2,8 @@
 
 #include "app/commands.h"
 #include "app/drawingcommands.h"
+#include "app/pipeline/layoutqueue.h"
+#include "app/pipeline/machinedrawing.h"
 #include "app/recentfilelist.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
@@ -234,7 +236,15 @@ TEST_F(EditorTest, OpeningAnotherFileOrClosingWhileALayoutRunsIsSafe)
     // Closed while the worker is busy: its result goes nowhere.
     ASSERT_TRUE(frame.GetDrawingCommands()->OpenFile(PathOf("large.stm")));
     App().CloseEditor();
-    QTest::qWait(200);
+    {
+        // Layouts run one after another: once this one is done, so is the
+        // one of the closed window.
+        QObject receiver;
+        CLayoutQueue queue(&receiver, [](std::unique_ptr<CMachineDrawing>, std::uint64_t) {});
+        std::string dot = "digraph StateMachine {\n};\n";
+        ASSERT_NE(queue.WaitFor(queue.Request(dot), std::chrono::minutes(2)), nullptr);
+    }
+    gui::Settle();
     CMainFrame& again = Start({small});
     EXPECT_FALSE(again.GetMachineView()->StateRect("Idle").isEmpty());
 }
