@@ -44,6 +44,8 @@ constexpr std::array kCommands{
     Command{ID_VIEW_ZOOM100, "&100 %\tCtrl+1", "Show the drawing at its actual size\n100 %"},
     Command{ID_VIEW_FOLLOWCURRENT, "Follow &Current State",
             "Keep the current state in view after each step\nFollow Current State"},
+    Command{ID_EDIT_FORGETTRUSTED, "Forget Trusted Files",
+            "Forget every file whose scripts you let run: opening one asks again\nForget Trusted Files"},
 };
 
 std::pair<std::string_view, std::string_view> Split(std::string_view text, char separator)

@@ -27,6 +27,7 @@ constexpr int ID_MACHINE_RESET = 32781;
 constexpr int ID_MACHINE_ADVANCE = 32782;
 constexpr int ID_EDIT_ADDSCRIPTEDACTION = 32786;
 constexpr int ID_EDIT_ADDSCRIPTEDTRANSITION = 32787;
+constexpr int ID_EDIT_FORGETTRUSTED = 32840;
 
 // Exploring the drawing, exporting it, and the recent files.
 constexpr int ID_VIEW_ZOOMIN = 32820;

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -357,9 +358,20 @@ TEST_F(EditorTest, TheTreeAndTheGraphShareTheSelectedState)
     EXPECT_EQ(tree.GetSelectedItem()->text(0), "Third");
     EXPECT_EQ(view.GetSelectedState(), "Third");
 
-    // Double-clicking selects the state for its properties.
-    QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.StateRect("First").center());
-    EXPECT_EQ(tree.GetSelectedItem()->text(0), "First");
+    // Double-clicking opens the state's properties.
+    {
+        QStringList opened;
+        QString selected;
+        gui::ModalWatcher watcher([&](QWidget* modal) {
+            opened << modal->windowTitle();
+            selected = tree.GetSelectedItem() ? tree.GetSelectedItem()->text(0) : QString();
+            qobject_cast<QDialog*>(modal)->reject();
+        });
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.StateRect("First").center());
+        gui::Settle();
+        EXPECT_EQ(opened, QStringList{"State Properties"});
+        EXPECT_EQ(selected, "First");
+    }
     // Clicking the background leaves the selection alone.
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_EQ(tree.GetSelectedItem()->text(0), "First");

@@ -1,5 +1,7 @@
 #include "editorfixture.h"
 
+#include "app/trust/scripttrust.h"
+
 #include <QFile>
 #include <QSettings>
 #include <QTest>
@@ -110,7 +112,7 @@ void EditorTest::SetUp()
 {
     mUnexpected = std::make_unique<gui::ModalWatcher>();
     // Each test starts with no recent files.
-    QSettings().clear();
+    QSettings().remove("Recent File List");
 }
 
 void EditorTest::TearDown()
@@ -150,6 +152,13 @@ QString EditorTest::PathOf(const QString& name) const
 }
 
 QString EditorTest::WriteMachineFile(const QString& name, const QString& text) const
+{
+    const QString path = WriteUntrustedFile(name, text);
+    TrustSavedFile(path);
+    return path;
+}
+
+QString EditorTest::WriteUntrustedFile(const QString& name, const QString& text) const
 {
     const QString path = PathOf(name);
     QFile file(path);
