@@ -89,9 +89,16 @@ void CStateMachineView::OnInitialUpdate()
     CView::OnInitialUpdate();
 }
 
-void CStateMachineView::OnUpdate(CView*, int hint)
+void CStateMachineView::OnUpdate(CView* sender, int hint)
 {
     ++mRefreshCount;
+    // An update from no view rebuilds the tree, which then has nothing
+    // selected until the edit selects what it touched.
+    if (sender == nullptr && !mSelectedState.empty())
+    {
+        mSelectedState.clear();
+        viewport()->update();
+    }
     if (hint == hint::kReset && mFollowSuspended)
     {
         mFollowSuspended = false;

@@ -349,6 +349,12 @@ TEST_F(EditorTest, TheTreeAndTheGraphShareTheSelectedState)
     const auto highlight = [&view](QColor c) { return c == view.palette().color(QPalette::Highlight); };
     EXPECT_GT(CountPixels(Shown(view), second.adjusted(-6, -6, 6, 6), highlight), 20);
 
+    // An edit rebuilds the tree, which then has nothing selected.
+    Document(frame).UpdateAllViews(nullptr);
+    EXPECT_EQ(view.GetSelectedState(), "");
+    gui::ClickItem(tree, gui::FindItem(tree, "Second"));
+    EXPECT_EQ(view.GetSelectedState(), "Second");
+
     // A folder is no state: nothing is outlined.
     gui::ClickItem(tree, gui::FindItem(tree, "Iterate"));
     EXPECT_EQ(view.GetSelectedState(), "");
