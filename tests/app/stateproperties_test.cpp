@@ -4,6 +4,8 @@
 #include "editingfixture.h"
 
 #include "app/commands.h"
+#include "scripting/pythonscriptedaction.h"
+#include "scripting/pythonscriptedtransition.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -306,4 +308,69 @@ TEST_F(StatePropertiesTest, TheDialogWorksFromTheKeyboardInControlOrder)
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
     }});
     EXPECT_EQ(Counter().GetInitialValue(), 2.5f);
+}
+
+TEST_F(StatePropertiesTest, ScriptedEntriesOpenTheScriptDialogsAndAreReplacedInPlace)
+{
+    const char* const keep = "from ZEPHRAN import *\n"
+                             "class Keep(PythonScriptedAction):\n"
+                             "    def execute(self):\n"
+                             "        pass\n";
+    const char* const never = "from ZEPHRAN import *\n"
+                              "class Never(PythonScriptedTransition):\n"
+                              "    def should_transition(self):\n"
+                              "        return False\n";
+    ASSERT_TRUE(cPythonScriptEngine::GetInstance().RunScript("Keep", keep));
+    ASSERT_TRUE(cPythonScriptEngine::GetInstance().RunScript("Never", never));
+    Start({WriteMachineFile("machine.stm", kMachine)});
+    cState& counter = Counter();
+    const std::shared_ptr<cState> low = Machine().GetStates()[1];
+    ScriptAnswers answers;
+    answers.actions = {CScriptedActionValues{"Keep", keep}, CScriptedActionValues{"Absent", keep}};
+    answers.transitions = {CScriptedTransitionValues{"Never", never, low},
+                           CScriptedTransitionValues{"Never", never, low}};
+    const ScopedScriptItemDialogs scriptDialogs(answers.Dialogs());
+
+    // Put scripted items in first, so that the dialog has some to edit.
+    counter.GetEnterActions().push_back(
+        std::make_shared<cPythonScriptedAction>(Machine().GetStates()[0], "Keep", keep));
+    counter.GetTransitions().insert(counter.GetTransitions().begin(),
+                                    std::make_shared<cPythonScriptedTransition>(
+                                        Machine().GetStates()[0], Machine().GetStates()[2], "Never", never));
+    Tree().GetDocument()->UpdateAllViews(nullptr);
+    const std::shared_ptr<cAction> scripted = counter.GetEnterActions()[1];
+    const std::shared_ptr<cTransition> scriptedTransition = counter.GetTransitions()[0];
+
+    Edit(
+        {[](QWidget* dialog) {
+             EXPECT_EQ(gui::EntriesOf(dialog, kActions), (QStringList{"Add 5.000 to Value", "Python Scripted Action"}));
+             EXPECT_EQ(gui::EntriesOf(dialog, kTransitions).front(), "Python Scripted Transition to High");
+             // The same text and name: nothing to replace.
+             gui::Pick(dialog, kActions, "Python Scripted Action");
+             gui::Click(dialog, kActionProperties);
+             // The script error box: the action stays.
+             gui::Pick(dialog, kActions, "Python Scripted Action");
+             gui::Click(dialog, kActionProperties);
+         },
+         [](QWidget* box) {
+             EXPECT_EQ(box->windowTitle(), "Script Error!");
+             gui::PressButton(box, "OK");
+         },
+         [](QWidget* dialog) {
+             // Only the target changed: the transition is replaced.
+             gui::Pick(dialog, kTransitions, "Python Scripted Transition to High");
+             gui::Click(dialog, kTransitionProperties);
+             EXPECT_EQ(gui::EntriesOf(dialog, kTransitions).front(), "Python Scripted Transition to Low");
+             // The same again: nothing to replace.
+             gui::Pick(dialog, kTransitions, "Python Scripted Transition to Low");
+             gui::Click(dialog, kTransitionProperties);
+             gui::Click(dialog, kCancel);
+         }});
+    EXPECT_EQ(counter.GetEnterActions()[1], scripted);
+    ASSERT_EQ(answers.actionPresets.size(), 2u);
+    EXPECT_EQ(answers.actionPresets[0]->scriptText, keep);
+    EXPECT_NE(counter.GetTransitions()[0], scriptedTransition);
+    EXPECT_EQ(counter.GetTransitions()[0]->LockTargetState(), low);
+    EXPECT_EQ(counter.GetTransitions().size(), 3u);
+    EXPECT_EQ(answers.transitionPresets.size(), 2u);
 }
