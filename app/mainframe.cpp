@@ -7,6 +7,7 @@
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
 #include "app/statetreeview.h"
+#include "app/trust/scripttrust.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
 #include "scripting/scripttimelimit.h"
@@ -161,6 +162,8 @@ void CMainFrame::CreateMenus()
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDACTION));
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_PROPERTIES));
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_FORGETTRUSTED));
 
     QMenu* machine = menuBar()->addMenu(tr("Machine"));
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_RESET));
@@ -275,6 +278,9 @@ void CMainFrame::OnCommand(int id)
     case cmd::ID_NEXT_PANE:
     case cmd::ID_PREV_PANE:
         OnNextPane();
+        break;
+    case cmd::ID_EDIT_FORGETTRUSTED:
+        OnForgetTrustedFiles(*this);
         break;
     default:
         break;

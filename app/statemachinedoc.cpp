@@ -1,5 +1,6 @@
 #include "app/statemachinedoc.h"
 
+#include "app/trust/scripttrust.h"
 #include "model/safesave.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
@@ -130,6 +131,7 @@ bool CStateMachineDoc::OnSaveDocument(const QString& path)
         return false;
     }
     mUndoStack.setClean();
+    TrustSavedFile(path);
     return true;
 }
 
