@@ -144,7 +144,7 @@ TEST_F(EditingTest, AddStateOnAnEmptyMachineMakesTheStateCurrentAndShowsItsFolde
 TEST_F(EditingTest, AddActionFromAFoldersMenuAppendsAndKeepsTheFolderSelected)
 {
     Start({WriteMachineFile("two.stm", kTwoStates)});
-    for (const QString& parameter : {"2", "3", "4"})
+    for (const char* parameter : {"2", "3", "4"})
     {
         DialogScript script{{Fill({{kParameter, parameter}}, {{kActionType, "Multiply"}})}};
         Choose("Iterate", "Add Action");

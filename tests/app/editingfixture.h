@@ -51,7 +51,9 @@ struct ScriptAnswers
             if (!actions.empty())
                 actions.erase(actions.begin());
             if (answer)
+            {
                 EXPECT_TRUE(cPythonScriptEngine::GetInstance().RunScript(answer->scriptName, answer->scriptText));
+            }
             return answer;
         };
         dialogs.editTransition = [this](QWidget*, cStateMachine&, const std::shared_ptr<cState>&,
@@ -61,7 +63,9 @@ struct ScriptAnswers
             if (!transitions.empty())
                 transitions.erase(transitions.begin());
             if (answer)
+            {
                 EXPECT_TRUE(cPythonScriptEngine::GetInstance().RunScript(answer->scriptName, answer->scriptText));
+            }
             return answer;
         };
         return dialogs;
