@@ -5,10 +5,12 @@
 #include "app/commands.h"
 #include "app/dialogs/numberfield.h"
 #include "model/comparitortransition.h"
+#include "model/numbertext.h"
 #include "model/valuebasedaction.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
 
 #include <bit>
 #include <cmath>
@@ -358,12 +360,16 @@ TEST_F(EditingTest, ActionPropertiesShowTheActionAndReplaceItInPlace)
     }
     EXPECT_EQ(list[1]->GetDescription(), "Divide Value by 0.000");
 
-    // OK on untouched fields keeps the number exactly, though it has more
-    // digits than the field shows.
+    // The field shows the number as the file writes it, with the digits
+    // that give it back exactly; OK on untouched fields keeps it.
     Select("Subtract 0.123 from Value");
     {
         DialogScript script{{gui::InDialog("Action Properties", [](QWidget* dialog) {
             EXPECT_EQ(gui::TextOf(dialog, kActionType), "Subtract");
+            EXPECT_EQ(gui::TextOf(dialog, kParameter).toStdString(), FormatFileNumber(0.123456789f));
+            float shown = 0;
+            ASSERT_TRUE(CNumberField::ParseValue(gui::TextOf(dialog, kParameter), shown));
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(shown), std::bit_cast<std::uint32_t>(0.123456789f));
             gui::Click(dialog, kOK);
         })}};
         Edit("Properties");
@@ -455,4 +461,42 @@ TEST_F(EditingTest, TransitionPropertiesRefuseABadNumberAndChangeNothing)
         Edit("Properties");
     }
     EXPECT_EQ(StateAt(2).GetTransitions()[1], before);
+}
+
+TEST_F(EditingTest, TabGoesThroughEachDialogsControlsInTheirOrder)
+{
+    struct Case
+    {
+        QString select;
+        QString command;
+        QStringList order; // control ids, from the control that has the focus on opening
+    };
+    const std::vector<Case> cases{
+        {"Machine", "Add State", {"1002", "1003", "1", "2"}},
+        {"On Enter", "Add Action", {"1017", "1018", "1", "2"}},
+        {"c", "Add Transition", {"1014", "1015", "1016", "1", "2"}},
+        // The arrows and the properties buttons are disabled until an entry
+        // is selected, and Tab stops at the checked radio button only.
+        {"c", "Properties", {"1002", "1007", "1026", "1004", "1008", "1005", "1009", "1", "2"}},
+    };
+    Start({WriteMachineFile("three.stm", kThreeStates)});
+    for (const Case& c : cases)
+    {
+        Select(c.select);
+        DialogScript script{{[&c](QWidget* dialog) {
+            QStringList seen;
+            for (int i = 0; i < c.order.size(); ++i)
+            {
+                QWidget* focus = dialog->focusWidget();
+                // An editable combo box's focus is on its line edit.
+                while (focus && focus->objectName().isEmpty())
+                    focus = focus->parentWidget();
+                seen << (focus ? focus->objectName() : QString());
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+            }
+            EXPECT_EQ(seen, c.order) << c.command.toStdString();
+            gui::Click(dialog, kCancel);
+        }}};
+        Edit(c.command);
+    }
 }
