@@ -1,5 +1,6 @@
 #include "app/editing/listediting.h"
 
+#include "app/editing/actionfolder.h"
 #include "app/editing/deletecommands.h"
 #include "app/editing/setfirststatecommand.h"
 #include "app/editing/treespot.h"
@@ -19,17 +20,6 @@
 
 namespace
 {
-std::optional<ActionListKind> FolderKind(const QString& label)
-{
-    if (label == CStateTreeView::kOnEnter)
-        return ActionListKind::Enter;
-    if (label == CStateTreeView::kIterate)
-        return ActionListKind::Iterate;
-    if (label == CStateTreeView::kOnExit)
-        return ActionListKind::Exit;
-    return std::nullopt;
-}
-
 template <typename List, typename Item>
 std::optional<std::size_t> PositionOf(const List& list, const Item* item)
 {

@@ -6,6 +6,7 @@
 #include "app/dialogs/scriptitemdialogs.h"
 #include "app/dialogs/statepropertiesdialog.h"
 #include "app/dialogs/transitiondialogs.h"
+#include "app/editing/actionfolder.h"
 #include "app/editing/editcommands.h"
 #include "app/editing/scripteditems.h"
 #include "app/mainframe.h"
@@ -23,18 +24,6 @@
 
 namespace
 {
-// The list an action folder's label names.
-std::optional<ActionListKind> FolderKind(const QString& label)
-{
-    if (label == CStateTreeView::kOnEnter)
-        return ActionListKind::Enter;
-    if (label == CStateTreeView::kIterate)
-        return ActionListKind::Iterate;
-    if (label == CStateTreeView::kOnExit)
-        return ActionListKind::Exit;
-    return std::nullopt;
-}
-
 // An action folder selected in the tree: its state and which list it shows.
 struct SelectedFolder
 {
