@@ -43,6 +43,15 @@ QVariant Address(const cObject* item)
     return QVariant::fromValue(reinterpret_cast<quintptr>(item));
 }
 
+// Properties wants a selected entry; up and down an entry above or below it.
+void EnableListButtons(const QListWidget& list, QPushButton& properties, QPushButton& up, QPushButton& down)
+{
+    const int selected = list.selectedItems().isEmpty() ? -1 : list.currentRow();
+    properties.setEnabled(selected >= 0);
+    up.setEnabled(selected > 0);
+    down.setEnabled(selected >= 0 && selected < list.count() - 1);
+}
+
 template <typename List, typename Item>
 int PositionOf(const List& list, const Item* item)
 {
@@ -242,18 +251,12 @@ cObject* CStatePropertiesDialog::SelectedItem(const QListWidget& list) const
 
 void CStatePropertiesDialog::UpdateActionButtons()
 {
-    const int selected = mActionList->selectedItems().isEmpty() ? -1 : mActionList->currentRow();
-    mActionProperties->setEnabled(selected >= 0);
-    mActionUp->setEnabled(selected > 0);
-    mActionDown->setEnabled(selected >= 0 && selected < mActionList->count() - 1);
+    EnableListButtons(*mActionList, *mActionProperties, *mActionUp, *mActionDown);
 }
 
 void CStatePropertiesDialog::UpdateTransitionButtons()
 {
-    const int selected = mTransitionList->selectedItems().isEmpty() ? -1 : mTransitionList->currentRow();
-    mTransitionProperties->setEnabled(selected >= 0);
-    mTransitionUp->setEnabled(selected > 0);
-    mTransitionDown->setEnabled(selected >= 0 && selected < mTransitionList->count() - 1);
+    EnableListButtons(*mTransitionList, *mTransitionProperties, *mTransitionUp, *mTransitionDown);
 }
 
 void CStatePropertiesDialog::MoveAction(bool up)
