@@ -48,7 +48,7 @@ public:
     void OnUpdate(CView* sender, int hint) override;
 
     // The size of the drawing at 100 %, in pixels.
-    QSize GetDrawingSize() const { return mDrawingSize; }
+    QSize GetDrawingSize() const;
     // The drawing shown; empty until the first layout arrives.
     mfg::DrawGraph& GetGraph();
     // How many updates the view has shown (by relabelling or laying out).
@@ -112,6 +112,8 @@ private:
     void OnLayoutResult(std::unique_ptr<CMachineDrawing> drawing, std::uint64_t ticket);
     void ShowDrawing(std::unique_ptr<CMachineDrawing> drawing);
     void ShowBusy(bool busy);
+    // The drawing's size at the zoom shown.
+    QSize ScaledDrawingSize() const;
     void UpdateScrollRange();
     void FollowCurrentState();
     void EnsureVisible(const QRect& rect);
@@ -130,7 +132,6 @@ private:
     std::uint64_t mRequestedTicket = 0;
     bool mLayoutPending = false;
     std::chrono::milliseconds mWaitBudget{100};
-    QSize mDrawingSize;
     int mRefreshCount = 0;
     int mLayoutCount = 0;
     int mDiscardedLayoutCount = 0;
