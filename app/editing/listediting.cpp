@@ -92,13 +92,12 @@ void CListEditing::OnDelete()
 
     if (auto* action = dynamic_cast<cAction*>(referent))
     {
-        const std::optional<ActionListKind> kind = item->parent() ? FolderKind(item->parent()->text(0)) : std::nullopt;
-        const std::shared_ptr<cState> state = action->LockState();
-        if (!kind || !state)
+        const std::optional<CActionPlace> place = PlaceOfAction(*action, *item);
+        if (!place)
             return;
-        const std::optional<std::size_t> position = PositionOf(ActionListOf(*state, *kind), action);
+        const std::optional<std::size_t> position = PositionOf(ActionListOf(*place->state, place->list), action);
         if (position)
-            Push(std::make_unique<CDeleteActionCommand>(state, *kind, *position), after);
+            Push(std::make_unique<CDeleteActionCommand>(place->state, place->list, *position), after);
     }
 }
 

@@ -185,17 +185,18 @@ void CMachineEditing::OnProperties()
 
     if (auto* action = dynamic_cast<cAction*>(referent))
     {
-        const std::optional<ActionListKind> kind = item->parent() ? FolderKind(item->parent()->text(0)) : std::nullopt;
-        const std::shared_ptr<cState> state = action->LockState();
-        if (!kind || !state)
+        const std::optional<CActionPlace> place = PlaceOfAction(*action, *item);
+        if (!place)
             return;
-        const std::shared_ptr<cAction> owned = state->FindAction(action, Tree().GetSelectedActionList(*action, item));
+        const std::shared_ptr<cAction> owned =
+            place->state->FindAction(action, Tree().GetSelectedActionList(*action, item));
         if (!owned)
             return;
         const std::shared_ptr<cAction> replacement =
-            EditActionProperties(&mFrame, state, owned, [this] { ShowScriptError(); });
+            EditActionProperties(&mFrame, place->state, owned, [this] { ShowScriptError(); });
         if (replacement)
-            Push(std::make_unique<CReplaceActionCommand>(state, *kind, owned, replacement), replacement.get());
+            Push(std::make_unique<CReplaceActionCommand>(place->state, place->list, owned, replacement),
+                 replacement.get());
     }
 }
 
