@@ -85,12 +85,8 @@ const char* const kTwoStates = "<states>\nFrom\nTo\n</states>\n<state>\nFrom\n0\
 TEST_F(ScriptEditorTest, TheWorkedExampleIsBuiltWithItsScriptWrittenInTheScriptEditor)
 {
     Start();
-    for (const auto& [name, value] : {std::pair{"Idle", "0"}, std::pair{"Busy", "1.5"}})
-    {
-        Select("Machine");
-        DialogScript script{{Fill({{kStateName, name}, {kStateValue, value}})}};
-        Edit("Add State");
-    }
+    AddState("Idle", "0");
+    AddState("Busy", "1.5");
     {
         Select("On Enter");
         DialogScript script{{Fill({{kParameter, "1"}}, {{kActionType, "Add"}})}};
