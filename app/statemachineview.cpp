@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace
@@ -36,6 +37,9 @@ constexpr double kMaxZoom = 8.0;
 // never shows the old drawing for a moment. Larger ones go straight to the
 // background.
 constexpr std::size_t kQuickLayoutTextSize = 24 * 1024;
+// How long an update waits for a layout it expects to be quick before it
+// lets the layout finish in the background.
+constexpr std::chrono::milliseconds kLayoutWaitBudget{100};
 // Room kept round a state scrolled into view.
 constexpr int kVisibleMargin = 16;
 // The highlight round the selected state, in pixels.
@@ -142,7 +146,7 @@ void CStateMachineView::RequestLayout()
     mLayoutPending = true;
     if (quick)
     {
-        if (std::unique_ptr<CMachineDrawing> drawing = mQueue->WaitFor(mRequestedTicket, mWaitBudget))
+        if (std::unique_ptr<CMachineDrawing> drawing = mQueue->WaitFor(mRequestedTicket, kLayoutWaitBudget))
         {
             ShowDrawing(std::move(drawing));
             return;

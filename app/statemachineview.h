@@ -5,7 +5,6 @@
 #include <QAbstractScrollArea>
 #include <QPoint>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,9 +58,6 @@ public:
     // asked for.
     int GetDiscardedLayoutCount() const { return mDiscardedLayoutCount; }
     bool IsLayingOut() const { return mLayoutPending; }
-    // How long an update waits for a layout it expects to be quick before it
-    // lets the layout finish in the background.
-    void SetLayoutWaitBudget(std::chrono::milliseconds budget) { mWaitBudget = budget; }
 
     double GetZoom() const { return mZoom; }
     // Zooms keeping the drawing's point under anchor (viewport coordinates)
@@ -131,7 +127,6 @@ private:
     std::string mPendingStructure;
     std::uint64_t mRequestedTicket = 0;
     bool mLayoutPending = false;
-    std::chrono::milliseconds mWaitBudget{100};
     int mRefreshCount = 0;
     int mLayoutCount = 0;
     int mDiscardedLayoutCount = 0;
