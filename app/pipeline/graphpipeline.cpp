@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include <algorithm>
+#include <cmath>
 #include <istream>
 #include <streambuf>
 
@@ -35,6 +37,11 @@ QSize PictureSize(const QSize& size)
     return QSize(std::max(size.width(), 1), std::max(size.height(), 1));
 }
 
+QString SizeText(const QSize& size)
+{
+    return QStringLiteral("%1 \u00d7 %2").arg(size.width()).arg(size.height());
+}
+
 bool SavePng(mfg::DrawGraph& graph, QSaveFile& file)
 {
     return RenderGraph(graph).save(&file, "PNG");
@@ -45,7 +52,8 @@ void SaveSvg(mfg::DrawGraph& graph, QSaveFile& file)
     const QSize size = PictureSize(mfg::GraphDrawer().Measure(graph));
     QSvgGenerator generator;
     generator.setOutputDevice(&file);
-    generator.setSize(size);
+    // The view box keeps the drawing's own coordinates; the size scales it.
+    generator.setSize(FitPicture(size).size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setResolution(96);
     generator.setTitle(QStringLiteral("State machine"));
@@ -54,6 +62,31 @@ void SaveSvg(mfg::DrawGraph& graph, QSaveFile& file)
 }
 
 } // namespace
+
+PictureFit FitPicture(const QSize& drawing)
+{
+    const QSize size = PictureSize(drawing);
+    const int longest = std::max(size.width(), size.height());
+    if (longest <= kLargestPictureSide)
+        return PictureFit{size, 1};
+    const double scale = static_cast<double>(kLargestPictureSide) / longest;
+    const auto fitted = [scale](int length) {
+        return std::clamp(static_cast<int>(std::lround(length * scale)), 1, kLargestPictureSide);
+    };
+    return PictureFit{QSize(fitted(size.width()), fitted(size.height())), scale};
+}
+
+std::string PictureSizeNote(const QSize& drawing)
+{
+    const PictureFit fit = FitPicture(drawing);
+    if (fit.scale == 1)
+        return {};
+    return QStringLiteral("the drawing is %1 pixels, more than %2 a side: the picture shows it scaled down to %3")
+        .arg(SizeText(PictureSize(drawing)))
+        .arg(kLargestPictureSide)
+        .arg(SizeText(fit.size))
+        .toStdString();
+}
 
 GraphRefresh RefreshGraph(const cStateMachine& machine, mfg::DrawGraph& graph)
 {
@@ -97,12 +130,18 @@ void PaintGraph(QPainter& painter, mfg::DrawGraph& graph)
 QImage RenderGraph(mfg::DrawGraph& graph, int dotsPerInch)
 {
     mfg::GraphDrawer drawer;
-    QImage image(PictureSize(drawer.Measure(graph)), QImage::Format_RGB32);
+    const PictureFit fit = FitPicture(drawer.Measure(graph));
+    QImage image(fit.size, QImage::Format_RGB32);
     const int dotsPerMeter = static_cast<int>(dotsPerInch / kMetersPerInch + 0.5);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
+    if (fit.scale != 1)
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(fit.scale, fit.scale);
+    }
     drawer.Draw(painter, graph);
     return image;
 }
