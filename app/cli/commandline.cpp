@@ -33,7 +33,7 @@ std::optional<cCommandLine::eTask> TaskOption(const std::string& option)
         return eTask::Save;
     if (option == "--render")
         return eTask::Render;
-    if (option == "--help")
+    if (option == "--help" || option == "-h")
         return eTask::Help;
     if (option == "--version")
         return eTask::Version;
@@ -177,7 +177,7 @@ std::string Usage()
            "                                            reset, advance N steps (0), draw the graph to OUT\n"
            "  --script-timeout SECONDS                  with --run, --dot, --save or --render: interrupt a\n"
            "                                            script still running after SECONDS (a script error)\n"
-           "  mallowick --help                          show this text\n"
+           "  mallowick --help, -h                      show this text\n"
            "  mallowick --version                       show the version\n"
            "\n"
            "Exit status: 0 done; 2 wrong arguments, or a file that cannot be read or written;\n"
