@@ -7,8 +7,10 @@
 #include "app/statemachineview.h"
 #include "scripting/pythonscripting.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <clocale>
@@ -115,15 +117,22 @@ bool CMallowickApp::OpenEditor(const QStringList& files)
     bool opened = false;
     if (files.isEmpty())
         opened = mDocument->OnNewDocument();
+    else if (mDocument->OnOpenDocument(files.constFirst()))
+    {
+        opened = true;
+        mDocument->SetOpenedPath(files.constFirst());
+    }
     else
-        opened = mDocument->OnOpenDocument(files.constFirst());
+    {
+        // A file that cannot be read at all: its message, over an untitled
+        // machine.
+        opened = mDocument->OnNewDocument();
+    }
     if (!opened)
     {
         CloseEditor();
         return false;
     }
-    if (!files.isEmpty())
-        mDocument->SetPathName(files.constFirst());
     mDocument->SendInitialUpdate();
 
     mMainFrame->resize(1000, 700);
@@ -163,9 +172,13 @@ void CMallowickApp::OnFileOpen()
 
 bool CMallowickApp::OpenDocumentFile(const QString& path)
 {
+    // A file that cannot be read at all leaves the document as it was.
     if (!mDocument->OnOpenDocument(path))
+    {
+        ReportLoadProblems();
         return false;
-    mDocument->SetPathName(path);
+    }
+    mDocument->SetOpenedPath(path);
     mDocument->SendInitialUpdate();
     ReportLoadProblems();
     return true;
@@ -174,6 +187,9 @@ bool CMallowickApp::OpenDocumentFile(const QString& path)
 void CMallowickApp::ReportLoadProblems()
 {
     const CStateMachineDoc::LoadReport report = mDocument->TakeLoadReport();
+    if (report.missing)
+        mMainFrame->statusBar()->showMessage(
+            tr("%1 does not exist yet; Save will create it.").arg(QDir::toNativeSeparators(mDocument->GetPathName())));
     if (!report.readWarning.isEmpty())
         QMessageBox::warning(mMainFrame.get(), DocTemplate().windowTitle, report.readWarning);
     if (report.resetFailed)
