@@ -1,14 +1,19 @@
 #include "app/pipeline/graphpipeline.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <istream>
 #include <streambuf>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "graph/dotlib/dotlib.h"
 #include "graph/drawer/graphdrawer.h"
@@ -42,12 +47,12 @@ QString SizeText(const QSize& size)
     return QStringLiteral("%1 \u00d7 %2").arg(size.width()).arg(size.height());
 }
 
-bool SavePng(mfg::DrawGraph& graph, QSaveFile& file)
+bool SavePng(mfg::DrawGraph& graph, QIODevice& file)
 {
     return RenderGraph(graph).save(&file, "PNG");
 }
 
-void SaveSvg(mfg::DrawGraph& graph, QSaveFile& file)
+void SaveSvg(mfg::DrawGraph& graph, QIODevice& file)
 {
     const QSize size = PictureSize(mfg::GraphDrawer().Measure(graph));
     QSvgGenerator generator;
@@ -154,6 +159,47 @@ bool SaveGraphPicture(mfg::DrawGraph& graph, const QString& fileName, QString& e
         error = QStringLiteral("its name must end in .png or .svg");
         return false;
     }
+    // Only a regular file is replaced through a temporary file: a device or
+    // a pipe (/dev/stdout, a named pipe) takes the picture as it comes and
+    // stays what it is.
+    struct stat existing
+    {};
+    const QByteArray localName = QFile::encodeName(fileName);
+    const bool exists = stat(localName.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+    {
+        error = QStringLiteral("it is a folder");
+        return false;
+    }
+    if (exists && S_ISREG(existing.st_mode) && access(localName.constData(), W_OK) != 0 && errno == EACCES)
+    {
+        error = QStringLiteral("it is read-only");
+        return false;
+    }
+    if (exists && !S_ISREG(existing.st_mode))
+    {
+        QBuffer picture;
+        picture.open(QIODevice::WriteOnly);
+        bool encoded = true;
+        if (svg)
+            SaveSvg(graph, picture);
+        else
+            encoded = SavePng(graph, picture);
+        if (!encoded)
+        {
+            error = QStringLiteral("the picture could not be encoded");
+            return false;
+        }
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+            file.write(picture.data()) != picture.data().size())
+        {
+            error = file.errorString();
+            return false;
+        }
+        return true;
+    }
+
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
     {
