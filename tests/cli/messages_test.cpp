@@ -64,7 +64,7 @@ TEST_F(Messages, WhatScriptsPrintComesFirstInTheOtherModes)
                                                    Script("Talker", kTalker) + "</state>\n");
     const ProgramResult dot = RunMallowick({"--dot", file, "--steps", "2"}, scratch);
     EXPECT_EQ(dot.status, 0) << dot.err;
-    EXPECT_EQ(dot.out.substr(0, 38), "step 1\nstep 2\ndigraph StateMachine {\n");
+    EXPECT_EQ(dot.out.rfind("step 1\nstep 2\ndigraph StateMachine {\n", 0), 0u) << dot.out;
     const ProgramResult saved = RunMallowick({"--save", (scratch / "out.stm").string(), file}, scratch);
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_EQ(saved.out, "");
