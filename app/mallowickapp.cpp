@@ -5,6 +5,7 @@
 #include "app/mainframe.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
+#include "app/trust/scripttrust.h"
 #include "scripting/pythonscripting.h"
 
 #include <QDir>
@@ -102,7 +103,7 @@ void CMallowickApp::StopScriptEngine()
     mScriptEngineStarted = false;
 }
 
-bool CMallowickApp::OpenEditor(const QStringList& files)
+bool CMallowickApp::OpenEditor(const QStringList& requested)
 {
     mDocument = std::make_unique<CStateMachineDoc>(DocTemplate());
     mMainFrame = std::make_unique<CMainFrame>(*this, *mDocument);
@@ -114,6 +115,10 @@ bool CMallowickApp::OpenEditor(const QStringList& files)
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint))
         mMainFrame->GetMachineView()->viewport()->installEventFilter(new CFirstPaintQuitter(mMainFrame.get()));
 
+    // A file whose scripts the user would not run leaves a new machine.
+    QStringList files = requested;
+    if (!files.isEmpty() && !ConfirmTrustBeforeOpening(mMainFrame.get(), files.constFirst()))
+        files.clear();
     bool opened = false;
     if (files.isEmpty())
         opened = mDocument->OnNewDocument();
@@ -172,6 +177,8 @@ void CMallowickApp::OnFileOpen()
 
 bool CMallowickApp::OpenDocumentFile(const QString& path)
 {
+    if (!ConfirmTrustBeforeOpening(mMainFrame.get(), path))
+        return false;
     // A file that cannot be read at all leaves the document as it was.
     if (!mDocument->OnOpenDocument(path))
     {

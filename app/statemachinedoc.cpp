@@ -1,5 +1,6 @@
 #include "app/statemachinedoc.h"
 
+#include "app/trust/scripttrust.h"
 #include "model/machinefile.h"
 #include "model/messagetext.h"
 #include "model/safesave.h"
@@ -43,7 +44,10 @@ QString Text(const std::string& text)
 }
 } // namespace
 
-CStateMachineDoc::CStateMachineDoc(const CDocTemplate& docTemplate) : CDocument(docTemplate) {}
+CStateMachineDoc::CStateMachineDoc(const CDocTemplate& docTemplate) : CDocument(docTemplate)
+{
+    connect(&mUndoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { SetModifiedFlag(!clean); });
+}
 
 CStateMachineDoc::~CStateMachineDoc() = default;
 
@@ -51,6 +55,7 @@ bool CStateMachineDoc::OnNewDocument()
 {
     if (!CDocument::OnNewDocument())
         return false;
+    mUndoStack.clear();
     // The report of an open that failed is still to be shown over the new
     // machine; showing it takes it.
     mMachine = std::make_unique<cStateMachine>();
@@ -63,6 +68,8 @@ bool CStateMachineDoc::OnOpenDocument(const QString& path)
     auto machine = std::make_unique<cStateMachine>();
     if (!ReadMachine(*machine, path))
         return false;
+    // The edits of the machine that goes refer to its items.
+    mUndoStack.clear();
     mMachine = std::move(machine);
     ResetAfterLoading(path);
     SetModifiedFlag(false);
@@ -166,6 +173,8 @@ bool CStateMachineDoc::OnSaveDocument(const QString& path)
         SetSaveError(QString::fromStdString(error));
         return false;
     }
+    mUndoStack.setClean();
+    TrustSavedFile(path);
     return true;
 }
 

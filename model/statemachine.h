@@ -4,6 +4,7 @@
 #include "model/object.h"
 #include "model/modeltypes.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -32,6 +33,13 @@ public:
     // Appends the state; the first state ever added becomes current. Runs no
     // action and checks nothing.
     void AddState(const std::shared_ptr<cState>& state);
+    // Puts the state at that position of the list (at most the list's size),
+    // with AddState's rule for the current state; undoes RemoveStateAt.
+    void InsertState(std::size_t position, const std::shared_ptr<cState>& state);
+    // Takes the state at that position out of the list and returns it; the
+    // machine has no current state afterwards if it was this one. Runs no
+    // action. Throws std::out_of_range for a position past the end.
+    std::shared_ptr<cState> RemoveStateAt(std::size_t position);
     // The entry holding that very object (identity, not name), empty if none.
     std::shared_ptr<cState> FindState(const cState* state) const;
     // The first state, in list order, whose name equals name byte for byte.
