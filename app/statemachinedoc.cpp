@@ -105,7 +105,7 @@ bool CStateMachineDoc::ReadMachine(cStateMachine& machine, const QString& path)
     try
     {
         const cScriptTimeLimit limit(kScriptTimeLimitSeconds);
-        read = ReadMachineFile(machine, ToPath(path), problem, ePipeWait::DoNotWait);
+        read = ReadMachineFile(machine, ToPath(path), problem, eSpecialFiles::Refuse);
     }
     catch (const boost::python::error_already_set&)
     {

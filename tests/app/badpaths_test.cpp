@@ -78,13 +78,23 @@ const OpenCase kOpenCases[] = {
          return path;
      },
      "it is a folder."},
-    {"PipeNothingWritesTo",
-     [](const EditorTest& t) { return Fifo(static_cast<const EditorBadPaths&>(t).PathOf("pipe.stm")); },
-     "it is a pipe that nothing writes to."},
+    {"Pipe", [](const EditorTest& t) { return Fifo(static_cast<const EditorBadPaths&>(t).PathOf("pipe.stm")); },
+     "it is not a regular file."},
     {"EndlessDevice",
      [](const EditorTest& t) { return Device(static_cast<const EditorBadPaths&>(t).PathOf("zero"), 5); },
-     "it is larger than 1 GiB."},
+     "it is not a regular file."},
     {"FullDevice", [](const EditorTest& t) { return Device(static_cast<const EditorBadPaths&>(t).PathOf("full"), 7); },
+     "it is not a regular file."},
+    // Sparse: no disk space, and neither the trust check nor the reader
+    // reads it.
+    {"LargerThanOneGiB",
+     [](const EditorTest& t) {
+         const QString path = static_cast<const EditorBadPaths&>(t).PathOf("huge.stm");
+         QFile file(path);
+         file.open(QIODevice::WriteOnly);
+         file.resize(qint64(1) << 31);
+         return path;
+     },
      "it is larger than 1 GiB."},
 };
 
@@ -178,6 +188,14 @@ TEST_F(EditorBadPaths, SavingOverSomethingThatIsNotAFileSaysWhyAndReplacesNothin
     EXPECT_EQ(ReadAll(worked), before);
     EXPECT_EQ(QDir(mFolder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
               (QStringList{"full", "pipe.stm", "worked.stm"}));
+
+    // A device that takes everything (like /dev/null) is written into and
+    // stays a device.
+    const QString sink = Device(PathOf("sink"), 3);
+    gui::ModalWatcher none;
+    EXPECT_TRUE(Document(frame).DoSave(&frame, sink));
+    EXPECT_TRUE(none.Seen().empty());
+    EXPECT_TRUE(fs::is_character_file(sink.toStdString()));
 }
 
 TEST_F(EditorBadPaths, AFileReadInPartIsNotSavedOverTheOriginal)
