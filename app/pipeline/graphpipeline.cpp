@@ -8,6 +8,7 @@
 #include <istream>
 #include <streambuf>
 
+#include "app/pipeline/drawntextmeasure.h"
 #include "graph/dotlib/dotlib.h"
 #include "graph/drawer/graphdrawer.h"
 #include "graph/drawing/drawgraph.h"
@@ -65,7 +66,7 @@ GraphRefresh RefreshGraph(const cStateMachine& machine, mfg::DrawGraph& graph)
 GraphRefresh RefreshGraphFromDot(std::string& dot, mfg::DrawGraph& graph)
 {
     GraphRefresh refresh;
-    CDotLib layout;
+    CDotLib layout(CDrawnTextMeasure::Instance());
     layout.Execute(dot);
     refresh.layoutError = layout.GetError();
     if (layout.GetLength() == 0)

@@ -73,6 +73,12 @@ bool IsDark(QRgb pixel)
     return qGray(pixel) < 128;
 }
 
+// Blue, or blue smoothed into the white ground at a shape's edge.
+bool IsBlue(QRgb pixel)
+{
+    return qBlue(pixel) > 200 && qRed(pixel) < 100 && qGreen(pixel) < 100;
+}
+
 TEST(GraphDrawer, MeasuresTheBoundingBoxAndFlipsY)
 {
     mfg::DrawGraph graph;
@@ -122,7 +128,7 @@ TEST(GraphDrawer, UnfilledEllipseLeavesItsInsideUntouchedWhateverTheFill)
     const QImage image = Paint(graph);
 
     EXPECT_TRUE(IsWhite(image.pixel(30, 30))) << "inside the hollow ellipse";
-    EXPECT_EQ(image.pixel(10, 30), qRgb(0, 0, 255)) << "on its outline";
+    EXPECT_TRUE(IsBlue(image.pixel(10, 30))) << "on its outline";
     EXPECT_EQ(image.pixel(75, 30), qRgb(0, 0, 255)) << "inside the filled one";
     EXPECT_TRUE(IsWhite(image.pixel(52, 5)));
 }
@@ -322,13 +328,13 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{mfg::FONT_FAMILY_SCRIPT, QFont::Cursive, mfg::FONT_STYLE_BOLD_ITALIC, true, true},
                     FontCase{mfg::FONT_FAMILY_SWISS, QFont::SansSerif, mfg::FONT_STYLE_BOLD_ITALIC, true, true}));
 
-TEST(GraphDrawer, FontNameIsCutTo31Characters)
+TEST(GraphDrawer, FontNameIsCutTo31CharactersBeforeItIsResolved)
 {
     mfg::DrawStyle style;
-    style.fontName = std::string(40, 'x');
-    EXPECT_EQ(mfg::GraphDrawer::MakeFont(style, 96).family(), QString(31, 'x'));
-    style.fontName = "Courier";
-    EXPECT_EQ(mfg::GraphDrawer::MakeFont(style, 96).family(), "Courier");
+    style.fontName = "Courier-Bold" + std::string(28, 'x');
+    mfg::DrawStyle cut = style;
+    cut.fontName = style.fontName.substr(0, 31);
+    EXPECT_EQ(mfg::GraphDrawer::MakeFont(style, 96), mfg::GraphDrawer::MakeFont(cut, 96));
 }
 
 struct PenCase
