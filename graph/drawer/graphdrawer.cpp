@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,16 @@ void ReadBoundingBox(const std::string& text, int* fields[4])
     }
 }
 
+// How far a text reaches above and below its baseline, in device pixels: the
+// font's ascent and descent, or further where its glyphs do.
+std::pair<int, int> AscentAndDescent(const QFont& font, const ShapedText& shaped)
+{
+    const QFontMetrics metrics(font);
+    const int ascent = std::max(metrics.ascent(), static_cast<int>(std::ceil(-shaped.ink.top())));
+    const int descent = std::max(metrics.height() - metrics.ascent(), static_cast<int>(std::ceil(shaped.ink.bottom())));
+    return {ascent, descent};
+}
+
 std::vector<DrawInfo*> CollectSlots(DrawGraph& graph)
 {
     std::vector<DrawInfo*> order;
@@ -182,13 +193,11 @@ void GraphDrawer::Draw(QPainter& painter, DrawGraph& graph)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     mAppliedFont.reset();
-    mFontHeightAndAscent.reset();
     Measure(graph);
     for (DrawInfo* slot : order)
         DrawSlot(painter, *slot);
     painter.restore();
     mAppliedFont.reset();
-    mFontHeightAndAscent.reset();
 }
 
 void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot)
@@ -296,14 +305,10 @@ void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text)
 
     if (!text.IsMeasured())
     {
-        if (!mFontHeightAndAscent)
-        {
-            const QFontMetrics metrics(painter.font());
-            mFontHeightAndAscent.emplace(metrics.height(), metrics.ascent());
-        }
-        const int height = MulDiv(mFontHeightAndAscent->first, 100, mScale);
-        const int ascent = MulDiv(mFontHeightAndAscent->second, 100, mScale);
-        text.SetExtent(x1, text.GetY() - height + ascent, x1 + width, text.GetY() + ascent);
+        const auto [deviceAscent, deviceDescent] = AscentAndDescent(painter.font(), shaped);
+        const int ascent = MulDiv(deviceAscent, 100, mScale);
+        const int descent = MulDiv(deviceDescent, 100, mScale);
+        text.SetExtent(x1, text.GetY() - descent, x1 + width, text.GetY() + ascent);
         slot.ExtendBounds(text.GetBounds());
         slot.SetTextMeasured();
     }
@@ -312,11 +317,12 @@ void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text)
 GraphDrawer::TextExtent GraphDrawer::MeasureText(const DrawStyle& style, const std::string& text)
 {
     const QFont font = MakeFont(style, 96);
-    const QFontMetrics metrics(font);
+    const ShapedText shaped = ShapeText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const auto [ascent, descent] = AscentAndDescent(font, shaped);
     TextExtent extent;
-    extent.width = qRound(ShapeText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))).advance);
-    extent.height = metrics.height();
-    extent.ascent = metrics.ascent();
+    extent.width = qRound(shaped.advance);
+    extent.height = ascent + descent;
+    extent.ascent = ascent;
     return extent;
 }
 
@@ -351,7 +357,6 @@ void GraphDrawer::ApplyStyle(QPainter& painter, const DrawStyle& style)
     {
         painter.setFont(MakeFont(style, dpi, mScale));
         mAppliedFont = std::move(font);
-        mFontHeightAndAscent.reset();
     }
     mTextColor = ToQColor(style.fontColor);
     painter.setBackgroundMode(Qt::TransparentMode);

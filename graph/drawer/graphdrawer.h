@@ -61,8 +61,9 @@ public:
 
     // A text's room in layout units, as Draw measures it at the scale of 100
     // percent on a device of 96 pixels per inch: the advance of the shaped
-    // text, the font's height and its ascent (the baseline's distance from the
-    // top). What the layout makes room for.
+    // text, its height and its ascent (the baseline's distance from the top),
+    // those of the font or more where the text's glyphs reach further. What
+    // the layout makes room for.
     struct TextExtent
     {
         int width = 0;
@@ -101,9 +102,6 @@ private:
     QColor mTextColor;
     qreal mShapeOffset = 0.5;
     std::optional<FontKey> mAppliedFont;
-    // The painter's font's height and ascent in device pixels, once a text
-    // needs them.
-    std::optional<std::pair<int, int>> mFontHeightAndAscent;
 };
 
 } // namespace mfg

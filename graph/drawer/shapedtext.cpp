@@ -60,6 +60,8 @@ ShapedText Shape(const QFont& font, const QString& text)
         for (QPointF& position : positions)
             position.ry() -= baseline;
         run.setPositions(positions);
+        run.setBoundingRect(run.boundingRect().translated(0, -baseline));
+        shaped.ink |= run.boundingRect();
         shaped.runs.append(run);
     }
     return shaped;

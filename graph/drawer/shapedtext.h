@@ -2,6 +2,7 @@
 
 #include <QGlyphRun>
 #include <QList>
+#include <QRectF>
 
 class QFont;
 class QString;
@@ -17,6 +18,9 @@ struct ShapedText
 {
     QList<QGlyphRun> runs;
     qreal advance = 0;
+    // The glyphs' own outline boxes, baseline at y = 0 and y downwards: an
+    // accent or ring may rise above the font's ascent.
+    QRectF ink;
 };
 
 // Shapes text in font. Shaping costs more than painting a short text, so on
