@@ -140,7 +140,9 @@ TEST_P(TextFit, EveryTextFillsTheRoomMadeForItAndStaysInsideItsBox)
         // The room the layout made is the width the drawer measured, which
         // is the width it painted.
         if (!text.empty())
+        {
             EXPECT_NEAR(picture.shape.width(), picture.textWidth + 16, 1);
+        }
         EXPECT_LE(picture.shape.width(), picture.textWidth + picture.textWidth / 3 + 20);
         const QRect inside = picture.shape.adjusted(3, 3, -3, -3);
         int ink = 0;
