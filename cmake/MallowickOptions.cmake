@@ -37,3 +37,23 @@ function(mallowick_add_test)
     DISCOVERY_MODE PRE_TEST
     ${T_PROPERTIES_ARG})
 endfunction()
+
+# A fontconfig configuration with only the fonts scripts/install-deps
+# provides, for tests that paint texts.
+set(MALLOWICK_TEST_FONT_CACHE ${PROJECT_BINARY_DIR}/tests/fontconfig-cache)
+configure_file(${PROJECT_SOURCE_DIR}/tests/fonts/fonts.conf.in ${PROJECT_BINARY_DIR}/tests/fonts.conf @ONLY)
+set(MALLOWICK_TEST_FONTS_CONF ${PROJECT_BINARY_DIR}/tests/fonts.conf)
+
+# Registers the tests of a test executable made by mallowick_add_test once
+# more, named "OwnFonts." and the test's name, under the configuration above:
+# pictures must come out right with the fonts the project installs as well as
+# with this machine's own.
+#   mallowick_test_with_own_fonts(target [property value ...])
+function(mallowick_test_with_own_fonts target)
+  gtest_discover_tests(${target}
+    TEST_PREFIX "OwnFonts."
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${MALLOWICK_TEST_FONTS_CONF}" ${ARGN})
+endfunction()

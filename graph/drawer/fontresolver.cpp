@@ -174,6 +174,10 @@ ResolvedFont ResolveFont(const std::string& name, int fontFamily, int fontStyle)
         const Pattern fallback = FamilyPattern(GenericFamily(fontFamily));
         font.family = MatchFamily(fallback.get(), font.bold, font.italic);
     }
+    // Without fonts Qt paints with whatever it has; a picture that keeps its
+    // texts as text still names a family a viewer can resolve.
+    if (font.family.isEmpty())
+        font.family = QString::fromLatin1(GenericFamily(fontFamily));
     resolved.emplace(key, font);
     return font;
 }

@@ -10,8 +10,8 @@ namespace mfg
 // The face a slot's font is painted in, as the desktop resolves its name.
 struct ResolvedFont
 {
-    // A family the font database holds; empty when the machine has no fonts
-    // that fontconfig knows of.
+    // A family the font database holds; the generic family's name ("serif",
+    // "monospace", ...) when fontconfig knows of no fonts at all.
     QString family;
     bool bold = false;
     bool italic = false;

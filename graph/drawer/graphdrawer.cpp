@@ -336,7 +336,7 @@ QFont GraphDrawer::MakeFont(const DrawStyle& style, int dotsPerInchY, int scale)
     // The family is one the font database holds, so the style hint only
     // matters on a machine without fonts; Qt would let it win over a name it
     // does not hold itself.
-    font.setFamilies(resolved.family.isEmpty() ? QStringList() : QStringList(resolved.family));
+    font.setFamily(resolved.family);
     font.setStyleHint(ToStyleHint(style.fontFamily), QFont::PreferOutline);
     font.setPixelSize(std::max(1, MulDiv(MulDiv(style.fontSize, dotsPerInchY, 72), scale, 100)));
     font.setWeight(resolved.bold ? QFont::Bold : QFont::Normal);
