@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "graph/drawing/drawstyle.h"
 
@@ -147,13 +148,40 @@ QString MatchFamily(FcPattern* pattern, bool bold, bool italic)
     return QString::fromUtf8(reinterpret_cast<const char*>(family));
 }
 
-} // namespace
-
-QString FontconfigFamily(const std::string& family, bool bold, bool italic)
+// The families fontconfig's rules put behind a family name, the name itself
+// left out.
+std::vector<std::string> SubstitutedFamilies(std::string_view family)
 {
     const Pattern pattern = FamilyPattern(family);
-    return MatchFamily(pattern.get(), bold, italic);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    std::vector<std::string> families;
+    FcChar8* value = nullptr;
+    for (int i = 1; FcPatternGetString(pattern.get(), FC_FAMILY, i, &value) == FcResultMatch; ++i)
+        families.emplace_back(reinterpret_cast<const char*>(value));
+    return families;
 }
+
+// Whether fontconfig finds a font for a family name, or a rule of its own for
+// it, rather than the default every unknown name gets.
+bool IsKnownFamily(std::string_view family, const QString& matched)
+{
+    if (matched.compare(QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size())), Qt::CaseInsensitive) ==
+        0)
+        return true;
+    static const std::vector<std::string> unknown = SubstitutedFamilies("mallowick-no-such-family");
+    return SubstitutedFamilies(family) != unknown;
+}
+
+// The family part of a pattern, for telling a known name from an unknown one.
+std::string PatternFamily(FcPattern* pattern)
+{
+    FcChar8* family = nullptr;
+    if (pattern == nullptr || FcPatternGetString(pattern, FC_FAMILY, 0, &family) != FcResultMatch)
+        return std::string();
+    return reinterpret_cast<const char*>(family);
+}
+
+} // namespace
 
 ResolvedFont ResolveFont(const std::string& name, int fontFamily, int fontStyle)
 {
@@ -168,7 +196,11 @@ ResolvedFont ResolveFont(const std::string& name, int fontFamily, int fontStyle)
     FontRequest request = name.empty() ? FontRequest{FamilyPattern(GenericFamily(fontFamily))} : ReadName(name);
     font.bold = request.bold || fontStyle == FONT_STYLE_BOLD || fontStyle == FONT_STYLE_BOLD_ITALIC;
     font.italic = request.italic || fontStyle == FONT_STYLE_ITALIC || fontStyle == FONT_STYLE_BOLD_ITALIC;
+    const std::string family = PatternFamily(request.pattern.get());
     font.family = MatchFamily(request.pattern.get(), font.bold, font.italic);
+    // A name this machine has no font and no rule for falls back like no name.
+    if (!name.empty() && !font.family.isEmpty() && !IsKnownFamily(family, font.family))
+        font.family.clear();
     if (font.family.isEmpty() && !name.empty())
     {
         const Pattern fallback = FamilyPattern(GenericFamily(fontFamily));

@@ -21,14 +21,11 @@ struct ResolvedFont
 // or whatever this machine maps it to). PostScript-style names that Graphviz
 // users write ("Helvetica-Bold", "Times-Italic", "Courier-BoldOblique") ask
 // for their bold and italic faces; a name with a colon is read as a fontconfig
-// pattern. An empty name, or one that finds no font, falls back to the
-// generic family of fontFamily (FONT_FAMILY_*). fontStyle (FONT_STYLE_*) adds
+// pattern. An empty name, or one that this machine has neither a font nor a
+// fontconfig rule for, falls back to the generic family of fontFamily
+// (FONT_FAMILY_*). fontStyle (FONT_STYLE_*) adds
 // bold and italic. Answers are kept for the rest of the process; safe to call
 // from any thread.
 ResolvedFont ResolveFont(const std::string& name, int fontFamily, int fontStyle);
-
-// The family fontconfig's own best match for a bare family name and style
-// gives, with no fallback of this program's: what a desktop would paint.
-QString FontconfigFamily(const std::string& family, bool bold, bool italic);
 
 } // namespace mfg

@@ -242,8 +242,8 @@ struct ScriptCase
 class TextScript : public testing::TestWithParam<ScriptCase>
 {};
 
-// Latin texts are set glyph by glyph, others shaped: both are painted and
-// measured the same way.
+// Texts of every script, combining marks included, are painted and measured
+// as the font shapes them.
 TEST_P(TextScript, IsPaintedAndMeasured)
 {
     mfg::DrawGraph graph;
@@ -545,12 +545,12 @@ INSTANTIATE_TEST_SUITE_P(Names, NamedFont,
                                          NamedFontCase{"Times-Roman", "Times", false, false},
                                          NamedFontCase{"Courier-BoldOblique", "Courier", true, true},
                                          NamedFontCase{"Courier", "Courier", true, true, mfg::FONT_STYLE_BOLD_ITALIC},
-                                         NamedFontCase{"Sans:bold", "Sans", true, false}),
+                                         NamedFontCase{"DejaVu Sans:bold", "DejaVu Sans", true, false}),
                          [](const testing::TestParamInfo<NamedFontCase>& info) {
                              std::string name =
                                  std::string(info.param.name) + (info.param.fontStyle != 0 ? "_BoldItalicStyle" : "");
                              for (char& c : name)
-                                 if (c == '-' || c == ':')
+                                 if (c == '-' || c == ':' || c == ' ')
                                      c = '_';
                              return name;
                          });
@@ -566,17 +566,21 @@ TEST(GraphDrawer, CourierIsPaintedMonospaced)
     EXPECT_GT(narrow, 20 * 5);
 }
 
-TEST(GraphDrawer, WithoutANameTheFontFamilyDecides)
+// Without a name, or with one that this machine knows nothing of, the font
+// family decides.
+TEST(GraphDrawer, WithoutAKnownNameTheFontFamilyDecides)
 {
-    for (const auto& [family, generic] :
-         {std::pair{mfg::FONT_FAMILY_ROMAN, "serif"}, std::pair{mfg::FONT_FAMILY_SWISS, "sans-serif"},
-          std::pair{mfg::FONT_FAMILY_MODERN, "monospace"}})
-    {
-        mfg::DrawStyle style;
-        style.fontFamily = family;
-        EXPECT_EQ(QFontInfo(mfg::GraphDrawer::MakeFont(style, 96)).family(), FontconfigMatch(generic, false, false))
-            << generic;
-    }
+    for (const char* name : {"", "NoSuchFontAnywhere"})
+        for (const auto& [family, generic] :
+             {std::pair{mfg::FONT_FAMILY_ROMAN, "serif"}, std::pair{mfg::FONT_FAMILY_SWISS, "sans-serif"},
+              std::pair{mfg::FONT_FAMILY_MODERN, "monospace"}})
+        {
+            mfg::DrawStyle style;
+            style.fontName = name;
+            style.fontFamily = family;
+            EXPECT_EQ(QFontInfo(mfg::GraphDrawer::MakeFont(style, 96)).family(), FontconfigMatch(generic, false, false))
+                << generic << " for \"" << name << "\"";
+        }
 }
 
 // Kerning pulls "AV" together: the painted ink ends where the measured,
