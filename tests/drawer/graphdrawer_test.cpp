@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMetaEnum>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "graph/drawing/drawcmd.h"
 #include "graph/drawing/drawgraph.h"
 #include "graph/model/attriblist.h"
+#include "tests/paramname.h"
 
 namespace
 {
@@ -117,7 +119,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, BoundingBoxText,
                                          BoundingBoxCase{"0,0,62.5,108", QSize(62, 0)},
                                          BoundingBoxCase{"0,0,62", QSize(62, 0)},
                                          BoundingBoxCase{"5,7,62,108", QSize(62, 108)},
-                                         BoundingBoxCase{"junk", QSize(0, 0)}));
+                                         BoundingBoxCase{"junk", QSize(0, 0)}),
+                         [](const testing::TestParamInfo<BoundingBoxCase>& info) {
+                             return info.param.bb ? testnames::FromWords(info.param.bb) : std::string("NoAttribute");
+                         });
 
 TEST(GraphDrawer, UnfilledEllipseLeavesItsInsideUntouchedWhateverTheFill)
 {
@@ -218,7 +223,12 @@ TEST_P(TextJustification, MeasuresTheExtentOnFirstPainting)
 INSTANTIATE_TEST_SUITE_P(Alignments, TextJustification,
                          testing::Values(TextCase{-1, [](int x, int) { return x; }},
                                          TextCase{0, [](int x, int width) { return x - width / 2; }},
-                                         TextCase{1, [](int x, int width) { return x - width; }}));
+                                         TextCase{1, [](int x, int width) { return x - width; }}),
+                         [](const testing::TestParamInfo<TextCase>& info) {
+                             return std::string(info.param.justification < 0    ? "Left"
+                                                : info.param.justification == 0 ? "Centre"
+                                                                                : "Right");
+                         });
 
 TEST(GraphDrawer, TextStandsUprightOnItsBaseline)
 {
@@ -329,7 +339,10 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{mfg::FONT_FAMILY_MODERN, QFont::TypeWriter, mfg::FONT_STYLE_BOLD, true, false},
                     FontCase{mfg::FONT_FAMILY_ROMAN, QFont::Serif, mfg::FONT_STYLE_ITALIC, false, true},
                     FontCase{mfg::FONT_FAMILY_SCRIPT, QFont::Cursive, mfg::FONT_STYLE_BOLD_ITALIC, true, true},
-                    FontCase{mfg::FONT_FAMILY_SWISS, QFont::SansSerif, mfg::FONT_STYLE_BOLD_ITALIC, true, true}));
+                    FontCase{mfg::FONT_FAMILY_SWISS, QFont::SansSerif, mfg::FONT_STYLE_BOLD_ITALIC, true, true}),
+    [](const testing::TestParamInfo<FontCase>& info) {
+        return std::string(QMetaEnum::fromType<QFont::StyleHint>().valueToKey(info.param.hint));
+    });
 
 TEST(GraphDrawer, FontNameIsCutTo31CharactersBeforeItIsResolved)
 {
@@ -368,7 +381,10 @@ INSTANTIATE_TEST_SUITE_P(
     Styles, PenStyle,
     testing::Values(PenCase{mfg::PEN_STYLE_SOLID, Qt::SolidLine}, PenCase{mfg::PEN_STYLE_DASH, Qt::DashLine},
                     PenCase{mfg::PEN_STYLE_DOT, Qt::DotLine}, PenCase{mfg::PEN_STYLE_DASH_DOT, Qt::DashDotLine},
-                    PenCase{mfg::PEN_STYLE_DASH_DOT_DOT, Qt::DashDotDotLine}, PenCase{mfg::PEN_STYLE_NULL, Qt::NoPen}));
+                    PenCase{mfg::PEN_STYLE_DASH_DOT_DOT, Qt::DashDotDotLine}, PenCase{mfg::PEN_STYLE_NULL, Qt::NoPen}),
+    [](const testing::TestParamInfo<PenCase>& info) {
+        return std::string(QMetaEnum::fromType<Qt::PenStyle>().valueToKey(info.param.qt));
+    });
 
 struct BrushCase
 {
@@ -402,7 +418,10 @@ INSTANTIATE_TEST_SUITE_P(Styles, BrushStyle,
                                          BrushCase{mfg::FILL_STYLE_CROSS, Qt::CrossPattern},
                                          BrushCase{mfg::FILL_STYLE_DIAG_CROSS, Qt::DiagCrossPattern},
                                          BrushCase{mfg::FILL_STYLE_HORZ, Qt::HorPattern},
-                                         BrushCase{mfg::FILL_STYLE_VERT, Qt::VerPattern}));
+                                         BrushCase{mfg::FILL_STYLE_VERT, Qt::VerPattern}),
+                         [](const testing::TestParamInfo<BrushCase>& info) {
+                             return std::string(QMetaEnum::fromType<Qt::BrushStyle>().valueToKey(info.param.qt));
+                         });
 
 TEST(GraphDrawer, HatchedFillLeavesGapsUnpainted)
 {

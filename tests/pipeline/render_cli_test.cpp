@@ -1,4 +1,5 @@
 #include "tests/cli/runprogram.h"
+#include "tests/paramname.h"
 
 #include "machines.h"
 
@@ -233,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "cannot write the picture /nonexistent/folder/graph.png: "},
                     FailureCase{{"--render", "OUT", "missing.stm"}, "missing.stm"},
                     FailureCase{{"--render", "OUT"}, "a machine file is needed"},
-                    FailureCase{{"--render", "OUT", "FILE", "--steps", "-1"}, "--steps needs a whole number"}));
+                    FailureCase{{"--render", "OUT", "FILE", "--steps", "-1"}, "--steps needs a whole number"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return testnames::FromWords(info.param.arguments); });
 
 } // namespace
