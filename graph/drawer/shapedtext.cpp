@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QHash>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTextLayout>
 #include <QThread>
+
+#include <memory>
 
 namespace mfg
 {
@@ -18,13 +18,12 @@ namespace
 // afresh rather than tracking which entries are old.
 constexpr qsizetype kCacheLimit = 8192;
 
-// Owned by the application, so that the glyphs it holds go before the font
-// database does.
-class ShapedTextCache : public QObject
+// Lives while the application does: the glyphs it holds must go before the
+// font database, which the application's destructor takes down after calling
+// its post routines.
+class ShapedTextCache
 {
 public:
-    using QObject::QObject;
-
     // The cache of the application's thread; null on any other thread or
     // without an application.
     static ShapedTextCache* ForThisThread()
@@ -32,13 +31,24 @@ public:
         QCoreApplication* application = QCoreApplication::instance();
         if (application == nullptr || QThread::currentThread() != application->thread())
             return nullptr;
-        static QPointer<ShapedTextCache> cache;
-        if (cache.isNull())
-            cache = new ShapedTextCache(application);
-        return cache.data();
+        if (!Instance())
+        {
+            Instance() = std::make_unique<ShapedTextCache>();
+            qAddPostRoutine(&ShapedTextCache::Release);
+        }
+        return Instance().get();
     }
 
     QHash<QString, ShapedText> entries;
+
+private:
+    static std::unique_ptr<ShapedTextCache>& Instance()
+    {
+        static std::unique_ptr<ShapedTextCache> cache;
+        return cache;
+    }
+
+    static void Release() { Instance().reset(); }
 };
 
 ShapedText Shape(const QFont& font, const QString& text)
