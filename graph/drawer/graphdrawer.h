@@ -100,6 +100,7 @@ private:
     int mRight = 0;
     // Texts are painted in the font colour, everything else with the pen.
     QColor mTextColor;
+    // Half a pixel while the pen's width is odd, none while it is even.
     qreal mShapeOffset = 0.5;
     std::optional<FontKey> mAppliedFont;
 };

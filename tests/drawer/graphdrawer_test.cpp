@@ -270,6 +270,9 @@ TEST_P(TextScript, IsPaintedAndMeasured)
     const QFontMetrics metrics(mfg::GraphDrawer::MakeFont(slot.GetStyle(), 96), &image);
     EXPECT_EQ(extent[0], 10);
     EXPECT_EQ(extent[2] - extent[0], metrics.horizontalAdvance(QString::fromUtf8(text.c_str())));
+    // The ink lies where the text was measured, whatever its direction.
+    EXPECT_EQ(CountPixels(image, QRect(0, 0, extent[0] - 1, 40), IsDark), 0);
+    EXPECT_EQ(CountPixels(image, QRect(extent[2] + 2, 0, 200, 40), IsDark), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextScript,
@@ -277,7 +280,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextScript,
                                          ScriptCase{"Latin1", "caf\xc3\xa9 \xc3\x9f"},
                                          ScriptCase{"Greek", "\xce\xb1\xce\xb2\xce\xb3"},
                                          ScriptCase{"Combining", "e\xcc\x81"
-                                                                 "e"}),
+                                                                 "e"},
+                                         ScriptCase{"Hebrew", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 42"},
+                                         ScriptCase{"Kerned", "AVAVA Wave"}),
                          [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 TEST(GraphDrawer, TextIsPaintedInTheFontColour)
