@@ -1,12 +1,16 @@
 #include "app/mainframe.h"
 
 #include "app/commands.h"
+#include "app/drawingcommands.h"
+#include "app/editing/listediting.h"
 #include "app/editing/machineediting.h"
+#include "app/editing/undohistory.h"
 #include "app/keyboardlocks.h"
 #include "app/mallowickapp.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
 #include "app/statetreeview.h"
+#include "app/updatehints.h"
 #include "app/trust/scripttrust.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
@@ -97,7 +101,9 @@ bool CMainFrame::OnCreateClient()
     mSplitter->setStretchFactor(1, 1);
     mSplitter->setSizes({300, 100});
     setCentralWidget(mSplitter);
+    mTreeView->addAction(GetCommandAction(cmd::ID_EDIT_CLEAR));
     mTreeView->setFocus();
+    mDrawingCommands = new CDrawingCommands(*this, mApp, mDocument);
     return true;
 }
 
@@ -112,6 +118,7 @@ void CMainFrame::CreateCommands()
     const std::map<int, const char*> icons{
         {cmd::ID_FILE_NEW, "new"},        {cmd::ID_FILE_OPEN, "open"},          {cmd::ID_FILE_SAVE, "save"},
         {cmd::ID_MACHINE_RESET, "reset"}, {cmd::ID_MACHINE_ADVANCE, "advance"}, {cmd::ID_APP_ABOUT, "about"},
+        {cmd::ID_EDIT_UNDO, "undo"},      {cmd::ID_EDIT_REDO, "redo"},
     };
     for (const cmd::Command& command : cmd::CommandTable())
     {
@@ -136,6 +143,11 @@ void CMainFrame::CreateCommands()
     GetCommandAction(cmd::ID_PREV_PANE)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
     addAction(GetCommandAction(cmd::ID_NEXT_PANE));
     addAction(GetCommandAction(cmd::ID_PREV_PANE));
+    // Redo answers both keys editors use for it; Del works in the tree only.
+    GetCommandAction(cmd::ID_EDIT_REDO)
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    GetCommandAction(cmd::ID_EDIT_CLEAR)->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    mHistory = new CUndoHistory(*this, mDocument);
 }
 
 void CMainFrame::CreateMenus()
@@ -149,12 +161,17 @@ void CMainFrame::CreateMenus()
     file->addAction(GetCommandAction(cmd::ID_FILE_OPEN));
     file->addAction(GetCommandAction(cmd::ID_FILE_SAVE));
     file->addAction(GetCommandAction(cmd::ID_FILE_SAVE_AS));
+    file->addAction(GetCommandAction(cmd::ID_FILE_EXPORTPICTURE));
     file->addSeparator();
-    file->addAction(GetCommandAction(cmd::ID_FILE_MRU_FILE1));
+    for (int id = cmd::ID_FILE_MRU_FILE1; id <= cmd::ID_FILE_MRU_FILE8; ++id)
+        file->addAction(GetCommandAction(id));
     file->addSeparator();
     file->addAction(GetCommandAction(cmd::ID_APP_EXIT));
 
     QMenu* edit = menuBar()->addMenu(tr("Edit"));
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_UNDO));
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_REDO));
+    edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDSTATE));
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDTRANSITION));
@@ -162,6 +179,11 @@ void CMainFrame::CreateMenus()
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDACTION));
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_PROPERTIES));
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_CLEAR));
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_SETFIRSTSTATE));
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_FIND));
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_FORGETTRUSTED));
 
@@ -172,6 +194,13 @@ void CMainFrame::CreateMenus()
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(GetCommandAction(cmd::ID_VIEW_TOOLBAR));
     view->addAction(GetCommandAction(cmd::ID_VIEW_STATUS_BAR));
+    view->addSeparator();
+    view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMIN));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMOUT));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMFIT));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOM100));
+    view->addSeparator();
+    view->addAction(GetCommandAction(cmd::ID_VIEW_FOLLOWCURRENT));
 
     menuBar()->addSeparator();
     QMenu* help = menuBar()->addMenu(tr("&Help"));
@@ -186,6 +215,9 @@ bool CMainFrame::CreateToolBar()
     mToolBar->addAction(GetCommandAction(cmd::ID_FILE_NEW));
     mToolBar->addAction(GetCommandAction(cmd::ID_FILE_OPEN));
     mToolBar->addAction(GetCommandAction(cmd::ID_FILE_SAVE));
+    mToolBar->addSeparator();
+    mToolBar->addAction(GetCommandAction(cmd::ID_EDIT_UNDO));
+    mToolBar->addAction(GetCommandAction(cmd::ID_EDIT_REDO));
     mToolBar->addSeparator();
     mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_RESET));
     mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_ADVANCE));
@@ -282,7 +314,21 @@ void CMainFrame::OnCommand(int id)
     case cmd::ID_EDIT_FORGETTRUSTED:
         OnForgetTrustedFiles(*this);
         break;
+    case cmd::ID_EDIT_UNDO:
+        mHistory->OnUndo();
+        break;
+    case cmd::ID_EDIT_REDO:
+        mHistory->OnRedo();
+        break;
+    case cmd::ID_EDIT_CLEAR:
+        CListEditing(*this, mDocument).OnDelete();
+        break;
+    case cmd::ID_EDIT_SETFIRSTSTATE:
+        CListEditing(*this, mDocument).OnSetFirstState();
+        break;
     default:
+        if (mDrawingCommands)
+            mDrawingCommands->OnCommand(id);
         break;
     }
 }
@@ -335,7 +381,7 @@ void CMainFrame::Simulate(bool advance)
     }
     // Values are not saved, so stepping leaves the document unmodified; the
     // tree shows nothing that stepping changes.
-    document->UpdateAllViews(GetTreeView());
+    document->UpdateAllViews(GetTreeView(), advance ? hint::kStep : hint::kReset);
 }
 
 void CMainFrame::OnReset()

@@ -4,10 +4,12 @@
 
 #include <map>
 
+class CDrawingCommands;
 class CMallowickApp;
 class CStateMachineDoc;
 class CStateMachineView;
 class CStateTreeView;
+class CUndoHistory;
 class QLabel;
 class QSplitter;
 class QToolBar;
@@ -33,6 +35,7 @@ public:
     CStateMachineView* GetMachineView() const { return mMachineView; }
     QSplitter* GetSplitter() const { return mSplitter; }
     QToolBar* GetToolBar() const { return mToolBar; }
+    CDrawingCommands* GetDrawingCommands() const { return mDrawingCommands; }
 
     // The main menu's, toolbar's or accelerator's action of a command;
     // null for a number the frame does not know.
@@ -83,4 +86,6 @@ private:
     QLabel* mScrollLock = nullptr;
     CStateTreeView* mTreeView = nullptr;
     CStateMachineView* mMachineView = nullptr;
+    CDrawingCommands* mDrawingCommands = nullptr;
+    CUndoHistory* mHistory = nullptr;
 };

@@ -11,10 +11,12 @@
 #include <cerrno>
 #include <cmath>
 #include <istream>
+#include <mutex>
 #include <streambuf>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/pipeline/drawntextmeasure.h"
 #include "graph/dotlib/dotlib.h"
 #include "graph/drawer/graphdrawer.h"
 #include "graph/drawing/drawgraph.h"
@@ -103,8 +105,14 @@ GraphRefresh RefreshGraph(const cStateMachine& machine, mfg::DrawGraph& graph)
 GraphRefresh RefreshGraphFromDot(std::string& dot, mfg::DrawGraph& graph)
 {
     GraphRefresh refresh;
-    CDotLib layout;
-    layout.Execute(dot);
+    CDotLib layout(CDrawnTextMeasure::Instance());
+    {
+        // Graphviz keeps global state: one layout at a time in the process,
+        // whichever thread asks.
+        static std::mutex layoutMutex;
+        const std::lock_guard lock(layoutMutex);
+        layout.Execute(dot);
+    }
     refresh.layoutError = layout.GetError();
     if (layout.GetLength() == 0)
     {

@@ -157,8 +157,9 @@ TEST_F(EditorTest, ARightClickOpensTheSelectedItemsContextMenu)
         {"Machine", "machinepopup", {"Add State"}, {cmd::ID_EDIT_ADDSTATE}},
         {"First",
          "statepopup",
-         {"Add Transition", "Add Scripted Transition", "-", "Properties"},
-         {cmd::ID_EDIT_ADDTRANSITION, cmd::ID_EDIT_ADDSCRIPTEDTRANSITION, 0, cmd::ID_EDIT_PROPERTIES}},
+         {"Add Transition", "Add Scripted Transition", "-", "Set as First State", "Delete", "-", "Properties"},
+         {cmd::ID_EDIT_ADDTRANSITION, cmd::ID_EDIT_ADDSCRIPTEDTRANSITION, 0, cmd::ID_EDIT_SETFIRSTSTATE,
+          cmd::ID_EDIT_CLEAR, 0, cmd::ID_EDIT_PROPERTIES}},
         {"On Enter",
          "actionfolderpopup",
          {"Add Action", "Add Scripted Action"},
@@ -171,8 +172,14 @@ TEST_F(EditorTest, ARightClickOpensTheSelectedItemsContextMenu)
          "actionfolderpopup",
          {"Add Action", "Add Scripted Action"},
          {cmd::ID_EDIT_ADDACTION, cmd::ID_EDIT_ADDSCRIPTEDACTION}},
-        {"Multiply Value by 3.000", "otherpopup", {"Properties"}, {cmd::ID_EDIT_PROPERTIES}},
-        {"Transition To Second when Value < 5.000", "otherpopup", {"Properties"}, {cmd::ID_EDIT_PROPERTIES}},
+        {"Multiply Value by 3.000",
+         "otherpopup",
+         {"Delete", "-", "Properties"},
+         {cmd::ID_EDIT_CLEAR, 0, cmd::ID_EDIT_PROPERTIES}},
+        {"Transition To Second when Value < 5.000",
+         "otherpopup",
+         {"Delete", "-", "Properties"},
+         {cmd::ID_EDIT_CLEAR, 0, cmd::ID_EDIT_PROPERTIES}},
     };
     for (const Case& c : cases)
     {
@@ -239,13 +246,13 @@ TEST_F(EditorTest, AContextMenuEntryRunsTheFramesCommand)
     QTreeWidgetItem* first = gui::FindItem(tree, "First");
     gui::ClickItem(tree, first);
     const QStringList before = gui::TreeLines(tree, true);
-    // No script editor is put in here: the command ends as after Cancel,
-    // changes nothing and shows nothing.
+    // The script editor opens; cancelled, the command changes nothing.
     gui::ModalWatcher watcher;
     const gui::SeenPopup seen = gui::RightClick(tree, CenterOf(tree, first), "Add Scripted Transition");
     EXPECT_EQ(seen.name, "statepopup");
     gui::Settle();
-    EXPECT_TRUE(watcher.Seen().empty());
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].title, "Python Scripted Transition Editor");
     EXPECT_EQ(gui::TreeLines(tree, true), before);
     EXPECT_EQ(tree.GetSelectedItem(), first);
 }
