@@ -353,7 +353,7 @@ void CMainFrame::OnNextPane()
 
 void CMainFrame::ShowScriptError()
 {
-    ShowScriptError(QString::fromStdString(cPythonScriptEngine::GetInstance().GetErrorText()));
+    ShowScriptError(QString::fromStdString(cPythonScriptEngine::GetInstance().GetErrorMessage()));
 }
 
 void CMainFrame::ShowScriptError(const QString& errorText)

@@ -33,7 +33,7 @@ std::optional<cCommandLine::eTask> TaskOption(const std::string& option)
         return eTask::Save;
     if (option == "--render")
         return eTask::Render;
-    if (option == "--help")
+    if (option == "--help" || option == "-h")
         return eTask::Help;
     if (option == "--version")
         return eTask::Version;
@@ -184,7 +184,7 @@ std::string Usage()
            "  --no-scripts                              with the editor, --run, --dot, --save or --render: refuse\n"
            "                                            a file that holds Python scripts (exit 2, naming the\n"
            "                                            first) instead of running them\n"
-           "  mallowick --help                          show this text\n"
+           "  mallowick --help, -h                      show this text\n"
            "  mallowick --version                       show the version\n"
            "\n"
            "Every mode runs the Python scripts a machine file holds, with your permissions, as soon\n"

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QObject>
 #include <QPainter>
 
 #include <gtest/gtest.h>
