@@ -50,7 +50,7 @@ cScriptRunResult RunEditedScript(const std::string& scriptName, const std::strin
         }
         if (!ran)
         {
-            result.errorText = engine.GetErrorText();
+            result.errorText = engine.GetErrorMessage();
             return result;
         }
         const std::optional<bp::object> after = BoundObject(scriptName);
@@ -62,7 +62,7 @@ cScriptRunResult RunEditedScript(const std::string& scriptName, const std::strin
         // A name the namespace cannot be asked about (not text, say) fails
         // like a script error, with the interpreter's reason.
         result.outcome = cScriptRunResult::Outcome::Failed;
-        result.errorText = engine.GetErrorText();
+        result.errorText = engine.GetErrorMessage();
     }
     return result;
 }

@@ -73,7 +73,7 @@ bool AskToRunScripts(QWidget* owner, const QString& name, std::size_t scripts)
                   .arg(name)
                   .arg(scripts);
     QMessageBox box(QMessageBox::Warning, Tr("Mallowick"), text, QMessageBox::NoButton, owner);
-    QPushButton* open = box.addButton(Tr("Open and Run Scripts"), QMessageBox::AcceptRole);
+    QPushButton* open = box.addButton(Tr("&Open and Run Scripts"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(Tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
