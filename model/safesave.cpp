@@ -85,8 +85,11 @@ bool SaveMachineToFile(const cStateMachine& machine, const fs::path& path, std::
 {
     std::ostringstream text;
     machine.Save(text);
-    const std::string data = std::move(text).str();
+    return SaveTextToFile(std::move(text).str(), path, error);
+}
 
+bool SaveTextToFile(const std::string& data, const fs::path& path, std::string& error)
+{
     // Saving through a link replaces the file it points to, not the link.
     std::error_code ignored;
     const fs::path target = fs::is_symlink(path, ignored) ? fs::weakly_canonical(path, ignored) : path;

@@ -11,3 +11,5 @@ class cStateMachine;
 // permissions. On failure path is untouched, the temporary file is removed and
 // error holds a sentence naming the file and the reason.
 bool SaveMachineToFile(const cStateMachine& machine, const std::filesystem::path& path, std::string& error);
+// The same safe replacement for any text the program writes (a trace's CSV).
+bool SaveTextToFile(const std::string& data, const std::filesystem::path& path, std::string& error);

@@ -30,6 +30,9 @@ public:
 
     const std::string& GetScriptName() const override { return mName; }
     const std::string& GetScript() const override { return mScript; }
+    // The script's instance that this transition calls, whose attributes are the
+    // item's own state (Step Back copies and restores them).
+    const boost::python::object& GetInstance() const { return mInstance; }
 
 private:
     boost::python::object mInstance;
