@@ -27,6 +27,17 @@ constexpr int ID_MACHINE_RESET = 32781;
 constexpr int ID_MACHINE_ADVANCE = 32782;
 constexpr int ID_EDIT_ADDSCRIPTEDACTION = 32786;
 constexpr int ID_EDIT_ADDSCRIPTEDTRANSITION = 32787;
+constexpr int ID_MACHINE_RUN = 32800;
+constexpr int ID_MACHINE_STEPBACK = 32801;
+constexpr int ID_MACHINE_RESETALL = 32802;
+constexpr int ID_MACHINE_SPEED1 = 32803;
+constexpr int ID_MACHINE_SPEED5 = 32804;
+constexpr int ID_MACHINE_SPEED20 = 32805;
+constexpr int ID_MACHINE_SPEED100 = 32806;
+constexpr int ID_MACHINE_SPEEDFASTEST = 32807;
+constexpr int ID_MACHINE_BREAKPOINTS = 32808;
+constexpr int ID_STATE_BREAKONENTER = 32809;
+constexpr int ID_MACHINE_TIMELIMIT = 32810;
 
 // One row of the command table. menuText is the main menu's text, with the
 // accelerator after a tab; prompt is the status-bar prompt, then "\n" and the

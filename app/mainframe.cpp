@@ -3,12 +3,14 @@
 #include "app/commands.h"
 #include "app/keyboardlocks.h"
 #include "app/mallowickapp.h"
+#include "app/simulation/simulationcontroller.h"
+#include "app/simulation/simulationdialogs.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
 #include "app/statetreeview.h"
+#include "model/state.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
-#include "scripting/scripttimelimit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -21,14 +23,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include <boost/python/errors.hpp>
-
 namespace
 {
-// A script that runs this long during Reset or Advance is interrupted, so a
-// script that never returns cannot take the window away from the user.
-constexpr double kScriptTimeLimitSeconds = 10;
-
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -54,6 +50,7 @@ CMainFrame::CMainFrame(CMallowickApp& app, CStateMachineDoc& document) : mApp(ap
     setObjectName("mainframe");
     setWindowIcon(QIcon(":/mallowick/mallowick.svg"));
     CreateCommands();
+    CreateSimulation();
     CreateMenus();
     connect(&mDocument, &CDocument::TitleChanged, this, &CMainFrame::UpdateTitle);
     UpdateTitle();
@@ -95,6 +92,8 @@ bool CMainFrame::OnCreateClient()
     mSplitter->setStretchFactor(1, 1);
     mSplitter->setSizes({300, 100});
     setCentralWidget(mSplitter);
+    mSimulation->AddPaneKeys(mMachineView);
+    connect(mSimulation, &CSimulationController::BreakpointsChanged, mTreeView, &CStateTreeView::ShowBreakMarkers);
     mTreeView->setFocus();
     return true;
 }
@@ -108,8 +107,13 @@ QAction* CMainFrame::GetCommandAction(int id) const
 void CMainFrame::CreateCommands()
 {
     const std::map<int, const char*> icons{
-        {cmd::ID_FILE_NEW, "new"},        {cmd::ID_FILE_OPEN, "open"},          {cmd::ID_FILE_SAVE, "save"},
-        {cmd::ID_MACHINE_RESET, "reset"}, {cmd::ID_MACHINE_ADVANCE, "advance"}, {cmd::ID_APP_ABOUT, "about"},
+        {cmd::ID_FILE_NEW, "new"},
+        {cmd::ID_FILE_OPEN, "open"},
+        {cmd::ID_FILE_SAVE, "save"},
+        {cmd::ID_MACHINE_RESET, "reset"},
+        {cmd::ID_MACHINE_ADVANCE, "advance"},
+        {cmd::ID_APP_ABOUT, "about"},
+        {cmd::ID_MACHINE_STEPBACK, "stepback"},
     };
     for (const cmd::Command& command : cmd::CommandTable())
     {
@@ -152,7 +156,7 @@ void CMainFrame::CreateMenus()
     file->addSeparator();
     file->addAction(GetCommandAction(cmd::ID_APP_EXIT));
 
-    QMenu* edit = menuBar()->addMenu(tr("Edit"));
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDSTATE));
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDTRANSITION));
@@ -161,9 +165,20 @@ void CMainFrame::CreateMenus()
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_PROPERTIES));
 
-    QMenu* machine = menuBar()->addMenu(tr("Machine"));
+    QMenu* machine = menuBar()->addMenu(tr("&Machine"));
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_RESET));
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_ADVANCE));
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_RUN));
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_STEPBACK));
+    QMenu* speed = machine->addMenu(tr("&Speed"));
+    for (const int id : {cmd::ID_MACHINE_SPEED1, cmd::ID_MACHINE_SPEED5, cmd::ID_MACHINE_SPEED20,
+                         cmd::ID_MACHINE_SPEED100, cmd::ID_MACHINE_SPEEDFASTEST})
+        speed->addAction(GetCommandAction(id));
+    machine->addSeparator();
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_RESETALL));
+    machine->addSeparator();
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_BREAKPOINTS));
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_TIMELIMIT));
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(GetCommandAction(cmd::ID_VIEW_TOOLBAR));
@@ -185,6 +200,7 @@ bool CMainFrame::CreateToolBar()
     mToolBar->addSeparator();
     mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_RESET));
     mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_ADVANCE));
+    mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_RUN));
     mToolBar->addSeparator();
     mToolBar->addAction(GetCommandAction(cmd::ID_APP_ABOUT));
     addToolBar(Qt::TopToolBarArea, mToolBar);
@@ -201,6 +217,9 @@ bool CMainFrame::CreateStatusBar()
     ready->setObjectName("messagepane");
     bar->addWidget(ready, 1);
 
+    // The step and rate panes come before the keyboard indicators, which
+    // keep the bar's right end.
+    mSimulation->AttachStatusBar(bar);
     const auto indicator = [bar](const QString& text) {
         auto* label = new QLabel(text, bar);
         label->setObjectName(text);
@@ -221,9 +240,11 @@ void CMainFrame::OnCommand(int id)
     switch (id)
     {
     case cmd::ID_FILE_NEW:
+        mSimulation->Pause();
         mApp.OnFileNew();
         break;
     case cmd::ID_FILE_OPEN:
+        mSimulation->Pause();
         mApp.OnFileOpen();
         break;
     case cmd::ID_FILE_SAVE:
@@ -276,6 +297,7 @@ void CMainFrame::OnCommand(int id)
         OnNextPane();
         break;
     default:
+        OnSimulationCommand(id);
         break;
     }
 }
@@ -312,23 +334,66 @@ void CMainFrame::ShowScriptError(const QString& errorText)
 
 void CMainFrame::Simulate(bool advance)
 {
-    CStateMachineDoc* document = GetTreeView()->GetDocument();
-    cStateMachine* machine = document->GetStateMachine();
-    try
+    if (advance)
+        mSimulation->Advance();
+    else
+        mSimulation->Reset();
+}
+
+// Stepping lives in the simulation controller; the frame shows what it asks
+// for. Values are not saved, so stepping leaves the document unmodified, and
+// the tree shows nothing that stepping changes: only the graph refreshes.
+void CMainFrame::CreateSimulation()
+{
+    mSimulation = new CSimulationController(mDocument, this);
+    connect(mSimulation, &CSimulationController::Refresh, this, [this] { mDocument.UpdateAllViews(GetTreeView()); });
+    connect(mSimulation, &CSimulationController::ScriptFailed, this,
+            [this](const QString& errorText) { ShowScriptError(errorText); });
+    mSimulation->BindActions(GetCommandAction(cmd::ID_MACHINE_RUN), GetCommandAction(cmd::ID_MACHINE_STEPBACK),
+                             {{1, GetCommandAction(cmd::ID_MACHINE_SPEED1)},
+                              {5, GetCommandAction(cmd::ID_MACHINE_SPEED5)},
+                              {20, GetCommandAction(cmd::ID_MACHINE_SPEED20)},
+                              {100, GetCommandAction(cmd::ID_MACHINE_SPEED100)},
+                              {0, GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)}});
+}
+
+void CMainFrame::OnSimulationCommand(int id)
+{
+    switch (id)
     {
-        const cScriptTimeLimit limit(kScriptTimeLimitSeconds);
-        if (advance)
-            machine->Advance();
-        else
-            machine->Reset();
-    }
-    catch (const boost::python::error_already_set&)
+    case cmd::ID_MACHINE_RUN:
+        mSimulation->ToggleRun();
+        break;
+    case cmd::ID_MACHINE_STEPBACK:
+        mSimulation->StepBack();
+        break;
+    case cmd::ID_MACHINE_RESETALL:
+        mSimulation->ResetAllValues();
+        break;
+    case cmd::ID_MACHINE_SPEED1:
+    case cmd::ID_MACHINE_SPEED5:
+    case cmd::ID_MACHINE_SPEED20:
+    case cmd::ID_MACHINE_SPEED100:
+    case cmd::ID_MACHINE_SPEEDFASTEST:
+        mSimulation->SetSpeed(CSimulationController::kSpeeds[id - cmd::ID_MACHINE_SPEED1]);
+        break;
+    case cmd::ID_MACHINE_BREAKPOINTS:
     {
-        ShowScriptError();
+        CBreakpointsDialog dialog(*mSimulation, this);
+        dialog.exec();
+        break;
     }
-    // Values are not saved, so stepping leaves the document unmodified; the
-    // tree shows nothing that stepping changes.
-    document->UpdateAllViews(GetTreeView());
+    case cmd::ID_MACHINE_TIMELIMIT:
+        AskScriptTimeLimit(*mSimulation, this);
+        break;
+    case cmd::ID_STATE_BREAKONENTER:
+        if (const auto* state = dynamic_cast<const cState*>(CStateTreeView::GetReferent(mTreeView->GetSelectedItem())))
+            mSimulation->SetBreakOnEnter(state->GetName(),
+                                         !mSimulation->GetBreakpoints().IsBreakOnEnter(state->GetName()));
+        break;
+    default:
+        break;
+    }
 }
 
 void CMainFrame::OnReset()
@@ -368,6 +433,7 @@ void CMainFrame::UpdateLockIndicators()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    mSimulation->Pause();
     if (mDocument.SaveModified(this))
         event->accept();
     else

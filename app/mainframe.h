@@ -5,6 +5,7 @@
 #include <map>
 
 class CMallowickApp;
+class CSimulationController;
 class CStateMachineDoc;
 class CStateMachineView;
 class CStateTreeView;
@@ -33,6 +34,7 @@ public:
     CStateMachineView* GetMachineView() const { return mMachineView; }
     QSplitter* GetSplitter() const { return mSplitter; }
     QToolBar* GetToolBar() const { return mToolBar; }
+    CSimulationController* GetSimulation() const { return mSimulation; }
 
     // The main menu's, toolbar's or accelerator's action of a command;
     // null for a number the frame does not know.
@@ -72,6 +74,8 @@ private:
     void SyncViewChecks();
     void OnNextPane();
     void Simulate(bool advance);
+    void CreateSimulation();
+    void OnSimulationCommand(int id);
 
     CMallowickApp& mApp;
     CStateMachineDoc& mDocument;
@@ -83,4 +87,5 @@ private:
     QLabel* mScrollLock = nullptr;
     CStateTreeView* mTreeView = nullptr;
     CStateMachineView* mMachineView = nullptr;
+    CSimulationController* mSimulation = nullptr;
 };

@@ -21,6 +21,11 @@ int main(int argc, char** argv)
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     }
+    // Settings the editor keeps (speed, script time limit) go to a folder of
+    // the run's own, never to the user's.
+    QTemporaryDir settings;
+    if (settings.isValid())
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     // Every test runs under a decimal-comma locale where one is installed:
     // the editor's files, labels and numbers must not follow it.
     if (std::setlocale(LC_ALL, "de_DE.UTF-8"))

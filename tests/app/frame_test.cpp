@@ -74,14 +74,16 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
     QStringList titles;
     for (const QAction* action : frame.menuBar()->actions())
         titles << (action->isSeparator() ? QString("-") : action->text());
-    EXPECT_EQ(titles, (QStringList{"&File", "Edit", "Machine", "&View", "-", "&Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Machine", "&View", "-", "&Help"}));
 
     const std::vector<std::pair<QString, QStringList>> menus{
         {"&File",
          {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-", "Recent File (greyed)", "-",
-          "E&xit"}},
+          "E&xit\tCtrl+Q"}},
         {"Edit", {"Add State", "-", "Add Transition", "-", "Add Action", "-", "Properties"}},
-        {"Machine", {"Reset", "Advance"}},
+        {"&Machine",
+         {"&Reset\tShift+F5", "&Advance\tF10", "R&un\tF5", "Step &Back\tCtrl+F10 (greyed)", "&Speed", "-",
+          "Reset A&ll Values", "-", "Break&points...", "Script &Time Limit..."}},
         {"&View", {"&Toolbar", "&Status Bar"}},
         {"&Help", {"&About Mallowick..."}},
     };
@@ -139,7 +141,7 @@ TEST_F(EditorTest, TheToolbarHasItsEightSlotsWithIconsAndTooltips)
         EXPECT_FALSE(button->icon().pixmap(16, 15).isNull());
         entries << button->toolTip();
     }
-    EXPECT_EQ(entries, (QStringList{"New", "Open", "Save", "-", "Reset", "Advance", "-", "About"}));
+    EXPECT_EQ(entries, (QStringList{"New", "Open", "Save", "-", "Reset", "Advance", "Run", "-", "About"}));
 }
 
 TEST_F(EditorTest, TheStatusBarSaysReadyAndShowsAPromptWhileACommandIsPointedAt)
@@ -173,7 +175,8 @@ TEST_F(EditorTest, TheStatusBarSaysReadyAndShowsAPromptWhileACommandIsPointedAt)
     QWidget* button = frame.GetToolBar()->widgetForAction(frame.GetCommandAction(cmd::ID_MACHINE_RESET));
     QTest::mouseMove(frame.windowHandle(), button->mapTo(&frame, button->rect().center()));
     gui::Settle();
-    EXPECT_EQ(frame.statusBar()->currentMessage(), "Reset the State Machine to the Initial State.");
+    EXPECT_EQ(frame.statusBar()->currentMessage(),
+              "Make the first state current and reset its value; the other states keep theirs.");
     QTest::mouseMove(frame.windowHandle(), frame.GetMachineView()->mapTo(&frame, QPoint(50, 50)));
     gui::Settle();
     EXPECT_EQ(frame.statusBar()->currentMessage(), QString());
