@@ -140,7 +140,7 @@ namespace
 // Menu texts match with or without their access keys ("&Edit", "Edit").
 bool SameMenuText(const QString& text, const QString& wanted)
 {
-    return text == wanted || QString(text).remove('&') == QString(wanted).remove('&');
+    return StripMnemonic(text) == StripMnemonic(wanted);
 }
 } // namespace
 
