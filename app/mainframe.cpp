@@ -237,6 +237,14 @@ bool CMainFrame::CreateStatusBar()
 
 void CMainFrame::OnCommand(int id)
 {
+    // While a step runs its thread owns the machine: a command that may touch
+    // the machine waits for the step, and stops a run.
+    if (mSimulation->IsBusy() && !CSimulationController::RunsWhileStepping(id))
+    {
+        mSimulation->Pause();
+        mSimulation->WhenIdle([this, id] { OnCommand(id); });
+        return;
+    }
     switch (id)
     {
     case cmd::ID_FILE_NEW:
@@ -355,6 +363,7 @@ void CMainFrame::CreateSimulation()
                               {20, GetCommandAction(cmd::ID_MACHINE_SPEED20)},
                               {100, GetCommandAction(cmd::ID_MACHINE_SPEED100)},
                               {0, GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)}});
+    mSimulation->AddStopKey(this);
 }
 
 void CMainFrame::OnSimulationCommand(int id)
@@ -433,7 +442,7 @@ void CMainFrame::UpdateLockIndicators()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
-    mSimulation->Pause();
+    mSimulation->StopAndWait();
     if (mDocument.SaveModified(this))
         event->accept();
     else

@@ -1,5 +1,7 @@
 #include "app/simulation/simulationcontroller.h"
 
+#include "app/commands.h"
+#include "app/simulation/stepthread.h"
 #include "app/statemachinedoc.h"
 #include "model/safesave.h"
 #include "model/statemachine.h"
@@ -7,6 +9,7 @@
 #include "scripting/scripttimelimit.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
@@ -22,9 +25,12 @@ namespace
 const char* const kSpeedKey = "Machine/Speed";
 const char* const kTimeLimitKey = "Machine/ScriptTimeLimit";
 
-// A run as fast as possible steps for this long between looks at the event
-// queue, so that keys, clicks and paints are never kept waiting.
-constexpr int kBatchMilliseconds = 15;
+// A run as fast as possible steps this long on the stepping thread before
+// the window shows the machine; the window meanwhile answers keys, clicks
+// and paints.
+constexpr int kBatchMilliseconds = CSimulationController::kRefreshMilliseconds;
+// A step that runs longer than this says so in the status bar.
+constexpr int kSlowStepMilliseconds = 500;
 
 QString Text(const std::string& text)
 {
@@ -48,6 +54,12 @@ CSimulationController::CSimulationController(CStateMachineDoc& document, QObject
 
     mTimer.setTimerType(Qt::PreciseTimer);
     connect(&mTimer, &QTimer::timeout, this, &CSimulationController::OnTick);
+    mSlowStep.setSingleShot(true);
+    mSlowStep.setInterval(kSlowStepMilliseconds);
+    connect(&mSlowStep, &QTimer::timeout, this, [this] {
+        if (mBusy)
+            Q_EMIT Message(tr("Step running\u2026 Esc stops it"));
+    });
     // A machine saved under a new name takes its breakpoints along.
     connect(&mDocument, &CDocument::TitleChanged, this, [this] {
         if (!mDocument.GetPathName().isEmpty() && !mBreakpoints.IsEmpty() && !QFile::exists(BreakpointsPath()))
@@ -55,15 +67,22 @@ CSimulationController::CSimulationController(CStateMachineDoc& document, QObject
     });
     SetDocument(&mDocument);
     mSimulator.SetMachine(mDocument.GetStateMachine());
+    mThread = std::make_unique<cStepThread>();
+    mPython.Release();
 }
 
 CSimulationController::~CSimulationController()
 {
     mTimer.stop();
+    StopAndWait();
+    mThread.reset();
 }
 
+// The script's error is fetched under the same lock as the work that raised
+// it, on the same thread.
 bool CSimulationController::RunGuarded(const std::function<void()>& work, std::string& errorText) const
 {
+    const cPythonLock lock;
     try
     {
         const cScriptTimeLimit limit(mTimeLimitSeconds);
@@ -119,29 +138,72 @@ void CSimulationController::AddPaneKeys(QWidget* pane)
     key(Qt::Key_Home, &CSimulationController::Reset);
 }
 
+void CSimulationController::AddStopKey(QWidget* window)
+{
+    mStopKey = new QAction(window);
+    mStopKey->setObjectName("stopstep");
+    mStopKey->setShortcut(QKeySequence(Qt::Key_Escape));
+    // Enabled only while a step runs, so that Esc means what it always means
+    // the rest of the time.
+    mStopKey->setEnabled(false);
+    connect(mStopKey, &QAction::triggered, this, &CSimulationController::InterruptStep);
+    window->addAction(mStopKey);
+}
+
+bool CSimulationController::RunsWhileStepping(int command)
+{
+    switch (command)
+    {
+    case cmd::ID_MACHINE_RUN:
+    case cmd::ID_MACHINE_SPEED1:
+    case cmd::ID_MACHINE_SPEED5:
+    case cmd::ID_MACHINE_SPEED20:
+    case cmd::ID_MACHINE_SPEED100:
+    case cmd::ID_MACHINE_SPEEDFASTEST:
+    case cmd::ID_MACHINE_TIMELIMIT:
+    case cmd::ID_VIEW_TOOLBAR:
+    case cmd::ID_VIEW_STATUS_BAR:
+    case cmd::ID_NEXT_PANE:
+    case cmd::ID_PREV_PANE:
+    case cmd::ID_APP_ABOUT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CSimulationController::Reset()
 {
-    Pause();
-    std::string errorText;
-    AfterStep(mSimulator.Reset(errorText), errorText);
+    StepAndWait(eStep::Reset);
 }
 
 void CSimulationController::ResetAllValues()
 {
-    Pause();
-    std::string errorText;
-    AfterStep(mSimulator.ResetAllValues(errorText), errorText);
+    StepAndWait(eStep::ResetAllValues);
 }
 
 void CSimulationController::Advance()
 {
+    StepAndWait(eStep::Advance);
+}
+
+void CSimulationController::StepAndWait(eStep step)
+{
+    if (mBusy)
+        return;
     Pause();
-    std::string errorText;
-    AfterStep(mSimulator.Advance(errorText), errorText);
+    Dispatch(step, 0);
+    if (!mBusy)
+        return;
+    QEventLoop loop;
+    connect(this, &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void CSimulationController::StepBack()
 {
+    if (mBusy)
+        return;
     Pause();
     std::string errorText;
     if (!mSimulator.StepBack(errorText))
@@ -154,6 +216,96 @@ void CSimulationController::StepBack()
     AfterStep(true, std::string());
 }
 
+void CSimulationController::Dispatch(eStep step, int budgetMilliseconds)
+{
+    if (!mSimulator.GetMachine())
+        return;
+    // An interpreter started since the window opened hands its lock over now.
+    mPython.Release();
+    mBusy = true;
+    mSlowStep.start();
+    if (mStopKey)
+        mStopKey->setEnabled(true);
+    const cBreakpoints breakpoints = mBreakpoints;
+    mThread->Post([this, step, budgetMilliseconds, breakpoints] {
+        const cOutcome outcome = Work(step, budgetMilliseconds, breakpoints);
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { OnStepsDone(outcome); }, Qt::QueuedConnection);
+    });
+}
+
+// On the stepping thread, which owns the machine and the simulator until the
+// outcome is back on the interface thread.
+CSimulationController::cOutcome CSimulationController::Work(eStep step, int budgetMilliseconds,
+                                                            const cBreakpoints& breakpoints)
+{
+    cOutcome outcome;
+    if (step == eStep::Reset)
+        outcome.ran = mSimulator.Reset(outcome.errorText);
+    else if (step == eStep::ResetAllValues)
+        outcome.ran = mSimulator.ResetAllValues(outcome.errorText);
+    if (step != eStep::Advance)
+        return outcome;
+
+    QElapsedTimer budget;
+    budget.start();
+    const cTrace& trace = mSimulator.GetTrace();
+    const bool watch = !breakpoints.IsEmpty();
+    do
+    {
+        const cStepRecord before = watch && !trace.IsEmpty() ? trace.GetRecords().back() : cStepRecord();
+        outcome.ran = mSimulator.Advance(outcome.errorText);
+        ++outcome.steps;
+        if (!outcome.ran)
+            break;
+        if (watch)
+        {
+            outcome.hit = breakpoints.Hit(trace.GetNames(), before, trace.GetRecords().back());
+            if (!outcome.hit.empty())
+                break;
+        }
+    } while (budget.elapsed() < budgetMilliseconds);
+    return outcome;
+}
+
+void CSimulationController::OnStepsDone(const cOutcome& outcome)
+{
+    mBusy = false;
+    mSlowStep.stop();
+    if (mStopKey)
+        mStopKey->setEnabled(false);
+    mRateSteps += outcome.steps;
+    if (mRunning && !outcome.ran)
+        Pause();
+    else if (mRunning && !outcome.hit.empty())
+        Pause(tr("Stopped at step %1 by the breakpoint %2").arg(mSimulator.GetStep()).arg(Text(outcome.hit)));
+
+    // While a run goes on as fast as possible the window shows the machine
+    // at most every kRefreshMilliseconds.
+    const bool show = !mRunning || mSpeed > 0 || mSinceRefresh.elapsed() >= kRefreshMilliseconds;
+    if (show)
+    {
+        mSinceRefresh.start();
+        AfterStep(outcome.ran, outcome.errorText);
+    }
+    if (mRunning && mRateClock.elapsed() >= 500)
+    {
+        mRate = static_cast<double>(mRateSteps) * 1000.0 / static_cast<double>(mRateClock.elapsed());
+        mRateSteps = 0;
+        mRateClock.start();
+        UpdateStatus();
+    }
+
+    Q_EMIT StepFinished();
+    // Commands held back while the step ran; one may start another step.
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(mWhenIdle);
+    for (const std::function<void()>& then : waiting)
+        then();
+    if (mRunning && mSpeed == 0 && !mBusy)
+        Dispatch(eStep::Advance, kBatchMilliseconds);
+}
+
 void CSimulationController::AfterStep(bool ran, const std::string& errorText)
 {
     Q_EMIT Refresh();
@@ -164,6 +316,32 @@ void CSimulationController::AfterStep(bool ran, const std::string& errorText)
         Q_EMIT Message(Text(mSimulator.GetHistory().GetProblem()));
     if (!ran)
         Q_EMIT ScriptFailed(Text(errorText));
+}
+
+void CSimulationController::WhenIdle(std::function<void()> then)
+{
+    if (mBusy)
+        mWhenIdle.push_back(std::move(then));
+    else
+        then();
+}
+
+void CSimulationController::InterruptStep()
+{
+    if (mBusy)
+        cPythonScriptEngine::GetInstance().InterruptNow();
+}
+
+void CSimulationController::StopAndWait()
+{
+    Pause();
+    if (!mBusy)
+        return;
+    InterruptStep();
+    QEventLoop loop;
+    connect(this, &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
+    if (mBusy)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 void CSimulationController::ToggleRun()
@@ -183,10 +361,13 @@ void CSimulationController::Run()
     mRate = 0;
     mRateClock.start();
     mSinceRefresh.start();
-    mTimer.start(mSpeed > 0 ? 1000 / mSpeed : 0);
+    if (mSpeed > 0)
+        mTimer.start(1000 / mSpeed);
     UpdateActions();
     UpdateStatus();
     Q_EMIT RunningChanged(true);
+    if (mSpeed == 0 && !mBusy)
+        Dispatch(eStep::Advance, kBatchMilliseconds);
 }
 
 void CSimulationController::Pause(const QString& why)
@@ -202,62 +383,11 @@ void CSimulationController::Pause(const QString& why)
     Q_EMIT RunningChanged(false);
 }
 
-bool CSimulationController::RunStep()
-{
-    const cTrace& trace = mSimulator.GetTrace();
-    const bool watch = !mBreakpoints.IsEmpty() && !trace.IsEmpty();
-    const cStepRecord before = watch ? trace.GetRecords().back() : cStepRecord();
-    std::string errorText;
-    const bool ran = mSimulator.Advance(errorText);
-    ++mRateSteps;
-    if (!ran)
-    {
-        Pause();
-        AfterStep(false, errorText);
-        return false;
-    }
-    if (watch)
-    {
-        const std::string hit = mBreakpoints.Hit(trace.GetNames(), before, trace.GetRecords().back());
-        if (!hit.empty())
-        {
-            Pause(tr("Stopped at step %1 by the breakpoint %2").arg(mSimulator.GetStep()).arg(Text(hit)));
-            AfterStep(true, std::string());
-            return false;
-        }
-    }
-    return true;
-}
-
 void CSimulationController::OnTick()
 {
-    if (mSpeed > 0)
-    {
-        if (RunStep())
-            AfterStep(true, std::string());
-    }
-    else
-    {
-        QElapsedTimer batch;
-        batch.start();
-        do
-        {
-            if (!RunStep())
-                return;
-        } while (batch.elapsed() < kBatchMilliseconds);
-        if (mSinceRefresh.elapsed() >= kRefreshMilliseconds)
-        {
-            mSinceRefresh.start();
-            AfterStep(true, std::string());
-        }
-    }
-    if (mRateClock.elapsed() >= 500)
-    {
-        mRate = static_cast<double>(mRateSteps) * 1000.0 / static_cast<double>(mRateClock.elapsed());
-        mRateSteps = 0;
-        mRateClock.start();
-        UpdateStatus();
-    }
+    // A step slower than the speed makes the run as fast as the steps go.
+    if (!mBusy)
+        Dispatch(eStep::Advance, 0);
 }
 
 void CSimulationController::SetSpeed(int stepsPerSecond)
@@ -267,7 +397,13 @@ void CSimulationController::SetSpeed(int stepsPerSecond)
     mSpeed = stepsPerSecond;
     QSettings().setValue(kSpeedKey, mSpeed);
     if (mRunning)
-        mTimer.start(mSpeed > 0 ? 1000 / mSpeed : 0);
+    {
+        mTimer.stop();
+        if (mSpeed > 0)
+            mTimer.start(1000 / mSpeed);
+        else if (!mBusy)
+            Dispatch(eStep::Advance, kBatchMilliseconds);
+    }
     UpdateActions();
 }
 

@@ -3,14 +3,18 @@
 #include "app/docview.h"
 #include "app/simulation/breakpoints.h"
 #include "app/simulation/simulator.h"
+#include "scripting/pythonlock.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <map>
+#include <memory>
 
 class CStateMachineDoc;
+class cStepThread;
 class QAction;
 class QLabel;
 class QStatusBar;
@@ -22,6 +26,13 @@ class QWidget;
 // as a view does, so that an edit (an update from no view) or a new machine
 // reaches it, and it keeps the machine's breakpoints in their file beside
 // the machine file.
+//
+// Steps run on a thread of their own. While one runs, that thread owns the
+// machine: the views show what they last drew, and the frame holds back
+// every command that could touch the machine until the step is over
+// (WhenIdle). A single Reset, Advance or Reset All Values returns once its
+// step is done, with the window still painting and Esc interrupting the
+// script meanwhile; a run goes on by itself.
 class CSimulationController : public QObject, public CView
 {
     Q_OBJECT
@@ -44,6 +55,11 @@ public:
     // The keys of a pane that shows the machine: Space runs or pauses,
     // Right advances, Left steps back, Home resets.
     void AddPaneKeys(QWidget* pane);
+    // Esc in window interrupts a step that is running.
+    void AddStopKey(QWidget* window);
+    // Whether the frame may carry out a command while a step runs; the rest
+    // wait for WhenIdle.
+    static bool RunsWhileStepping(int command);
 
     void Reset();
     void ResetAllValues();
@@ -51,9 +67,19 @@ public:
     void StepBack();
     void ToggleRun();
     void Run();
-    // Stops a run; why, when given, goes to the status bar.
+    // Stops a run; why, when given, goes to the status bar. A step that is
+    // running ends first.
     void Pause(const QString& why = QString());
     bool IsRunning() const { return mRunning; }
+
+    // Whether a step is running on the stepping thread right now.
+    bool IsBusy() const { return mBusy; }
+    // Runs then at once when no step runs, else as soon as the step is done.
+    void WhenIdle(std::function<void()> then);
+    // Interrupts the script of the running step as the time limit would.
+    void InterruptStep();
+    // Interrupts the running step and waits for it (closing the window).
+    void StopAndWait();
 
     // Steps a second, 0 for as fast as possible; kept in the settings.
     void SetSpeed(int stepsPerSecond);
@@ -67,6 +93,7 @@ public:
     void SetBreakpoints(const cBreakpoints& breakpoints);
     void SetBreakOnEnter(const std::string& state, bool on);
 
+    // Only while no step runs.
     const cSimulator& GetSimulator() const { return mSimulator; }
     // What the status bar's step pane and rate pane show.
     QString GetStepText() const;
@@ -80,6 +107,8 @@ Q_SIGNALS:
     void Refresh();
     // A script raised; the run, if any, has stopped.
     void ScriptFailed(const QString& errorText);
+    // A step on the stepping thread is over.
+    void StepFinished();
     // Steps were recorded or taken back, or the trace began again.
     void TraceChanged();
     void RunningChanged(bool running);
@@ -87,9 +116,29 @@ Q_SIGNALS:
     void Message(const QString& text);
 
 private:
+    enum class eStep
+    {
+        Reset,
+        ResetAllValues,
+        Advance,
+    };
+    // What one trip to the stepping thread came to.
+    struct cOutcome
+    {
+        bool ran = true;
+        std::string errorText;
+        // The breakpoint that stopped the steps, as the status bar names it.
+        std::string hit;
+        long long steps = 0;
+    };
+
     bool RunGuarded(const std::function<void()>& work, std::string& errorText) const;
-    // One step of a run; false when the run must stop.
-    bool RunStep();
+    // Sends steps to the stepping thread: one Reset or Reset All Values, or
+    // Advances until a breakpoint, an error or the time budget (at least one).
+    void Dispatch(eStep step, int budgetMilliseconds);
+    cOutcome Work(eStep step, int budgetMilliseconds, const cBreakpoints& breakpoints);
+    void OnStepsDone(const cOutcome& outcome);
+    void StepAndWait(eStep step);
     void OnTick();
     void AfterStep(bool ran, const std::string& errorText);
     void UpdateStatus();
@@ -98,8 +147,15 @@ private:
     void WriteBreakpointsFile();
     QString BreakpointsPath() const;
 
+    // First made, last gone: the interface thread holds the interpreter's
+    // lock again only once the stepping thread has ended.
+    cPythonRelease mPython;
     CStateMachineDoc& mDocument;
     cSimulator mSimulator;
+    std::unique_ptr<cStepThread> mThread;
+    bool mBusy = false;
+    std::vector<std::function<void()>> mWhenIdle;
+    QTimer mSlowStep;
     cBreakpoints mBreakpoints;
     QTimer mTimer;
     bool mRunning = false;
@@ -115,5 +171,6 @@ private:
     QLabel* mRatePane = nullptr;
     QAction* mRunAction = nullptr;
     QAction* mStepBackAction = nullptr;
+    QAction* mStopKey = nullptr;
     std::map<int, QAction*> mSpeedActions;
 };

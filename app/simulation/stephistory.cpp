@@ -2,6 +2,7 @@
 
 #include "model/state.h"
 #include "model/statemachine.h"
+#include "scripting/pythonlock.h"
 #include "scripting/pythonscriptedaction.h"
 #include "scripting/pythonscriptedtransition.h"
 
@@ -48,7 +49,10 @@ void ForEachItem(const cStateMachine& machine, Visit visit)
 
 } // namespace
 
-cStepHistory::~cStepHistory() = default;
+cStepHistory::~cStepHistory()
+{
+    Clear();
+}
 
 bool cStepHistory::CopyAttributes(const cStateMachine& machine, cMachineSnapshot& snapshot)
 {
@@ -85,6 +89,7 @@ bool cStepHistory::Push(const cStateMachine& machine)
 {
     if (IsOff())
         return false;
+    const cPythonLock lock;
     cMachineSnapshot snapshot;
     const StateList& states = machine.GetStates();
     snapshot.values.reserve(states.size());
@@ -111,6 +116,7 @@ bool cStepHistory::Pop(cStateMachine& machine)
 {
     if (mSnapshots.empty())
         return false;
+    const cPythonLock lock;
     cMachineSnapshot snapshot = std::move(mSnapshots.back());
     mSnapshots.pop_back();
     const StateList& states = machine.GetStates();
@@ -135,6 +141,8 @@ bool cStepHistory::Pop(cStateMachine& machine)
 
 void cStepHistory::Clear()
 {
+    // The copies are Python objects.
+    const cPythonLock lock;
     mSnapshots.clear();
     mProblem.clear();
 }

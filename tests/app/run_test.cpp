@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -81,6 +82,18 @@ QString FailingMachine()
                            "            raise ValueError('too much')\n";
     return "<states>\nIdle\nBusy\n</states>\n<state>\nIdle\n0\n<trans>\n>=\nBusy\n0\n</state>\n" +
            ScriptedState("Busy", "0", "Flaky", script);
+}
+
+// Busy's action spins until it is interrupted; a timer of the window's own
+// counts meanwhile.
+QString SpinningMachine()
+{
+    const QString script = "from ZEPHRAN import *\n"
+                           "class Spin(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        while True:\n"
+                           "            self.state().value = self.state().value + 1\n";
+    return "<states>\nBusy\n</states>\n" + ScriptedState("Busy", "0", "Spin", script);
 }
 
 // An action that keeps a generator, which Python cannot copy.
@@ -258,7 +271,8 @@ TEST_F(EditorTest, ARunStopsOnAScriptErrorWithTheBox)
     gui::Settle();
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen()[0].title, "Script Error!");
-    EXPECT_EQ(watcher.Seen()[0].text, "Script Error!\n\nFlaky: line 6 (execute)");
+    EXPECT_TRUE(watcher.Seen()[0].text.startsWith("Script Error!\n")) << watcher.Seen()[0].text.toStdString();
+    EXPECT_TRUE(watcher.Seen()[0].text.endsWith("\nFlaky: line 6 (execute)")) << watcher.Seen()[0].text.toStdString();
     EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 3);
     EXPECT_EQ(Pane(frame, "steppane"), "Step 3");
 }
@@ -367,4 +381,50 @@ TEST_F(EditorTest, TheScriptTimeLimitIsAskedForAndKept)
     App().CloseEditor();
     EXPECT_EQ(Simulation(Start()).GetTimeLimit(), 2.5);
     Simulation(Frame()).SetTimeLimit(10);
+}
+
+TEST_F(EditorTest, ALongStepLeavesTheWindowWorkingAndEscStopsIt)
+{
+    CMainFrame& frame = Start({WriteMachineFile("spin.stm", SpinningMachine())});
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(20);
+    QString shown;
+    bool newWaited = false;
+    QTimer::singleShot(800, &frame, [&] {
+        shown = frame.statusBar()->currentMessage();
+        // New waits for the step: the machine is the stepping thread's.
+        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+        newWaited = !Machine(frame).GetStates().empty();
+        QTest::keyClick(&frame, Qt::Key_Escape);
+    });
+    gui::ModalWatcher watcher;
+    QTest::keyClick(&frame, Qt::Key_F10);
+    gui::Settle(50);
+    EXPECT_EQ(shown, "Step running\u2026 Esc stops it");
+    EXPECT_TRUE(newWaited);
+    EXPECT_GT(ticks, 20);
+    ASSERT_GE(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].title, "Script Error!");
+    EXPECT_TRUE(watcher.Seen()[0].text.startsWith("Script Error!\nTimeoutError: script interrupted by the user\n"))
+        << watcher.Seen()[0].text.toStdString();
+    // The New held back ran once the step was over.
+    EXPECT_TRUE(Machine(frame).GetStates().empty());
+    EXPECT_FALSE(Simulation(frame).IsBusy());
+}
+
+TEST_F(EditorTest, TheScriptTimeLimitOfTheSettingsBoundsAStep)
+{
+    CMainFrame& frame = Start({WriteMachineFile("spin.stm", SpinningMachine())});
+    Simulation(frame).SetTimeLimit(0.5);
+    gui::ModalWatcher watcher;
+    QTest::keyClick(&frame, Qt::Key_F10);
+    gui::Settle(50);
+    Simulation(frame).SetTimeLimit(10);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_TRUE(
+        watcher.Seen()[0].text.startsWith("Script Error!\nTimeoutError: script interrupted after 0.5 seconds\n"))
+        << watcher.Seen()[0].text.toStdString();
+    EXPECT_GT(Machine(frame).GetCurrentState()->GetValue(), 0.0f);
 }
