@@ -38,6 +38,9 @@ constexpr int ID_MACHINE_SPEEDFASTEST = 32807;
 constexpr int ID_MACHINE_BREAKPOINTS = 32808;
 constexpr int ID_STATE_BREAKONENTER = 32809;
 constexpr int ID_MACHINE_TIMELIMIT = 32810;
+constexpr int ID_VIEW_SCRIPTOUTPUT = 32811;
+constexpr int ID_VIEW_TRACE = 32812;
+constexpr int ID_FILE_EXPORTTRACE = 32813;
 
 // One row of the command table. menuText is the main menu's text, with the
 // accelerator after a tab; prompt is the status-bar prompt, then "\n" and the

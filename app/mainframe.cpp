@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/keyboardlocks.h"
 #include "app/mallowickapp.h"
+#include "app/panes/tracepane.h"
 #include "app/simulation/simulationcontroller.h"
 #include "app/simulation/simulationdialogs.h"
 #include "app/statemachinedoc.h"
@@ -151,6 +152,7 @@ void CMainFrame::CreateMenus()
     file->addAction(GetCommandAction(cmd::ID_FILE_OPEN));
     file->addAction(GetCommandAction(cmd::ID_FILE_SAVE));
     file->addAction(GetCommandAction(cmd::ID_FILE_SAVE_AS));
+    file->addAction(GetCommandAction(cmd::ID_FILE_EXPORTTRACE));
     file->addSeparator();
     file->addAction(GetCommandAction(cmd::ID_FILE_MRU_FILE1));
     file->addSeparator();
@@ -183,6 +185,7 @@ void CMainFrame::CreateMenus()
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(GetCommandAction(cmd::ID_VIEW_TOOLBAR));
     view->addAction(GetCommandAction(cmd::ID_VIEW_STATUS_BAR));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_TRACE));
 
     menuBar()->addSeparator();
     QMenu* help = menuBar()->addMenu(tr("&Help"));
@@ -364,6 +367,14 @@ void CMainFrame::CreateSimulation()
                               {100, GetCommandAction(cmd::ID_MACHINE_SPEED100)},
                               {0, GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)}});
     mSimulation->AddStopKey(this);
+
+    mTracePane = new CTracePane(*mSimulation, this);
+    addDockWidget(Qt::BottomDockWidgetArea, mTracePane);
+    mTracePane->hide();
+    QAction* trace = GetCommandAction(cmd::ID_VIEW_TRACE);
+    trace->setCheckable(true);
+    connect(mTracePane, &QDockWidget::visibilityChanged, trace,
+            [this, trace] { trace->setChecked(mTracePane->isVisible()); });
 }
 
 void CMainFrame::OnSimulationCommand(int id)
@@ -394,6 +405,12 @@ void CMainFrame::OnSimulationCommand(int id)
     }
     case cmd::ID_MACHINE_TIMELIMIT:
         AskScriptTimeLimit(*mSimulation, this);
+        break;
+    case cmd::ID_VIEW_TRACE:
+        mTracePane->setVisible(!mTracePane->isVisible());
+        break;
+    case cmd::ID_FILE_EXPORTTRACE:
+        ExportTrace(mSimulation->GetShownTrace(), this);
         break;
     case cmd::ID_STATE_BREAKONENTER:
         if (const auto* state = dynamic_cast<const cState*>(CStateTreeView::GetReferent(mTreeView->GetSelectedItem())))

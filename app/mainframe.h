@@ -6,6 +6,7 @@
 
 class CMallowickApp;
 class CSimulationController;
+class CTracePane;
 class CStateMachineDoc;
 class CStateMachineView;
 class CStateTreeView;
@@ -35,6 +36,7 @@ public:
     QSplitter* GetSplitter() const { return mSplitter; }
     QToolBar* GetToolBar() const { return mToolBar; }
     CSimulationController* GetSimulation() const { return mSimulation; }
+    CTracePane* GetTracePane() const { return mTracePane; }
 
     // The main menu's, toolbar's or accelerator's action of a command;
     // null for a number the frame does not know.
@@ -88,4 +90,5 @@ private:
     CStateTreeView* mTreeView = nullptr;
     CStateMachineView* mMachineView = nullptr;
     CSimulationController* mSimulation = nullptr;
+    CTracePane* mTracePane = nullptr;
 };

@@ -67,6 +67,7 @@ CSimulationController::CSimulationController(CStateMachineDoc& document, QObject
     });
     SetDocument(&mDocument);
     mSimulator.SetMachine(mDocument.GetStateMachine());
+    mShownTrace.Follow(mSimulator.GetTrace());
     mThread = std::make_unique<cStepThread>();
     mPython.Release();
 }
@@ -161,6 +162,8 @@ bool CSimulationController::RunsWhileStepping(int command)
     case cmd::ID_MACHINE_SPEED100:
     case cmd::ID_MACHINE_SPEEDFASTEST:
     case cmd::ID_MACHINE_TIMELIMIT:
+    case cmd::ID_VIEW_TRACE:
+    case cmd::ID_FILE_EXPORTTRACE:
     case cmd::ID_VIEW_TOOLBAR:
     case cmd::ID_VIEW_STATUS_BAR:
     case cmd::ID_NEXT_PANE:
@@ -283,6 +286,7 @@ void CSimulationController::OnStepsDone(const cOutcome& outcome)
     // While a run goes on as fast as possible the window shows the machine
     // at most every kRefreshMilliseconds.
     const bool show = !mRunning || mSpeed > 0 || mSinceRefresh.elapsed() >= kRefreshMilliseconds;
+    mUnshown = !show;
     if (show)
     {
         mSinceRefresh.start();
@@ -309,6 +313,7 @@ void CSimulationController::OnStepsDone(const cOutcome& outcome)
 void CSimulationController::AfterStep(bool ran, const std::string& errorText)
 {
     Q_EMIT Refresh();
+    mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();
     UpdateStatus();
     UpdateActions();
@@ -376,6 +381,11 @@ void CSimulationController::Pause(const QString& why)
         return;
     mRunning = false;
     mTimer.stop();
+    if (mUnshown && !mBusy)
+    {
+        mUnshown = false;
+        AfterStep(true, std::string());
+    }
     UpdateActions();
     UpdateStatus();
     if (!why.isEmpty())
@@ -469,6 +479,7 @@ void CSimulationController::OnInitialUpdate()
     Pause();
     mSimulator.SetMachine(mDocument.GetStateMachine());
     ReadBreakpointsFile();
+    mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();
     UpdateStatus();
     UpdateActions();
@@ -482,6 +493,7 @@ void CSimulationController::OnUpdate(CView* sender, int)
         return;
     Pause(mRunning ? tr("Run stopped: the machine was edited") : QString());
     mSimulator.MachineEdited();
+    mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();
     UpdateStatus();
     UpdateActions();

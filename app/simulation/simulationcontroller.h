@@ -95,6 +95,9 @@ public:
 
     // Only while no step runs.
     const cSimulator& GetSimulator() const { return mSimulator; }
+    // The steps since the Reset as the window last showed them; safe to read
+    // at any time on the interface thread.
+    const cTrace& GetShownTrace() const { return mShownTrace; }
     // What the status bar's step pane and rate pane show.
     QString GetStepText() const;
     QString GetRateText() const;
@@ -152,8 +155,11 @@ private:
     cPythonRelease mPython;
     CStateMachineDoc& mDocument;
     cSimulator mSimulator;
+    cTrace mShownTrace;
     std::unique_ptr<cStepThread> mThread;
     bool mBusy = false;
+    // Steps a run took that the window has not shown yet.
+    bool mUnshown = false;
     std::vector<std::function<void()>> mWhenIdle;
     QTimer mSlowStep;
     cBreakpoints mBreakpoints;

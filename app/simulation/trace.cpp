@@ -4,6 +4,8 @@
 #include "model/state.h"
 #include "model/statemachine.h"
 
+#include <cstring>
+
 namespace
 {
 
@@ -22,6 +24,7 @@ int CurrentIndex(const cStateMachine& machine)
 
 void cTrace::Begin(const cStateMachine& machine)
 {
+    ++mGeneration;
     mNames.clear();
     mRecords.clear();
     for (const std::shared_ptr<cState>& state : machine.GetStates())
@@ -43,6 +46,31 @@ void cTrace::Truncate(std::size_t count)
 {
     if (count < mRecords.size())
         mRecords.resize(count);
+}
+
+void cTrace::Follow(const cTrace& source)
+{
+    if (mGeneration != source.mGeneration || mNames != source.mNames)
+    {
+        *this = source;
+        return;
+    }
+    Truncate(source.mRecords.size());
+    // A step taken back and taken again has the number of the one it
+    // replaced but maybe other values; compared bit for bit, as NaNs are.
+    if (!mRecords.empty())
+    {
+        const cStepRecord& mine = mRecords.back();
+        const cStepRecord& theirs = source.mRecords[mRecords.size() - 1];
+        if (mine.step != theirs.step || mine.current != theirs.current || mine.values.size() != theirs.values.size() ||
+            std::memcmp(mine.values.data(), theirs.values.data(), mine.values.size() * sizeof(float)) != 0)
+        {
+            *this = source;
+            return;
+        }
+    }
+    mRecords.insert(mRecords.end(), source.mRecords.begin() + static_cast<std::ptrdiff_t>(mRecords.size()),
+                    source.mRecords.end());
 }
 
 std::string cTrace::CurrentName(const cStepRecord& record) const

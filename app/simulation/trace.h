@@ -20,6 +20,14 @@ public:
     // Forgets the steps from position count on (Step Back).
     void Truncate(std::size_t count);
 
+    // Makes this trace equal to source by copying only what source has
+    // gained since the last follow, where it can: how the window keeps the
+    // trace it shows beside the one its stepping thread writes.
+    void Follow(const cTrace& source);
+    // Changes whenever the trace begins again, so that a follower knows to
+    // copy it whole.
+    unsigned long GetGeneration() const { return mGeneration; }
+
     const std::vector<std::string>& GetNames() const { return mNames; }
     const std::vector<cStepRecord>& GetRecords() const { return mRecords; }
     bool IsEmpty() const { return mRecords.empty(); }
@@ -36,6 +44,7 @@ public:
 private:
     std::vector<std::string> mNames;
     std::vector<cStepRecord> mRecords;
+    unsigned long mGeneration = 0;
 };
 
 // field as a CSV field: quoted, with its quotes doubled, when it holds a

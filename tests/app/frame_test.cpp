@@ -78,13 +78,13 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
 
     const std::vector<std::pair<QString, QStringList>> menus{
         {"&File",
-         {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-", "Recent File (greyed)", "-",
-          "E&xit\tCtrl+Q"}},
+         {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Export &Trace...", "-",
+          "Recent File (greyed)", "-", "E&xit\tCtrl+Q"}},
         {"Edit", {"Add State", "-", "Add Transition", "-", "Add Action", "-", "Properties"}},
         {"&Machine",
          {"&Reset\tShift+F5", "&Advance\tF10", "R&un\tF5", "Step &Back\tCtrl+F10 (greyed)", "&Speed", "-",
           "Reset A&ll Values", "-", "Break&points...", "Script &Time Limit..."}},
-        {"&View", {"&Toolbar", "&Status Bar"}},
+        {"&View", {"&Toolbar", "&Status Bar", "T&race"}},
         {"&Help", {"&About Mallowick..."}},
     };
     for (const auto& [title, lines] : menus)

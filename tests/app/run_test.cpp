@@ -1,6 +1,7 @@
 #include "editorfixture.h"
 
 #include "app/commands.h"
+#include "app/panes/tracepane.h"
 #include "app/simulation/simulationcontroller.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
@@ -10,6 +11,9 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QProcess>
+#include <QTableView>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -428,3 +432,52 @@ TEST_F(EditorTest, TheScriptTimeLimitOfTheSettingsBoundsAStep)
         << watcher.Seen()[0].text.toStdString();
     EXPECT_GT(Machine(frame).GetCurrentState()->GetValue(), 0.0f);
 }
+
+#ifdef MALLOWICK_EXECUTABLE
+TEST_F(EditorTest, TheTracePaneShowsWhatRunPrintsAndExportsWhatTraceWrites)
+{
+    const QString path = WriteMachineFile("keeping.stm", KeepingMachine());
+    CMainFrame& frame = Start({path});
+    gui::ClickMenuItem(frame, "&View", "T&race");
+    ASSERT_TRUE(frame.GetTracePane()->isVisible());
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(&frame, Qt::Key_F10);
+
+    QProcess run;
+    run.start(MALLOWICK_EXECUTABLE, {"--run", path, "--steps", "30"});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QStringList expected = QString::fromUtf8(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(expected.size(), 31);
+
+    const QAbstractItemModel& table = *frame.GetTracePane()->GetTable()->model();
+    QStringList rows;
+    for (int row = 0; row < table.rowCount(); ++row)
+    {
+        QString line = table.index(row, 0).data().toString() + "\t" + table.index(row, 1).data().toString();
+        for (int column = 2; column < table.columnCount(); ++column)
+            line += "\t" + table.headerData(column, Qt::Horizontal).toString() + "=" +
+                    table.index(row, column).data().toString();
+        rows << line;
+    }
+    EXPECT_EQ(rows, expected);
+
+    // Export writes what --trace writes.
+    const QString exported = PathOf("exported.csv");
+    gui::ModalWatcher watcher([&exported](QWidget* modal) { gui::ChooseFile(modal, exported); });
+    gui::ClickMenuItem(frame, "&File", "Export &Trace...");
+    gui::Settle();
+    QProcess trace;
+    trace.start(MALLOWICK_EXECUTABLE, {"--trace", PathOf("cli.csv"), path, "--steps", "30"});
+    ASSERT_TRUE(trace.waitForFinished(30000));
+    ASSERT_FALSE(ReadAll(PathOf("cli.csv")).isEmpty());
+    EXPECT_EQ(ReadAll(exported), ReadAll(PathOf("cli.csv")));
+
+    // Step Back takes the rows back too; Reset starts the table again.
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&frame, Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_EQ(table.rowCount(), 30);
+    QTest::keyClick(&frame, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(table.rowCount(), 1);
+}
+#endif
