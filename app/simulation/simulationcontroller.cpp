@@ -66,6 +66,7 @@ CSimulationController::CSimulationController(CStateMachineDoc& document, QObject
             WriteBreakpointsFile();
     });
     SetDocument(&mDocument);
+    mSimulator.SetTraceLimit(kTraceValues);
     mSimulator.SetMachine(mDocument.GetStateMachine());
     mShownTrace.Follow(mSimulator.GetTrace());
     mThread = std::make_unique<cStepThread>();

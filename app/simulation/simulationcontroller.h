@@ -44,6 +44,10 @@ public:
     // The window shows the machine at most this often while running as fast
     // as possible.
     static constexpr int kRefreshMilliseconds = 50;
+    // The trace keeps at most this many values (steps times states), so that
+    // a long run as fast as possible cannot fill the memory; the oldest
+    // steps go first.
+    static constexpr std::size_t kTraceValues = 20'000'000;
 
     CSimulationController(CStateMachineDoc& document, QObject* parent);
     ~CSimulationController() override;

@@ -17,7 +17,8 @@ void cSimulator::BeginTrace()
 {
     if (!mMachine)
     {
-        mTrace = cTrace();
+        static const cStateMachine none;
+        mTrace.Begin(none);
         return;
     }
     mTrace.Begin(*mMachine);

@@ -28,6 +28,8 @@ public:
     cStateMachine* GetMachine() const { return mMachine; }
     // Whether steps keep snapshots for Step Back (the command line does not).
     void KeepHistory(bool keep) { mKeepHistory = keep; }
+    // See cTrace::SetValueLimit.
+    void SetTraceLimit(std::size_t values) { mTrace.SetValueLimit(values); }
 
     // The machine's Reset, as step 0 of a new trace.
     bool Reset(std::string& errorText);

@@ -9,8 +9,6 @@
 #include <boost/python/errors.hpp>
 #include <boost/python/import.hpp>
 
-#include <optional>
-
 namespace
 {
 
@@ -56,33 +54,44 @@ cStepHistory::~cStepHistory()
 
 bool cStepHistory::CopyAttributes(const cStateMachine& machine, cMachineSnapshot& snapshot)
 {
-    std::string failedItem;
-    const cState* failedState = nullptr;
-    std::optional<py::object> deepcopy;
-    ForEachItem(machine, [&](const cState& state, const cObject* item) {
-        std::string name;
-        const py::object* instance = ScriptInstance(item, name);
-        if (!instance || failedState)
-            return;
-        try
-        {
-            if (!deepcopy)
-                deepcopy = py::import("copy").attr("deepcopy");
-            const py::object attributes = instance->attr("__dict__");
-            snapshot.attributes.emplace_back(*instance, (*deepcopy)(attributes));
-        }
-        catch (const py::error_already_set&)
-        {
-            PyErr_Clear();
-            failedItem = name;
-            failedState = &state;
-        }
-    });
-    if (!failedState)
+    if (mScanned != &machine)
+    {
+        mScripted.clear();
+        ForEachItem(machine, [this](const cState& state, const cObject* item) {
+            std::string name;
+            if (const py::object* instance = ScriptInstance(item, name))
+                mScripted.push_back({instance, std::move(name), state.GetName()});
+        });
+        mScanned = &machine;
+    }
+    if (mScripted.empty())
         return true;
-    mProblem = "Step Back is off: the attributes of " + failedItem + " in state " + failedState->GetName() +
-               " cannot be copied";
-    return false;
+    try
+    {
+        const py::object deepcopy = py::import("copy").attr("deepcopy");
+        for (const cScriptedItem& item : mScripted)
+        {
+            try
+            {
+                const py::object attributes = item.instance->attr("__dict__");
+                snapshot.attributes.emplace_back(*item.instance, deepcopy(attributes));
+            }
+            catch (const py::error_already_set&)
+            {
+                PyErr_Clear();
+                mProblem = "Step Back is off: the attributes of " + item.script + " in state " + item.state +
+                           " cannot be copied";
+                return false;
+            }
+        }
+    }
+    catch (const py::error_already_set&)
+    {
+        PyErr_Clear();
+        mProblem = "Step Back is off: Python's copy module cannot be loaded";
+        return false;
+    }
+    return true;
 }
 
 bool cStepHistory::Push(const cStateMachine& machine)
@@ -145,4 +154,6 @@ void cStepHistory::Clear()
     const cPythonLock lock;
     mSnapshots.clear();
     mProblem.clear();
+    mScanned = nullptr;
+    mScripted.clear();
 }

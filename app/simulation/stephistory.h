@@ -43,7 +43,8 @@ public:
     // Puts the machine back as the newest snapshot has it and forgets that
     // snapshot. False when there is none.
     bool Pop(cStateMachine& machine);
-    // Forgets every snapshot and switches the history back on.
+    // Forgets every snapshot and switches the history back on; the machine's
+    // items are looked at afresh (after an edit, New or Open).
     void Clear();
 
     bool IsEmpty() const { return mSnapshots.empty(); }
@@ -53,8 +54,20 @@ public:
     const std::string& GetProblem() const { return mProblem; }
 
 private:
+    // A scripted item's instance, with what a problem message names.
+    struct cScriptedItem
+    {
+        const boost::python::object* instance;
+        std::string script;
+        std::string state;
+    };
+
     bool CopyAttributes(const cStateMachine& machine, cMachineSnapshot& snapshot);
 
     std::deque<cMachineSnapshot> mSnapshots;
     std::string mProblem;
+    // The machine's scripted items, found once after each Clear: a machine
+    // without scripts then costs no search of its items on every step.
+    const cStateMachine* mScanned = nullptr;
+    std::vector<cScriptedItem> mScripted;
 };

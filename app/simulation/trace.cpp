@@ -4,6 +4,7 @@
 #include "model/state.h"
 #include "model/statemachine.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -40,6 +41,13 @@ void cTrace::Record(long long step, const cStateMachine& machine)
     for (const std::shared_ptr<cState>& state : machine.GetStates())
         record.values.push_back(state->GetValue());
     mRecords.push_back(std::move(record));
+    const std::size_t perStep = std::max<std::size_t>(1, mNames.size());
+    if (mValueLimit > 0 && mRecords.size() > 1 && mRecords.size() * perStep > mValueLimit)
+    {
+        mRecords.erase(mRecords.begin(), mRecords.begin() + static_cast<std::ptrdiff_t>(mRecords.size() / 2));
+        // Followers copy it whole again.
+        ++mGeneration;
+    }
 }
 
 void cTrace::Truncate(std::size_t count)

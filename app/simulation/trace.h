@@ -15,8 +15,12 @@ class cTrace
 public:
     // Starts again with the machine's states as the columns and no steps.
     void Begin(const cStateMachine& machine);
-    // Appends the machine as it stands now, numbered step.
+    // Appends the machine as it stands now, numbered step. Past the limit
+    // the oldest half of the steps is forgotten.
     void Record(long long step, const cStateMachine& machine);
+    // At most this many values (steps times states) are kept; 0 for no
+    // limit (the command line, which writes every step).
+    void SetValueLimit(std::size_t values) { mValueLimit = values; }
     // Forgets the steps from position count on (Step Back).
     void Truncate(std::size_t count);
 
@@ -45,6 +49,7 @@ private:
     std::vector<std::string> mNames;
     std::vector<cStepRecord> mRecords;
     unsigned long mGeneration = 0;
+    std::size_t mValueLimit = 0;
 };
 
 // field as a CSV field: quoted, with its quotes doubled, when it holds a
