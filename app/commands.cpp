@@ -42,6 +42,7 @@ constexpr std::array kCommands{
             "Enter"},
     Command{ID_MACHINE_TIMELIMIT, "Script &Time Limit...",
             "Set how long a script may run in one step.\nScript Time Limit"},
+    Command{ID_VIEW_SCRIPTOUTPUT, "Script &Output", "Show or hide what scripts printed\nScript Output"},
     Command{ID_VIEW_TRACE, "T&race", "Show or hide the steps since the Reset\nTrace"},
     Command{ID_FILE_EXPORTTRACE, "Export &Trace...", "Write the steps since the Reset to a CSV file\nExport Trace"},
     Command{ID_VIEW_TOOLBAR, "&Toolbar", "Show or hide the toolbar\nToggle ToolBar"},

@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/keyboardlocks.h"
 #include "app/mallowickapp.h"
+#include "app/panes/scriptoutputpane.h"
 #include "app/panes/tracepane.h"
 #include "app/simulation/simulationcontroller.h"
 #include "app/simulation/simulationdialogs.h"
@@ -185,6 +186,7 @@ void CMainFrame::CreateMenus()
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(GetCommandAction(cmd::ID_VIEW_TOOLBAR));
     view->addAction(GetCommandAction(cmd::ID_VIEW_STATUS_BAR));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_SCRIPTOUTPUT));
     view->addAction(GetCommandAction(cmd::ID_VIEW_TRACE));
 
     menuBar()->addSeparator();
@@ -369,12 +371,17 @@ void CMainFrame::CreateSimulation()
     mSimulation->AddStopKey(this);
 
     mTracePane = new CTracePane(*mSimulation, this);
-    addDockWidget(Qt::BottomDockWidgetArea, mTracePane);
-    mTracePane->hide();
-    QAction* trace = GetCommandAction(cmd::ID_VIEW_TRACE);
-    trace->setCheckable(true);
-    connect(mTracePane, &QDockWidget::visibilityChanged, trace,
-            [this, trace] { trace->setChecked(mTracePane->isVisible()); });
+    mOutputPane = new CScriptOutputPane(*mSimulation, this);
+    for (const auto& [pane, id] : {std::pair<QDockWidget*, int>{mOutputPane, cmd::ID_VIEW_SCRIPTOUTPUT},
+                                   std::pair<QDockWidget*, int>{mTracePane, cmd::ID_VIEW_TRACE}})
+    {
+        addDockWidget(Qt::BottomDockWidgetArea, pane);
+        pane->hide();
+        QAction* toggle = GetCommandAction(id);
+        toggle->setCheckable(true);
+        connect(pane, &QDockWidget::visibilityChanged, toggle,
+                [toggle, dock = pane] { toggle->setChecked(dock->isVisible()); });
+    }
 }
 
 void CMainFrame::OnSimulationCommand(int id)
@@ -408,6 +415,9 @@ void CMainFrame::OnSimulationCommand(int id)
         break;
     case cmd::ID_VIEW_TRACE:
         mTracePane->setVisible(!mTracePane->isVisible());
+        break;
+    case cmd::ID_VIEW_SCRIPTOUTPUT:
+        mOutputPane->setVisible(!mOutputPane->isVisible());
         break;
     case cmd::ID_FILE_EXPORTTRACE:
         ExportTrace(mSimulation->GetShownTrace(), this);

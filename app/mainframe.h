@@ -6,6 +6,7 @@
 
 class CMallowickApp;
 class CSimulationController;
+class CScriptOutputPane;
 class CTracePane;
 class CStateMachineDoc;
 class CStateMachineView;
@@ -37,6 +38,7 @@ public:
     QToolBar* GetToolBar() const { return mToolBar; }
     CSimulationController* GetSimulation() const { return mSimulation; }
     CTracePane* GetTracePane() const { return mTracePane; }
+    CScriptOutputPane* GetScriptOutputPane() const { return mOutputPane; }
 
     // The main menu's, toolbar's or accelerator's action of a command;
     // null for a number the frame does not know.
@@ -91,4 +93,5 @@ private:
     CStateMachineView* mMachineView = nullptr;
     CSimulationController* mSimulation = nullptr;
     CTracePane* mTracePane = nullptr;
+    CScriptOutputPane* mOutputPane = nullptr;
 };

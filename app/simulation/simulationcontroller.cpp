@@ -6,6 +6,7 @@
 #include "model/safesave.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
+#include "scripting/scriptoutput.h"
 #include "scripting/scripttimelimit.h"
 
 #include <QAction>
@@ -78,6 +79,34 @@ CSimulationController::~CSimulationController()
     mTimer.stop();
     StopAndWait();
     mThread.reset();
+    if (mOutputTapped)
+        cScriptOutput::SetReceiver({});
+}
+
+void CSimulationController::ReceiveOutput(const std::string& text)
+{
+    const std::lock_guard lock(mOutputMutex);
+    mPartialLine += text;
+    std::size_t start = 0;
+    for (auto end = mPartialLine.find('\n'); end != std::string::npos; end = mPartialLine.find('\n', start))
+    {
+        mOutputLines << QString("[%1] %2")
+                            .arg(mSimulator.GetStep())
+                            .arg(QString::fromUtf8(mPartialLine.data() + start, static_cast<qsizetype>(end - start)));
+        start = end + 1;
+    }
+    mPartialLine.erase(0, start);
+}
+
+void CSimulationController::HandOverOutput()
+{
+    QStringList lines;
+    {
+        const std::lock_guard lock(mOutputMutex);
+        lines.swap(mOutputLines);
+    }
+    if (!lines.isEmpty())
+        Q_EMIT ScriptOutput(lines);
 }
 
 // The script's error is fetched under the same lock as the work that raised
@@ -164,6 +193,7 @@ bool CSimulationController::RunsWhileStepping(int command)
     case cmd::ID_MACHINE_SPEEDFASTEST:
     case cmd::ID_MACHINE_TIMELIMIT:
     case cmd::ID_VIEW_TRACE:
+    case cmd::ID_VIEW_SCRIPTOUTPUT:
     case cmd::ID_FILE_EXPORTTRACE:
     case cmd::ID_VIEW_TOOLBAR:
     case cmd::ID_VIEW_STATUS_BAR:
@@ -226,6 +256,17 @@ void CSimulationController::Dispatch(eStep step, int budgetMilliseconds)
         return;
     // An interpreter started since the window opened hands its lock over now.
     mPython.Release();
+    if (!mOutputTapped)
+        mOutputTapped = cScriptOutput::SetReceiver([this](const std::string& text) { ReceiveOutput(text); });
+    if (step != eStep::Advance)
+    {
+        {
+            const std::lock_guard lock(mOutputMutex);
+            mOutputLines.clear();
+            mPartialLine.clear();
+        }
+        Q_EMIT ScriptOutputCleared();
+    }
     mBusy = true;
     mSlowStep.start();
     if (mStopKey)
@@ -313,6 +354,7 @@ void CSimulationController::OnStepsDone(const cOutcome& outcome)
 
 void CSimulationController::AfterStep(bool ran, const std::string& errorText)
 {
+    HandOverOutput();
     Q_EMIT Refresh();
     mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
 class CStateMachineDoc;
 class cStepThread;
@@ -121,6 +122,11 @@ Q_SIGNALS:
     void RunningChanged(bool running);
     void BreakpointsChanged();
     void Message(const QString& text);
+    // Lines scripts printed, each after the number of the step that printed
+    // it ("[12] text"), in order.
+    void ScriptOutput(const QStringList& lines);
+    // A Reset began: what scripts printed before belongs to an old run.
+    void ScriptOutputCleared();
 
 private:
     enum class eStep
@@ -150,6 +156,9 @@ private:
     void AfterStep(bool ran, const std::string& errorText);
     void UpdateStatus();
     void UpdateActions();
+    // Called with the interpreter's lock on the thread that runs the script.
+    void ReceiveOutput(const std::string& text);
+    void HandOverOutput();
     void ReadBreakpointsFile();
     void WriteBreakpointsFile();
     QString BreakpointsPath() const;
@@ -166,6 +175,10 @@ private:
     bool mUnshown = false;
     std::vector<std::function<void()>> mWhenIdle;
     QTimer mSlowStep;
+    bool mOutputTapped = false;
+    std::mutex mOutputMutex;
+    std::string mPartialLine;
+    QStringList mOutputLines;
     cBreakpoints mBreakpoints;
     QTimer mTimer;
     bool mRunning = false;

@@ -84,7 +84,7 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
         {"&Machine",
          {"&Reset\tShift+F5", "&Advance\tF10", "R&un\tF5", "Step &Back\tCtrl+F10 (greyed)", "&Speed", "-",
           "Reset A&ll Values", "-", "Break&points...", "Script &Time Limit..."}},
-        {"&View", {"&Toolbar", "&Status Bar", "T&race"}},
+        {"&View", {"&Toolbar", "&Status Bar", "Script &Output", "T&race"}},
         {"&Help", {"&About Mallowick..."}},
     };
     for (const auto& [title, lines] : menus)

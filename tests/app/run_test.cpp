@@ -1,6 +1,7 @@
 #include "editorfixture.h"
 
 #include "app/commands.h"
+#include "app/panes/scriptoutputpane.h"
 #include "app/panes/tracepane.h"
 #include "app/simulation/simulationcontroller.h"
 #include "app/statemachinedoc.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QFile>
@@ -481,3 +483,36 @@ TEST_F(EditorTest, TheTracePaneShowsWhatRunPrintsAndExportsWhatTraceWrites)
     EXPECT_EQ(table.rowCount(), 1);
 }
 #endif
+
+TEST_F(EditorTest, TheScriptOutputPaneShowsWhatScriptsPrintByStepAndResetClearsIt)
+{
+    const QString talker = "from ZEPHRAN import *\n"
+                           "class Talker(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        self.state().value = self.state().value + 1\n"
+                           "        print('value', self.state().value)\n"
+                           "        print('two', end='')\n"
+                           "        print(' parts')\n";
+    const QString greeter = "from ZEPHRAN import *\n"
+                            "class Greeter(PythonScriptedAction):\n"
+                            "    def execute(self):\n"
+                            "        print('entered')\n";
+    const QString machine =
+        QString("<states>\nTalk\n</states>\n<state>\nTalk\n0\n<enter_action>\nPython\nGreeter\n%1\n%2"
+                "<iterate_action>\nPython\nTalker\n%3\n%4</state>\n")
+            .arg(greeter.size() + 1)
+            .arg(greeter)
+            .arg(talker.size() + 1)
+            .arg(talker);
+    CMainFrame& frame = Start({WriteMachineFile("talk.stm", machine)});
+    gui::ClickMenuItem(frame, "&View", "Script &Output");
+    ASSERT_TRUE(frame.GetScriptOutputPane()->isVisible());
+    const QPlainTextEdit& text = *frame.GetScriptOutputPane()->GetText();
+
+    QTest::keyClick(&frame, Qt::Key_F10);
+    QTest::keyClick(&frame, Qt::Key_F10);
+    EXPECT_EQ(text.toPlainText(), "[1] value 1.0\n[1] two parts\n[2] value 2.0\n[2] two parts");
+
+    QTest::keyClick(&frame, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(text.toPlainText(), "[0] entered");
+}
