@@ -41,6 +41,22 @@ constexpr int ID_MACHINE_TIMELIMIT = 32810;
 constexpr int ID_VIEW_SCRIPTOUTPUT = 32811;
 constexpr int ID_VIEW_TRACE = 32812;
 constexpr int ID_FILE_EXPORTTRACE = 32813;
+constexpr int ID_EDIT_FORGETTRUSTED = 32840;
+constexpr int ID_EDIT_CLEAR = 57632;
+constexpr int ID_EDIT_UNDO = 57643;
+constexpr int ID_EDIT_REDO = 57644;
+constexpr int ID_EDIT_SETFIRSTSTATE = 32790;
+
+// Exploring the drawing, exporting it, and the recent files.
+constexpr int ID_VIEW_ZOOMIN = 32820;
+constexpr int ID_VIEW_ZOOMOUT = 32821;
+constexpr int ID_VIEW_ZOOMFIT = 32822;
+constexpr int ID_VIEW_ZOOM100 = 32823;
+constexpr int ID_VIEW_FOLLOWCURRENT = 32824;
+constexpr int ID_FILE_EXPORTPICTURE = 32825;
+constexpr int ID_EDIT_FIND = 57636;
+constexpr int ID_FILE_MRU_FILE8 = 57623;
+constexpr int kRecentFileCount = ID_FILE_MRU_FILE8 - ID_FILE_MRU_FILE1 + 1;
 
 // One row of the command table. menuText is the main menu's text, with the
 // accelerator after a tab; prompt is the status-bar prompt, then "\n" and the

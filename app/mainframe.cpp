@@ -1,6 +1,10 @@
 #include "app/mainframe.h"
 
 #include "app/commands.h"
+#include "app/drawingcommands.h"
+#include "app/editing/listediting.h"
+#include "app/editing/machineediting.h"
+#include "app/editing/undohistory.h"
 #include "app/keyboardlocks.h"
 #include "app/mallowickapp.h"
 #include "app/panes/scriptoutputpane.h"
@@ -11,6 +15,8 @@
 #include "app/statemachineview.h"
 #include "app/statetreeview.h"
 #include "model/state.h"
+#include "app/updatehints.h"
+#include "app/trust/scripttrust.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
 
@@ -94,9 +100,11 @@ bool CMainFrame::OnCreateClient()
     mSplitter->setStretchFactor(1, 1);
     mSplitter->setSizes({300, 100});
     setCentralWidget(mSplitter);
+    mTreeView->addAction(GetCommandAction(cmd::ID_EDIT_CLEAR));
     mSimulation->AddPaneKeys(mMachineView);
     connect(mSimulation, &CSimulationController::BreakpointsChanged, mTreeView, &CStateTreeView::ShowBreakMarkers);
     mTreeView->setFocus();
+    mDrawingCommands = new CDrawingCommands(*this, mApp, mDocument);
     return true;
 }
 
@@ -109,13 +117,9 @@ QAction* CMainFrame::GetCommandAction(int id) const
 void CMainFrame::CreateCommands()
 {
     const std::map<int, const char*> icons{
-        {cmd::ID_FILE_NEW, "new"},
-        {cmd::ID_FILE_OPEN, "open"},
-        {cmd::ID_FILE_SAVE, "save"},
-        {cmd::ID_MACHINE_RESET, "reset"},
-        {cmd::ID_MACHINE_ADVANCE, "advance"},
-        {cmd::ID_APP_ABOUT, "about"},
-        {cmd::ID_MACHINE_STEPBACK, "stepback"},
+        {cmd::ID_FILE_NEW, "new"},        {cmd::ID_FILE_OPEN, "open"},          {cmd::ID_FILE_SAVE, "save"},
+        {cmd::ID_MACHINE_RESET, "reset"}, {cmd::ID_MACHINE_ADVANCE, "advance"}, {cmd::ID_APP_ABOUT, "about"},
+        {cmd::ID_EDIT_UNDO, "undo"},      {cmd::ID_EDIT_REDO, "redo"},          {cmd::ID_MACHINE_STEPBACK, "stepback"},
     };
     for (const cmd::Command& command : cmd::CommandTable())
     {
@@ -140,6 +144,11 @@ void CMainFrame::CreateCommands()
     GetCommandAction(cmd::ID_PREV_PANE)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
     addAction(GetCommandAction(cmd::ID_NEXT_PANE));
     addAction(GetCommandAction(cmd::ID_PREV_PANE));
+    // Redo answers both keys editors use for it; Del works in the tree only.
+    GetCommandAction(cmd::ID_EDIT_REDO)
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    GetCommandAction(cmd::ID_EDIT_CLEAR)->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    mHistory = new CUndoHistory(*this, mDocument);
 }
 
 void CMainFrame::CreateMenus()
@@ -154,12 +163,17 @@ void CMainFrame::CreateMenus()
     file->addAction(GetCommandAction(cmd::ID_FILE_SAVE));
     file->addAction(GetCommandAction(cmd::ID_FILE_SAVE_AS));
     file->addAction(GetCommandAction(cmd::ID_FILE_EXPORTTRACE));
+    file->addAction(GetCommandAction(cmd::ID_FILE_EXPORTPICTURE));
     file->addSeparator();
-    file->addAction(GetCommandAction(cmd::ID_FILE_MRU_FILE1));
+    for (int id = cmd::ID_FILE_MRU_FILE1; id <= cmd::ID_FILE_MRU_FILE8; ++id)
+        file->addAction(GetCommandAction(id));
     file->addSeparator();
     file->addAction(GetCommandAction(cmd::ID_APP_EXIT));
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_UNDO));
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_REDO));
+    edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDSTATE));
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDTRANSITION));
@@ -167,6 +181,13 @@ void CMainFrame::CreateMenus()
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDACTION));
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_PROPERTIES));
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_CLEAR));
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_SETFIRSTSTATE));
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_FIND));
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_FORGETTRUSTED));
 
     QMenu* machine = menuBar()->addMenu(tr("&Machine"));
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_RESET));
@@ -188,6 +209,13 @@ void CMainFrame::CreateMenus()
     view->addAction(GetCommandAction(cmd::ID_VIEW_STATUS_BAR));
     view->addAction(GetCommandAction(cmd::ID_VIEW_SCRIPTOUTPUT));
     view->addAction(GetCommandAction(cmd::ID_VIEW_TRACE));
+    view->addSeparator();
+    view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMIN));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMOUT));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMFIT));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOM100));
+    view->addSeparator();
+    view->addAction(GetCommandAction(cmd::ID_VIEW_FOLLOWCURRENT));
 
     menuBar()->addSeparator();
     QMenu* help = menuBar()->addMenu(tr("&Help"));
@@ -202,6 +230,9 @@ bool CMainFrame::CreateToolBar()
     mToolBar->addAction(GetCommandAction(cmd::ID_FILE_NEW));
     mToolBar->addAction(GetCommandAction(cmd::ID_FILE_OPEN));
     mToolBar->addAction(GetCommandAction(cmd::ID_FILE_SAVE));
+    mToolBar->addSeparator();
+    mToolBar->addAction(GetCommandAction(cmd::ID_EDIT_UNDO));
+    mToolBar->addAction(GetCommandAction(cmd::ID_EDIT_REDO));
     mToolBar->addSeparator();
     mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_RESET));
     mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_ADVANCE));
@@ -309,8 +340,24 @@ void CMainFrame::OnCommand(int id)
     case cmd::ID_PREV_PANE:
         OnNextPane();
         break;
+    case cmd::ID_EDIT_FORGETTRUSTED:
+        OnForgetTrustedFiles(*this);
+        break;
+    case cmd::ID_EDIT_UNDO:
+        mHistory->OnUndo();
+        break;
+    case cmd::ID_EDIT_REDO:
+        mHistory->OnRedo();
+        break;
+    case cmd::ID_EDIT_CLEAR:
+        CListEditing(*this, mDocument).OnDelete();
+        break;
+    case cmd::ID_EDIT_SETFIRSTSTATE:
+        CListEditing(*this, mDocument).OnSetFirstState();
+        break;
     default:
-        OnSimulationCommand(id);
+        if (!OnSimulationCommand(id) && mDrawingCommands)
+            mDrawingCommands->OnCommand(id);
         break;
     }
 }
@@ -359,7 +406,8 @@ void CMainFrame::Simulate(bool advance)
 void CMainFrame::CreateSimulation()
 {
     mSimulation = new CSimulationController(mDocument, this);
-    connect(mSimulation, &CSimulationController::Refresh, this, [this] { mDocument.UpdateAllViews(GetTreeView()); });
+    connect(mSimulation, &CSimulationController::Refresh, this,
+            [this](int hint) { mDocument.UpdateAllViews(GetTreeView(), hint); });
     connect(mSimulation, &CSimulationController::ScriptFailed, this,
             [this](const QString& errorText) { ShowScriptError(errorText); });
     mSimulation->BindActions(GetCommandAction(cmd::ID_MACHINE_RUN), GetCommandAction(cmd::ID_MACHINE_STEPBACK),
@@ -384,51 +432,51 @@ void CMainFrame::CreateSimulation()
     }
 }
 
-void CMainFrame::OnSimulationCommand(int id)
+bool CMainFrame::OnSimulationCommand(int id)
 {
     switch (id)
     {
     case cmd::ID_MACHINE_RUN:
         mSimulation->ToggleRun();
-        break;
+        return true;
     case cmd::ID_MACHINE_STEPBACK:
         mSimulation->StepBack();
-        break;
+        return true;
     case cmd::ID_MACHINE_RESETALL:
         mSimulation->ResetAllValues();
-        break;
+        return true;
     case cmd::ID_MACHINE_SPEED1:
     case cmd::ID_MACHINE_SPEED5:
     case cmd::ID_MACHINE_SPEED20:
     case cmd::ID_MACHINE_SPEED100:
     case cmd::ID_MACHINE_SPEEDFASTEST:
         mSimulation->SetSpeed(CSimulationController::kSpeeds[id - cmd::ID_MACHINE_SPEED1]);
-        break;
+        return true;
     case cmd::ID_MACHINE_BREAKPOINTS:
     {
         CBreakpointsDialog dialog(*mSimulation, this);
         dialog.exec();
-        break;
+        return true;
     }
     case cmd::ID_MACHINE_TIMELIMIT:
         AskScriptTimeLimit(*mSimulation, this);
-        break;
+        return true;
     case cmd::ID_VIEW_TRACE:
         mTracePane->setVisible(!mTracePane->isVisible());
-        break;
+        return true;
     case cmd::ID_VIEW_SCRIPTOUTPUT:
         mOutputPane->setVisible(!mOutputPane->isVisible());
-        break;
+        return true;
     case cmd::ID_FILE_EXPORTTRACE:
         ExportTrace(mSimulation->GetShownTrace(), this);
-        break;
+        return true;
     case cmd::ID_STATE_BREAKONENTER:
         if (const auto* state = dynamic_cast<const cState*>(CStateTreeView::GetReferent(mTreeView->GetSelectedItem())))
             mSimulation->SetBreakOnEnter(state->GetName(),
                                          !mSimulation->GetBreakpoints().IsBreakOnEnter(state->GetName()));
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
@@ -442,14 +490,35 @@ void CMainFrame::OnAdvance()
     Simulate(true);
 }
 
-// The editing commands come with the item dialogs; their menu entries and
-// context-menu entries already lead here.
-void CMainFrame::OnAddState() {}
-void CMainFrame::OnAddAction() {}
-void CMainFrame::OnAddTransition() {}
-void CMainFrame::OnProperties() {}
-void CMainFrame::OnAddScriptedAction() {}
-void CMainFrame::OnAddScriptedTransition() {}
+void CMainFrame::OnAddState()
+{
+    CMachineEditing(*this, mDocument).OnAddState();
+}
+
+void CMainFrame::OnAddAction()
+{
+    CMachineEditing(*this, mDocument).OnAddAction();
+}
+
+void CMainFrame::OnAddTransition()
+{
+    CMachineEditing(*this, mDocument).OnAddTransition();
+}
+
+void CMainFrame::OnProperties()
+{
+    CMachineEditing(*this, mDocument).OnProperties();
+}
+
+void CMainFrame::OnAddScriptedAction()
+{
+    CMachineEditing(*this, mDocument).OnAddScriptedAction();
+}
+
+void CMainFrame::OnAddScriptedTransition()
+{
+    CMachineEditing(*this, mDocument).OnAddScriptedTransition();
+}
 
 void CMainFrame::UpdateTitle()
 {

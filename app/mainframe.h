@@ -4,6 +4,7 @@
 
 #include <map>
 
+class CDrawingCommands;
 class CMallowickApp;
 class CSimulationController;
 class CScriptOutputPane;
@@ -11,6 +12,7 @@ class CTracePane;
 class CStateMachineDoc;
 class CStateMachineView;
 class CStateTreeView;
+class CUndoHistory;
 class QLabel;
 class QSplitter;
 class QToolBar;
@@ -39,6 +41,7 @@ public:
     CSimulationController* GetSimulation() const { return mSimulation; }
     CTracePane* GetTracePane() const { return mTracePane; }
     CScriptOutputPane* GetScriptOutputPane() const { return mOutputPane; }
+    CDrawingCommands* GetDrawingCommands() const { return mDrawingCommands; }
 
     // The main menu's, toolbar's or accelerator's action of a command;
     // null for a number the frame does not know.
@@ -79,7 +82,8 @@ private:
     void OnNextPane();
     void Simulate(bool advance);
     void CreateSimulation();
-    void OnSimulationCommand(int id);
+    // False for a command that is not the simulation's.
+    bool OnSimulationCommand(int id);
 
     CMallowickApp& mApp;
     CStateMachineDoc& mDocument;
@@ -94,4 +98,6 @@ private:
     CSimulationController* mSimulation = nullptr;
     CTracePane* mTracePane = nullptr;
     CScriptOutputPane* mOutputPane = nullptr;
+    CDrawingCommands* mDrawingCommands = nullptr;
+    CUndoHistory* mHistory = nullptr;
 };

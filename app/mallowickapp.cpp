@@ -1,10 +1,12 @@
 #include "app/mallowickapp.h"
 
 #include "app/aboutdlg.h"
+#include "app/dialogs/scripteditordialogs.h"
 #include "app/docview.h"
 #include "app/mainframe.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
+#include "app/trust/scripttrust.h"
 #include "scripting/pythonscripting.h"
 
 #include <QFileDialog>
@@ -50,6 +52,8 @@ CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationVersion("1.0");
     setWindowIcon(QIcon(":/mallowick/mallowick.svg"));
     setDesktopFileName("mallowick");
+    // The scripted items' commands open the script editor.
+    SetScriptItemDialogs(ScriptEditorDialogs());
 }
 
 CMallowickApp::~CMallowickApp()
@@ -100,7 +104,7 @@ void CMallowickApp::StopScriptEngine()
     mScriptEngineStarted = false;
 }
 
-bool CMallowickApp::OpenEditor(const QStringList& files)
+bool CMallowickApp::OpenEditor(const QStringList& requested)
 {
     mDocument = std::make_unique<CStateMachineDoc>(DocTemplate());
     mMainFrame = std::make_unique<CMainFrame>(*this, *mDocument);
@@ -112,6 +116,10 @@ bool CMallowickApp::OpenEditor(const QStringList& files)
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint))
         mMainFrame->GetMachineView()->viewport()->installEventFilter(new CFirstPaintQuitter(mMainFrame.get()));
 
+    // A file whose scripts the user would not run leaves a new machine.
+    QStringList files = requested;
+    if (!files.isEmpty() && !ConfirmTrustBeforeOpening(mMainFrame.get(), files.constFirst()))
+        files.clear();
     bool opened = false;
     if (files.isEmpty())
         opened = mDocument->OnNewDocument();
@@ -163,6 +171,8 @@ void CMallowickApp::OnFileOpen()
 
 bool CMallowickApp::OpenDocumentFile(const QString& path)
 {
+    if (!ConfirmTrustBeforeOpening(mMainFrame.get(), path))
+        return false;
     if (!mDocument->OnOpenDocument(path))
         return false;
     mDocument->SetPathName(path);

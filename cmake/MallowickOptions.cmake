@@ -28,12 +28,33 @@ function(mallowick_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   # The test environment goes in front of the command: gtest_discover_tests
   # flattens a list-valued ENVIRONMENT property, which would also swallow the
-  # properties that follow it.
+  # properties that follow it. A parameterised case is listed by its name
+  # alone (NO_PRETTY_VALUES): a parameter's printed bytes hold addresses that
+  # change from run to run.
   set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR
     ${CMAKE_COMMAND} -E env MALLOWICK_SOURCE_DIR=${PROJECT_SOURCE_DIR} QT_QPA_PLATFORM=offscreen)
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     ${T_PROPERTIES_ARG})
+endfunction()
+
+# The fontconfig configuration with only the fonts scripts/install-deps
+# provides, which tests/fonts writes.
+set(MALLOWICK_TEST_FONTS_CONF ${PROJECT_BINARY_DIR}/tests/fonts/fonts.conf)
+
+# Registers the tests of a test executable made by mallowick_add_test once
+# more, named "OwnFonts." and the test's name, under that configuration:
+# pictures must come out right with the fonts the project installs as well as
+# with this machine's own.
+#   mallowick_test_with_own_fonts(target [property value ...])
+function(mallowick_test_with_own_fonts target)
+  gtest_discover_tests(${target}
+    TEST_PREFIX "OwnFonts."
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${MALLOWICK_TEST_FONTS_CONF}" ${ARGN})
 endfunction()

@@ -104,6 +104,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
             stepsGiven = true;
             ++i;
         }
+        else if (argument == "--no-scripts")
+        {
+            commandLine.noScripts = true;
+        }
         else if (argument == "--script-timeout")
         {
             if (!hasValue || !ParseSeconds(arguments[i + 1], commandLine.scriptTimeout))
@@ -125,7 +129,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
     {
     case eTask::Help:
     case eTask::Version:
-        if (!files.empty() || stepsGiven || timeoutGiven)
+        if (!files.empty() || stepsGiven || timeoutGiven || commandLine.noScripts)
         {
             error = "--help and --version take no other arguments";
             return false;
@@ -185,13 +189,20 @@ std::string Usage()
            "                                            reset, advance N steps (0), draw the graph to OUT\n"
            "  --script-timeout SECONDS                  with any task that reads a machine: interrupt a\n"
            "                                            script still running after SECONDS (a script error)\n"
+           "  --no-scripts                              with the editor, --run, --trace, --expect, --dot, --save\n"
+           "                                            or --render: refuse a file that holds Python scripts\n"
+           "                                            (exit 2, naming the first) instead of running them\n"
            "  mallowick --trace OUT.csv FILE.stm [--steps N]\n"
            "                                            as --run, written to OUT.csv as CSV\n"
            "  mallowick --expect TRACE FILE.stm         check the machine against a kept --run output\n"
            "  mallowick --help                          show this text\n"
            "  mallowick --version                       show the version\n"
            "\n"
-           "Exit status: 0 done; 1 --expect found a step that differs;\n"
-           "2 wrong arguments, or a file that cannot be read or written;\n"
+           "Every mode runs the Python scripts a machine file holds, with your permissions, as soon\n"
+           "as it reads the file: --run, --trace, --expect, --dot, --save and --render without asking,\n"
+           "the editor once you trust the file. Give only files you trust, or use --no-scripts.\n"
+           "\n"
+           "Exit status: 0 done; 1 --expect found a step that differs; 2 wrong arguments, a file\n"
+           "that cannot be read or written, or a file with scripts under --no-scripts;\n"
            "3 a script error during the Reset or a step (the output shows the machine as it left it).\n";
 }

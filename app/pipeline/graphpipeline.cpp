@@ -6,8 +6,10 @@
 #include <QSvgGenerator>
 
 #include <istream>
+#include <mutex>
 #include <streambuf>
 
+#include "app/pipeline/drawntextmeasure.h"
 #include "graph/dotlib/dotlib.h"
 #include "graph/drawer/graphdrawer.h"
 #include "graph/drawing/drawgraph.h"
@@ -65,8 +67,14 @@ GraphRefresh RefreshGraph(const cStateMachine& machine, mfg::DrawGraph& graph)
 GraphRefresh RefreshGraphFromDot(std::string& dot, mfg::DrawGraph& graph)
 {
     GraphRefresh refresh;
-    CDotLib layout;
-    layout.Execute(dot);
+    CDotLib layout(CDrawnTextMeasure::Instance());
+    {
+        // Graphviz keeps global state: one layout at a time in the process,
+        // whichever thread asks.
+        static std::mutex layoutMutex;
+        const std::lock_guard lock(layoutMutex);
+        layout.Execute(dot);
+    }
     refresh.layoutError = layout.GetError();
     if (layout.GetLength() == 0)
     {

@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/simulation/stepthread.h"
 #include "app/statemachinedoc.h"
+#include "app/updatehints.h"
 #include "model/safesave.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
@@ -355,7 +356,7 @@ void CSimulationController::OnStepsDone(const cOutcome& outcome)
 void CSimulationController::AfterStep(bool ran, const std::string& errorText)
 {
     HandOverOutput();
-    Q_EMIT Refresh();
+    Q_EMIT Refresh(mSimulator.GetStep() == 0 ? hint::kReset : hint::kStep);
     mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();
     UpdateStatus();

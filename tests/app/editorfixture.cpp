@@ -1,6 +1,9 @@
 #include "editorfixture.h"
 
+#include "app/trust/scripttrust.h"
+
 #include <QFile>
+#include <QSettings>
 #include <QTest>
 
 const char* const kWorkedExample = R"(<states>
@@ -108,6 +111,8 @@ First
 void EditorTest::SetUp()
 {
     mUnexpected = std::make_unique<gui::ModalWatcher>();
+    // Each test starts with no recent files.
+    QSettings().remove("Recent File List");
 }
 
 void EditorTest::TearDown()
@@ -147,6 +152,13 @@ QString EditorTest::PathOf(const QString& name) const
 }
 
 QString EditorTest::WriteMachineFile(const QString& name, const QString& text) const
+{
+    const QString path = WriteUntrustedFile(name, text);
+    TrustSavedFile(path);
+    return path;
+}
+
+QString EditorTest::WriteUntrustedFile(const QString& name, const QString& text) const
 {
     const QString path = PathOf(name);
     QFile file(path);

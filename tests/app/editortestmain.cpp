@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 // One application object and one interpreter for all tests, as in the
@@ -21,16 +22,16 @@ int main(int argc, char** argv)
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     }
-    // Settings the editor keeps (speed, script time limit) go to a folder of
-    // the run's own, never to the user's.
-    QTemporaryDir settings;
-    if (settings.isValid())
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     // Every test runs under a decimal-comma locale where one is installed:
     // the editor's files, labels and numbers must not follow it.
     if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
         qputenv("LC_ALL", "de_DE.UTF-8");
     std::setlocale(LC_ALL, "C");
+    // The run keeps its settings, trusted files among them, in a folder of
+    // its own: never the user's, never another run's.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     CMallowickApp app(argc, argv);
     // Windows close and open all through the run; the tests end it.
     app.setQuitOnLastWindowClosed(false);

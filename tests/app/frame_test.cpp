@@ -31,6 +31,8 @@ QStringList MenuLines(const QMenu& menu)
     QStringList lines;
     for (const QAction* action : menu.actions())
     {
+        if (!action->isVisible())
+            continue;
         if (action->isSeparator())
         {
             lines << "-";
@@ -78,13 +80,18 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
 
     const std::vector<std::pair<QString, QStringList>> menus{
         {"&File",
-         {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Export &Trace...", "-",
-          "Recent File (greyed)", "-", "E&xit\tCtrl+Q"}},
-        {"Edit", {"Add State", "-", "Add Transition", "-", "Add Action", "-", "Properties"}},
+         {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Export &Trace...", "&Export Picture...",
+          "-", "Recent File (greyed)", "-", "E&xit\tCtrl+Q"}},
+        {"&Edit",
+         {"Undo\tCtrl+Z (greyed)", "Redo\tCtrl+Shift+Z (greyed)", "-", "Add State", "-", "Add Transition", "-",
+          "Add Action", "-", "Properties", "-", "Delete\tDel", "Set as First State", "-", "&Find...\tCtrl+F", "-",
+          "Forget Trusted Files"}},
         {"&Machine",
          {"&Reset\tShift+F5", "&Advance\tF10", "R&un\tF5", "Step &Back\tCtrl+F10 (greyed)", "&Speed", "-",
           "Reset A&ll Values", "-", "Break&points...", "Script &Time Limit..."}},
-        {"&View", {"&Toolbar", "&Status Bar", "Script &Output", "T&race"}},
+        {"&View",
+         {"&Toolbar", "&Status Bar", "Script &Output", "T&race", "-", "Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-",
+          "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-", "Follow &Current State"}},
         {"&Help", {"&About Mallowick..."}},
     };
     for (const auto& [title, lines] : menus)
@@ -123,7 +130,7 @@ TEST_F(EditorTest, EveryCommandCarriesItsPromptAndTooltip)
     EXPECT_EQ(frame.GetCommandAction(cmd::ID_FILE_MRU_FILE1)->statusTip(), "Open this document");
 }
 
-TEST_F(EditorTest, TheToolbarHasItsEightSlotsWithIconsAndTooltips)
+TEST_F(EditorTest, TheToolbarHasItsButtonsWithIconsAndTooltips)
 {
     CMainFrame& frame = Start();
     QToolBar* bar = frame.GetToolBar();
@@ -141,7 +148,8 @@ TEST_F(EditorTest, TheToolbarHasItsEightSlotsWithIconsAndTooltips)
         EXPECT_FALSE(button->icon().pixmap(16, 15).isNull());
         entries << button->toolTip();
     }
-    EXPECT_EQ(entries, (QStringList{"New", "Open", "Save", "-", "Reset", "Advance", "Run", "-", "About"}));
+    EXPECT_EQ(entries,
+              (QStringList{"New", "Open", "Save", "-", "Undo", "Redo", "-", "Reset", "Advance", "Run", "-", "About"}));
 }
 
 TEST_F(EditorTest, TheStatusBarSaysReadyAndShowsAPromptWhileACommandIsPointedAt)

@@ -122,13 +122,13 @@ TEST_F(EditorTest, TheEditMenuFollowsTheKindOfTheSelectedItem)
     tree.expandAll();
     const std::vector<std::pair<QString, std::vector<bool>>> cases{
         {"Machine", {false, false, false, true}},
-        {"First", {true, true, true, false}},
-        {"On Enter", {false, false, false, false}},
-        {"Iterate", {false, false, false, false}},
+        {"First", {false, true, true, false}},
+        {"On Enter", {true, false, false, false}},
+        {"Iterate", {true, false, false, false}},
         {"Add 1.500 to Value", {false, false, true, false}},
         {"Python Scripted Action", {false, false, true, false}},
         {"Transition To Third using Python Scripted Transition", {false, false, true, false}},
-        {"Second", {true, true, true, false}},
+        {"Second", {false, true, true, false}},
         {"Transition To First when Value >= 1.000", {false, false, true, false}},
     };
     for (const auto& [label, expected] : cases)
@@ -157,9 +157,10 @@ TEST_F(EditorTest, ARightClickOpensTheSelectedItemsContextMenu)
         {"Machine", "machinepopup", {"Add State"}, {cmd::ID_EDIT_ADDSTATE}},
         {"First",
          "statepopup",
-         {"Add Transition", "Add Scripted Transition", "-", "Properties", "-", "Break on Enter"},
-         {cmd::ID_EDIT_ADDTRANSITION, cmd::ID_EDIT_ADDSCRIPTEDTRANSITION, 0, cmd::ID_EDIT_PROPERTIES, 0,
-          cmd::ID_STATE_BREAKONENTER}},
+         {"Add Transition", "Add Scripted Transition", "-", "Set as First State", "Delete", "-", "Properties", "-",
+          "Break on Enter"},
+         {cmd::ID_EDIT_ADDTRANSITION, cmd::ID_EDIT_ADDSCRIPTEDTRANSITION, 0, cmd::ID_EDIT_SETFIRSTSTATE,
+          cmd::ID_EDIT_CLEAR, 0, cmd::ID_EDIT_PROPERTIES, 0, cmd::ID_STATE_BREAKONENTER}},
         {"On Enter",
          "actionfolderpopup",
          {"Add Action", "Add Scripted Action"},
@@ -172,8 +173,14 @@ TEST_F(EditorTest, ARightClickOpensTheSelectedItemsContextMenu)
          "actionfolderpopup",
          {"Add Action", "Add Scripted Action"},
          {cmd::ID_EDIT_ADDACTION, cmd::ID_EDIT_ADDSCRIPTEDACTION}},
-        {"Multiply Value by 3.000", "otherpopup", {"Properties"}, {cmd::ID_EDIT_PROPERTIES}},
-        {"Transition To Second when Value < 5.000", "otherpopup", {"Properties"}, {cmd::ID_EDIT_PROPERTIES}},
+        {"Multiply Value by 3.000",
+         "otherpopup",
+         {"Delete", "-", "Properties"},
+         {cmd::ID_EDIT_CLEAR, 0, cmd::ID_EDIT_PROPERTIES}},
+        {"Transition To Second when Value < 5.000",
+         "otherpopup",
+         {"Delete", "-", "Properties"},
+         {cmd::ID_EDIT_CLEAR, 0, cmd::ID_EDIT_PROPERTIES}},
     };
     for (const Case& c : cases)
     {
@@ -185,9 +192,9 @@ TEST_F(EditorTest, ARightClickOpensTheSelectedItemsContextMenu)
         EXPECT_EQ(seen.commands, c.commands) << c.label.toStdString();
     }
 
-    // The folder's menu is offered although the Edit menu greys its items.
+    // The folder's menu offers Add Scripted Action, which the Edit menu has not.
     gui::ClickItem(tree, gui::FindItem(tree, "Iterate"));
-    EXPECT_EQ(EditMenuState(frame), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(EditMenuState(frame), (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(gui::RightClick(tree, CenterOf(tree, gui::FindItem(tree, "Iterate"))).name, "actionfolderpopup");
 }
 
@@ -203,19 +210,34 @@ TEST_F(EditorTest, ARightClickElsewhereOpensTheSelectedItemsMenuAndKeepsTheSelec
     ASSERT_EQ(tree.itemAt(below), nullptr);
     EXPECT_EQ(gui::RightClick(tree, below).name, "statepopup");
     EXPECT_EQ(tree.GetSelectedItem(), second);
-
-    // On another item: still the selected item's menu, and no new selection.
-    const gui::SeenPopup onMachine = gui::RightClick(tree, CenterOf(tree, gui::FindItem(tree, "Machine")));
-    EXPECT_EQ(onMachine.name, "statepopup");
-    EXPECT_EQ(tree.GetSelectedItem(), second);
 }
 
-TEST_F(EditorTest, ARightClickWithNothingSelectedOpensNoMenu)
+TEST_F(EditorTest, ARightClickOnAnotherItemSelectsItAndOpensItsMenu)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    gui::ClickItem(tree, gui::FindItem(tree, "Second"));
+
+    QTreeWidgetItem* machine = gui::FindItem(tree, "Machine");
+    EXPECT_EQ(gui::RightClick(tree, CenterOf(tree, machine)).name, "machinepopup");
+    EXPECT_EQ(tree.GetSelectedItem(), machine);
+    // The Edit menu follows the new selection too.
+    EXPECT_EQ(EditMenuState(frame), (std::vector<bool>{false, false, false, true}));
+
+    // With nothing selected yet, a right click on an item is enough.
+    ASSERT_TRUE(App().OpenDocumentFile(WriteMachineFile("again.stm", kEveryItemKind)));
+    ASSERT_EQ(tree.GetSelectedItem(), nullptr);
+    EXPECT_EQ(gui::RightClick(tree, CenterOf(tree, gui::FindItem(tree, "Iterate"))).name, "actionfolderpopup");
+}
+
+TEST_F(EditorTest, ARightClickOnEmptySpaceWithNothingSelectedOpensNoMenu)
 {
     CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
     CStateTreeView& tree = *frame.GetTreeView();
     ASSERT_EQ(tree.GetSelectedItem(), nullptr);
-    EXPECT_EQ(gui::RightClick(tree, CenterOf(tree, gui::FindItem(tree, "First"))).name, QString());
+    const QPoint below(20, tree.viewport()->height() - 5);
+    ASSERT_EQ(tree.itemAt(below), nullptr);
+    EXPECT_EQ(gui::RightClick(tree, below).name, QString());
 }
 
 TEST_F(EditorTest, AContextMenuEntryRunsTheFramesCommand)
@@ -225,13 +247,13 @@ TEST_F(EditorTest, AContextMenuEntryRunsTheFramesCommand)
     QTreeWidgetItem* first = gui::FindItem(tree, "First");
     gui::ClickItem(tree, first);
     const QStringList before = gui::TreeLines(tree, true);
-    // The editing commands do nothing yet: choosing one changes nothing and
-    // shows nothing.
+    // The script editor opens; cancelled, the command changes nothing.
     gui::ModalWatcher watcher;
     const gui::SeenPopup seen = gui::RightClick(tree, CenterOf(tree, first), "Add Scripted Transition");
     EXPECT_EQ(seen.name, "statepopup");
     gui::Settle();
-    EXPECT_TRUE(watcher.Seen().empty());
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].title, "Python Scripted Transition Editor");
     EXPECT_EQ(gui::TreeLines(tree, true), before);
     EXPECT_EQ(tree.GetSelectedItem(), first);
 }

@@ -1,4 +1,5 @@
 #include "runprogram.h"
+#include "tests/paramname.h"
 
 #include "app/cli/commandline.h"
 #include "app/cli/headlesstasks.h"
@@ -185,12 +186,12 @@ TEST_P(WrongArguments, ShowTheUsageOnStandardErrorAndExitWithTwo)
     EXPECT_NE(result.err.find("Usage:\n  mallowick [FILE.stm]"), std::string::npos) << result.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, WrongArguments,
-                         ::testing::Values(std::vector<std::string>{"--bogus"},
-                                           std::vector<std::string>{"--run", "FILE", "--steps", "-1"},
-                                           std::vector<std::string>{"--run", "FILE", "--steps", "many"},
-                                           std::vector<std::string>{"--dot"},
-                                           std::vector<std::string>{"--save", "FILE"}));
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, WrongArguments,
+    ::testing::Values(std::vector<std::string>{"--bogus"}, std::vector<std::string>{"--run", "FILE", "--steps", "-1"},
+                      std::vector<std::string>{"--run", "FILE", "--steps", "many"}, std::vector<std::string>{"--dot"},
+                      std::vector<std::string>{"--save", "FILE"}),
+    [](const testing::TestParamInfo<std::vector<std::string>>& info) { return testnames::FromWords(info.param); });
 
 TEST(HeadlessInformation, HelpAndVersionGoToStandardOutput)
 {
@@ -259,4 +260,7 @@ TEST_P(OutputThatCannotBeWritten, IsAFailureNotASuccess)
 INSTANTIATE_TEST_SUITE_P(Tasks, OutputThatCannotBeWritten,
                          ::testing::Values(std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"},
                                            std::vector<std::string>{"--run", "FILE"},
-                                           std::vector<std::string>{"--dot", "FILE"}));
+                                           std::vector<std::string>{"--dot", "FILE"}),
+                         [](const testing::TestParamInfo<std::vector<std::string>>& info) {
+                             return testnames::FromWords(info.param);
+                         });

@@ -1,4 +1,5 @@
 #include "graph/dotlib/dotquote.h"
+#include "tests/paramname.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,10 @@ INSTANTIATE_TEST_SUITE_P(Ids, SpellingForTheReader,
                                          IdCase{"say\\\"hi", "\"say\\\"hi\""}, IdCase{"back\\slash", "\"back\\slash\""},
                                          IdCase{"two\\\\", "\"two\\\\\""}, IdCase{"\\\\\"", "\"\\\\\\\"\""},
                                          IdCase{"trailing\\", "\"trailing\\ \""}, IdCase{"line\nend", "\"line end\""},
-                                         IdCase{"cr\r\nlf", "\"cr  lf\""}, IdCase{"cont\\\nline", "\"cont\\ line\""}));
+                                         IdCase{"cr\r\nlf", "\"cr  lf\""}, IdCase{"cont\\\nline", "\"cont\\ line\""}),
+                         [](const testing::TestParamInfo<IdCase>& info) {
+                             return testnames::FromBytes(info.param.raw);
+                         });
 
 TEST(ReaderText, DecodedLengthReadsBackslashQuoteAsOneByte)
 {

@@ -1,4 +1,5 @@
 #include "tests/cli/runprogram.h"
+#include "tests/paramname.h"
 
 #include "machines.h"
 
@@ -57,6 +58,31 @@ TEST_F(RenderCommand, WritesThePngQuietlyWithoutADisplay)
     EXPECT_GT(image.height(), 100);
     EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_GT(CountRed(image), 20);
+}
+
+TEST_F(RenderCommand, WithoutAnyFontStillDrawsQuietly)
+{
+    // A machine whose fontconfig knows of no font at all.
+    WriteFile(scratch / "fonts.conf",
+              "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+              "<fontconfig><dir>" +
+                  (scratch / "no-fonts").string() + "</dir><cachedir>" + (scratch / "cache").string() +
+                  "</cachedir></fontconfig>\n");
+    const std::string config = "FONTCONFIG_FILE=" + (scratch / "fonts.conf").string();
+    ProgramResult result = RunMallowick({"--render", Out("graph.png"), Machine()}, scratch, {config});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    const QImage image(QString::fromStdString(Out("graph.png")));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(CountRed(image), 20);
+
+    // The picture that keeps its texts as text names a family any viewer
+    // resolves.
+    result = RunMallowick({"--render", Out("graph.svg"), Machine()}, scratch, {config});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(ReadFile(scratch / "graph.svg").find("font-family=\"serif\""), std::string::npos);
 }
 
 TEST_F(RenderCommand, DrawsTheWorkedExampleFile)
@@ -208,6 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "cannot write the picture /nonexistent/folder/graph.png: "},
                     FailureCase{{"--render", "OUT", "missing.stm"}, "missing.stm"},
                     FailureCase{{"--render", "OUT"}, "a machine file is needed"},
-                    FailureCase{{"--render", "OUT", "FILE", "--steps", "-1"}, "--steps needs a whole number"}));
+                    FailureCase{{"--render", "OUT", "FILE", "--steps", "-1"}, "--steps needs a whole number"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return testnames::FromWords(info.param.arguments); });
 
 } // namespace

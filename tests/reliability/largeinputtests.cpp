@@ -71,7 +71,7 @@ void PrintTo(const OddInput& input, std::ostream* out)
     *out << input.name;
 }
 
-// Whether this build's command line runs scripts at all.
+// The worked example, whose scripts the inputs below lean on, runs to the end.
 bool CliRunsScripts()
 {
     static const bool runs = [] {
@@ -146,8 +146,8 @@ class OddInputs : public testing::TestWithParam<OddInput>
 TEST_P(OddInputs, EndWithSuccessOrAMessage)
 {
     const auto& input = GetParam();
-    if (input.needsScripts && !CliRunsScripts())
-        GTEST_SKIP() << "this build's command line runs no scripts";
+    if (input.needsScripts)
+        ASSERT_TRUE(CliRunsScripts()) << "the command line does not run the worked example's scripts";
     TempFolder folder;
     const fs::path file = input.make(folder);
     std::vector<std::string> command{reliability::CliPath()};
@@ -179,16 +179,22 @@ TEST_P(OddInputs, EndWithSuccessOrAMessage)
 INSTANTIATE_TEST_SUITE_P(CommandLine, OddInputs, testing::ValuesIn(kOddInputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Root reads any file whatever its permissions, so as root the command line
+// runs as an unprivileged user, in a folder that user can enter.
 TEST(OddInputs, UnreadableFileFailsWithAMessage)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads files whatever their permissions";
     TempFolder folder;
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     const auto file = folder.Write("locked.stm", reliability::WorkedExample());
     fs::permissions(file, fs::perms::none);
-    const auto result = reliability::RunChild({reliability::CliPath(), "--run", file.string()});
+    std::vector<std::string> command;
+    if (geteuid() == 0)
+        command = {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+    command.insert(command.end(), {reliability::CliPath(), "--run", file.string()});
+
+    const auto result = reliability::RunChild(command);
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.exitStatus, 2) << result.err;
     EXPECT_TRUE(result.out.empty());
     EXPECT_NE(result.err.find("locked.stm"), std::string::npos) << result.err;
 }

@@ -4,6 +4,7 @@
 #include "childprocess.h"
 #include "machinetext.h"
 #include "tempfolder.h"
+#include "../paramname.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,9 @@ TEST_P(BadTimeouts, AreWrongArguments)
     EXPECT_NE(result.err.find("--script-timeout"), std::string::npos) << result.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(CommandLine, BadTimeouts, testing::Values("0", "-1", "abc", "1s", "inf", "nan", ""));
+INSTANTIATE_TEST_SUITE_P(CommandLine, BadTimeouts, testing::Values("0", "-1", "abc", "1s", "inf", "nan", ""),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return testnames::FromBytes(info.param);
+                         });
 
 } // namespace

@@ -144,7 +144,11 @@ TEST_P(ScriptedTransitionAnswer, IsTakenAsATruthValue)
 
 INSTANTIATE_TEST_SUITE_P(Answers, ScriptedTransitionAnswer,
                          testing::Values(AnswerCase{"True", true}, AnswerCase{"False", false}, AnswerCase{"1", true},
-                                         AnswerCase{"0", false}, AnswerCase{"None", false}));
+                                         AnswerCase{"0", false}, AnswerCase{"None", false}),
+                         [](const testing::TestParamInfo<AnswerCase>& info) {
+                             const std::string answer = info.param.answer;
+                             return answer == "1" ? std::string("One") : answer == "0" ? std::string("Zero") : answer;
+                         });
 
 TEST(ScriptedItems, AnAnswerThatIsNoTruthValueIsAScriptError)
 {

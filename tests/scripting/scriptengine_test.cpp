@@ -54,6 +54,7 @@ TEST(ScriptEngine, CodeOfAScriptCarriesTheScriptNameAsItsFileName)
 
 struct SyntaxErrorCase
 {
+    const char* name;
     const char* script;
     const char* text;
 };
@@ -68,23 +69,30 @@ TEST_P(ScriptEngineSyntaxError, IsTheMessageFollowedDirectlyByTheLine)
     EXPECT_EQ(Engine().GetErrorText(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ScriptEngineSyntaxError,
-                         testing::Values(SyntaxErrorCase{"x = = 1\n", "invalid syntax"
-                                                                      "x = = 1\n"},
-                                         SyntaxErrorCase{"x = = 1", "invalid syntax"
-                                                                    "x = = 1\n"},
-                                         SyntaxErrorCase{"class A:\n    def f(:\n        pass\n", "invalid syntax"
-                                                                                                  "    def f(:\n"},
-                                         SyntaxErrorCase{"if True:\nprint(1)\n",
-                                                         "expected an indented block after 'if' statement on line 1"
-                                                         "print(1)\n"},
-                                         SyntaxErrorCase{"print('a'\n", "'(' was never closed"
-                                                                        "print('a'\n"},
-                                         // Raised while the script runs: still the message and the
-                                         // line, never traceback lines.
-                                         SyntaxErrorCase{"exec('y = = 2')\n", "invalid syntax"
-                                                                              "y = = 2\n"},
-                                         SyntaxErrorCase{"raise SyntaxError('made up')\n", "made up"}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ScriptEngineSyntaxError,
+    testing::Values(SyntaxErrorCase{"DoubledEquals", "x = = 1\n",
+                                    "invalid syntax"
+                                    "x = = 1\n"},
+                    SyntaxErrorCase{"NoFinalLineBreak", "x = = 1",
+                                    "invalid syntax"
+                                    "x = = 1\n"},
+                    SyntaxErrorCase{"InAMethod", "class A:\n    def f(:\n        pass\n",
+                                    "invalid syntax"
+                                    "    def f(:\n"},
+                    SyntaxErrorCase{"MissingIndent", "if True:\nprint(1)\n",
+                                    "expected an indented block after 'if' statement on line 1"
+                                    "print(1)\n"},
+                    SyntaxErrorCase{"UnclosedBracket", "print('a'\n",
+                                    "'(' was never closed"
+                                    "print('a'\n"},
+                    // Raised while the script runs: still the message and the
+                    // line, never traceback lines.
+                    SyntaxErrorCase{"RaisedByExec", "exec('y = = 2')\n",
+                                    "invalid syntax"
+                                    "y = = 2\n"},
+                    SyntaxErrorCase{"RaisedByTheScript", "raise SyntaxError('made up')\n", "made up"}),
+    [](const testing::TestParamInfo<SyntaxErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(ScriptEngine, AScriptWithANulCharacterIsRefusedWhole)
 {
