@@ -253,7 +253,9 @@ TEST_F(EditorTest, BreakOnEnterStopsTheRunIsMarkedAndKeptBesideTheMachine)
     EXPECT_EQ(ReadAll(path + ".breakpoints"), "enter B\n");
 
     frame.GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)->trigger();
-    QTest::keyClick(&frame, Qt::Key_F5);
+    // Space in the graph pane runs.
+    frame.GetMachineView()->setFocus();
+    QTest::keyClick(frame.GetMachineView(), Qt::Key_Space);
     ASSERT_TRUE(WaitForPause(frame));
     EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 4);
     EXPECT_EQ(Machine(frame).GetCurrentState()->GetName(), "B");
@@ -290,16 +292,28 @@ TEST_F(EditorTest, ARunStopsOnAnEditAndOnNew)
     QTest::keyClick(&frame, Qt::Key_F5);
     gui::Settle(120);
     ASSERT_TRUE(Simulation(frame).IsRunning());
-    // Every edit ends by updating the views from no view.
-    CStateMachineDoc& document = *frame.GetTreeView()->GetDocument();
-    document.GetStateMachine()->AddState(std::make_shared<cState>("Added"));
-    document.UpdateAllViews(nullptr);
+    // Deleting the action is an edit.
+    CStateTreeView& tree = *frame.GetTreeView();
+    tree.expandAll();
+    gui::ClickItem(tree, gui::FindItem(tree, "Add 1.000 to Value"));
+    QTest::keyClick(&tree, Qt::Key_Delete);
+    gui::Settle();
+    EXPECT_EQ(gui::FindItem(tree, "Add 1.000 to Value"), nullptr);
     EXPECT_FALSE(Simulation(frame).IsRunning());
     EXPECT_EQ(frame.statusBar()->currentMessage(), "Run stopped: the machine was edited");
     EXPECT_FALSE(frame.GetCommandAction(cmd::ID_MACHINE_STEPBACK)->isEnabled());
     const long long stopped = Simulation(frame).GetSimulator().GetStep();
     gui::Settle(150);
     EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), stopped);
+
+    // So is its undoing.
+    QTest::keyClick(&frame, Qt::Key_F5);
+    gui::Settle(120);
+    ASSERT_TRUE(Simulation(frame).IsRunning());
+    QTest::keyClick(&frame, Qt::Key_Z, Qt::ControlModifier);
+    gui::Settle();
+    EXPECT_FALSE(Simulation(frame).IsRunning());
+    EXPECT_NE(gui::FindItem(tree, "Add 1.000 to Value"), nullptr);
 
     QTest::keyClick(&frame, Qt::Key_F5);
     ASSERT_TRUE(Simulation(frame).IsRunning());
