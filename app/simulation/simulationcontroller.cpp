@@ -393,6 +393,17 @@ void CSimulationController::StopAndWait()
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+void CSimulationController::FinishStep()
+{
+    Pause();
+    if (!mBusy)
+        return;
+    QEventLoop loop;
+    connect(this, &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
+    // Esc still stops a long step meanwhile.
+    loop.exec();
+}
+
 void CSimulationController::ToggleRun()
 {
     if (mRunning)

@@ -85,6 +85,8 @@ public:
     void InterruptStep();
     // Interrupts the running step and waits for it (closing the window).
     void StopAndWait();
+    // Stops a run and lets the running step end (opening a dropped file).
+    void FinishStep();
 
     // Steps a second, 0 for as fast as possible; kept in the settings.
     void SetSpeed(int stepsPerSecond);
