@@ -382,7 +382,7 @@ void CMainFrame::OnNextPane()
 
 void CMainFrame::ShowScriptError()
 {
-    ShowScriptError(QString::fromStdString(cPythonScriptEngine::GetInstance().GetErrorText()));
+    ShowScriptError(QString::fromStdString(cPythonScriptEngine::GetInstance().GetErrorMessage()));
 }
 
 void CMainFrame::ShowScriptError(const QString& errorText)

@@ -5,6 +5,8 @@
 #include "scripting/scriptwatchdog.h"
 #include "scripting/zephranmodule.h"
 
+#include "model/messagetext.h"
+
 #include <boost/python/errors.hpp>
 #include <boost/python/extract.hpp>
 #include <boost/python/import.hpp>
@@ -14,6 +16,8 @@
 #include <chrono>
 #include <csignal>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace bp = boost::python;
 
@@ -35,6 +39,38 @@ std::string FormatSeconds(double seconds)
 int InterruptionSignal()
 {
     return SIGRTMIN + 3;
+}
+
+// At most this many traceback lines are shown; a longer traceback (runaway
+// recursion) keeps half of them from each end.
+constexpr std::size_t kMostTracebackLines = 20;
+
+std::string TrimmedTraceback(const std::string& text)
+{
+    std::vector<std::string_view> lines;
+    const std::string_view all(text);
+    for (std::size_t start = 0;;)
+    {
+        const std::size_t end = all.find('\n', start);
+        lines.push_back(all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    // The traceback's lines start after its first line break; what comes
+    // before (the interruption's own line, or nothing) is kept as it is.
+    const std::size_t first = 1;
+    if (lines.size() <= first + kMostTracebackLines)
+        return text;
+    const std::size_t kept = kMostTracebackLines / 2;
+    const std::size_t leftOut = lines.size() - first - 2 * kept;
+    std::string trimmed;
+    for (std::size_t i = 0; i < first + kept; ++i)
+        (trimmed += lines[i]) += '\n';
+    trimmed += "\u2026 " + std::to_string(leftOut) + " more lines \u2026";
+    for (std::size_t i = lines.size() - kept; i < lines.size(); ++i)
+        (trimmed += '\n') += lines[i];
+    return trimmed;
 }
 
 std::string InterruptionMessage(double seconds)
@@ -274,6 +310,57 @@ std::string cPythonScriptEngine::GetErrorText()
         PyErr_Clear();
     }
     return result;
+}
+
+std::string cPythonScriptEngine::GetErrorMessage()
+{
+    if (!IsRunning())
+        return {};
+    const cPythonLock lock;
+    if (!PyErr_Occurred())
+        return {};
+
+    // The type and message are read first and the error put back for
+    // GetErrorText, which reads the traceback and clears it.
+    PyObject* rawType = nullptr;
+    PyObject* rawValue = nullptr;
+    PyObject* rawTraceback = nullptr;
+    PyErr_Fetch(&rawType, &rawValue, &rawTraceback);
+    PyErr_NormalizeException(&rawType, &rawValue, &rawTraceback);
+    const bool interrupted = (mInterruption && rawValue == mInterruption.get()) ||
+                             (mInterruptionClass && PyErr_GivenExceptionMatches(rawType, mInterruptionClass.get()));
+    std::string exception;
+    try
+    {
+        const bp::object type(bp::handle<>(bp::borrowed(rawType)));
+        exception = bp::extract<std::string>(type.attr("__qualname__"))();
+        const std::string module = bp::extract<std::string>(type.attr("__module__"))();
+        if (module != "builtins" && module != "__main__")
+            exception = module + "." + exception;
+        if (rawValue)
+        {
+            const bp::object message(bp::handle<>(PyObject_Str(rawValue)));
+            const std::string text = bp::extract<std::string>(message)();
+            if (!text.empty())
+                exception += ": " + text;
+        }
+    }
+    catch (const bp::error_already_set&)
+    {
+        // A message that cannot be made into text still leaves the type,
+        // when that was read.
+        PyErr_Clear();
+    }
+    PyErr_Restore(rawType, rawValue, rawTraceback);
+
+    std::string message = TrimmedTraceback(GetErrorText());
+    if (!interrupted && !exception.empty())
+    {
+        if (!message.empty() && message.back() != '\n')
+            message += '\n';
+        message += exception;
+    }
+    return EscapeForMessage(message, true);
 }
 
 // The limit works as Ctrl+C works in the interpreter: a signal that the

@@ -46,6 +46,15 @@ public:
     // cScriptTimeLimit. Empty when nothing is pending or the error has no
     // traceback.
     std::string GetErrorText();
+    // The pending error as the user is shown it, in the "Script Error!" box
+    // and on the command line; the error is cleared. GetErrorText's text,
+    // with a traceback of more than 20 lines cut to its first and last 10
+    // around a line "… N more lines …", then the exception's type and
+    // message on a line of its own ("ValueError: boom", "SyntaxError:
+    // invalid syntax (Heater, line 3)"). Control characters and bytes that
+    // are not UTF-8 are escaped (model/messagetext.h). Empty when nothing is
+    // pending.
+    std::string GetErrorMessage();
 
     // The object bound to `name` in the shared namespace. A missing name
     // throws error_already_set with a KeyError pending.

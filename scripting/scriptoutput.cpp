@@ -1,89 +1,154 @@
 #include "scripting/scriptoutput.h"
 
-#include "scripting/pythonlock.h"
+#include "scripting/pythonscriptengine.h"
 
-#include <boost/python/errors.hpp>
 #include <boost/python/dict.hpp>
+#include <boost/python/errors.hpp>
 #include <boost/python/exec.hpp>
 #include <boost/python/import.hpp>
-#include <boost/python/object.hpp>
 
-#include <mutex>
+#include <ostream>
 
 namespace bp = boost::python;
 
 namespace
 {
 
-// A file-like object that copies each write to the receiver and passes it
-// on; everything else a script asks of sys.stdout goes to the file before.
-const char* const kTap = "class OutputTap:\n"
-                         "    def __init__(self, inner, receiver):\n"
-                         "        self._inner = inner\n"
-                         "        self._receiver = receiver\n"
-                         "    def write(self, text):\n"
-                         "        self._receiver(text)\n"
-                         "        return self._inner.write(text) if self._inner is not None else len(text)\n"
-                         "    def flush(self):\n"
-                         "        if self._inner is not None:\n"
-                         "            self._inner.flush()\n"
-                         "    def __getattr__(self, name):\n"
-                         "        return getattr(self._inner, name)\n";
+constexpr const char* kStreamCapsule = "mallowick.script_output";
 
-std::mutex& ReceiverMutex()
+// The stream object scripts see: a text file whose writes go to the
+// program's stream through the two functions it is given.
+constexpr const char* kStreamClass = R"(
+class ProgramStream:
+    encoding = 'utf-8'
+    errors = 'backslashreplace'
+    closed = False
+
+    def __init__(self, name, write, flush):
+        self.name = name
+        self._write = write
+        self._flush = flush
+
+    def write(self, text):
+        if not isinstance(text, str):
+            raise TypeError('write() argument must be str, not ' + type(text).__name__)
+        return self._write(text)
+
+    def writelines(self, lines):
+        for line in lines:
+            self.write(line)
+
+    def flush(self):
+        self._flush()
+
+    def isatty(self):
+        return False
+
+    def readable(self):
+        return False
+
+    def writable(self):
+        return True
+
+    def seekable(self):
+        return False
+)";
+
+std::ostream* StreamOf(PyObject* capsule)
 {
-    static std::mutex mutex;
-    return mutex;
+    return static_cast<std::ostream*>(PyCapsule_GetPointer(capsule, kStreamCapsule));
 }
 
-cScriptOutput::Receiver& CurrentReceiver()
+PyObject* WriteText(PyObject* capsule, PyObject* text)
 {
-    static cScriptOutput::Receiver receiver;
-    return receiver;
-}
-
-PyObject* Receive(PyObject*, PyObject* argument)
-{
-    Py_ssize_t size = 0;
-    const char* text = PyUnicode_AsUTF8AndSize(argument, &size);
-    if (!text)
+    std::ostream* const stream = StreamOf(capsule);
+    if (!stream)
         return nullptr;
-    const std::lock_guard lock(ReceiverMutex());
-    if (CurrentReceiver())
-        CurrentReceiver()(std::string(text, static_cast<std::size_t>(size)));
+    if (!PyUnicode_Check(text))
+    {
+        PyErr_SetString(PyExc_TypeError, "write() argument must be str");
+        return nullptr;
+    }
+    // Lone surrogates (a file name decoded with surrogateescape) come out as
+    // escapes rather than failing the script.
+    const bp::handle<> bytes(bp::allow_null(PyUnicode_AsEncodedString(text, "utf-8", "backslashreplace")));
+    if (!bytes)
+        return nullptr;
+    stream->write(PyBytes_AS_STRING(bytes.get()), PyBytes_GET_SIZE(bytes.get()));
+    return PyLong_FromSsize_t(PyUnicode_GetLength(text));
+}
+
+PyObject* FlushText(PyObject* capsule, PyObject*)
+{
+    std::ostream* const stream = StreamOf(capsule);
+    if (!stream)
+        return nullptr;
+    stream->flush();
     Py_RETURN_NONE;
 }
 
-bool InstallTap()
+PyMethodDef gWrite{"write", &WriteText, METH_O, nullptr};
+PyMethodDef gFlush{"flush", &FlushText, METH_NOARGS, nullptr};
+
+bp::object MakeStream(const bp::object& streamClass, const char* name, std::ostream& stream)
 {
-    static PyMethodDef definition{"receive_output", &Receive, METH_O, nullptr};
-    try
+    const bp::object capsule(bp::handle<>(PyCapsule_New(&stream, kStreamCapsule, nullptr)));
+    const bp::object write(bp::handle<>(PyCFunction_New(&gWrite, capsule.ptr())));
+    const bp::object flush(bp::handle<>(PyCFunction_New(&gFlush, capsule.ptr())));
+    return streamClass(name, write, flush);
+}
+
+// What scripts printed before the routing changes goes out first.
+void FlushScriptStreams(const bp::object& sys)
+{
+    for (const char* name : {"stdout", "stderr"})
     {
-        bp::object scope = bp::dict();
-        bp::exec(kTap, scope, scope);
-        const bp::object receiver(bp::handle<>(PyCFunction_New(&definition, nullptr)));
-        bp::object sys = bp::import("sys");
-        const bp::object inner = sys.attr("stdout");
-        sys.attr("stdout") = scope["OutputTap"](inner, receiver);
-        return true;
-    }
-    catch (const bp::error_already_set&)
-    {
-        // Without the tap scripts still print to standard output.
-        PyErr_Clear();
-        return false;
+        const bp::object stream = sys.attr(name);
+        if (!stream.is_none())
+            stream.attr("flush")();
     }
 }
 
 } // namespace
 
-bool cScriptOutput::SetReceiver(Receiver receiver)
+bool RouteScriptOutput(std::ostream& out, std::ostream& err)
 {
-    if (!Py_IsInitialized())
+    if (!cPythonScriptEngine::GetInstance().IsRunning())
         return false;
-    const cPythonLock lock;
-    static const bool installed = InstallTap();
-    const std::lock_guard guard(ReceiverMutex());
-    CurrentReceiver() = std::move(receiver);
-    return installed;
+    try
+    {
+        bp::object sys = bp::import("sys");
+        FlushScriptStreams(sys);
+        bp::dict space;
+        space["__builtins__"] = bp::import("builtins");
+        bp::exec(kStreamClass, space, space);
+        const bp::object streamClass = space["ProgramStream"];
+        sys.attr("stdout") = MakeStream(streamClass, "<stdout>", out);
+        sys.attr("stderr") = MakeStream(streamClass, "<stderr>", err);
+        return true;
+    }
+    catch (const bp::error_already_set&)
+    {
+        // Scripts then keep writing where the interpreter writes.
+        PyErr_Clear();
+        return false;
+    }
+}
+
+void RestoreScriptOutput()
+{
+    if (!cPythonScriptEngine::GetInstance().IsRunning())
+        return;
+    try
+    {
+        bp::object sys = bp::import("sys");
+        FlushScriptStreams(sys);
+        sys.attr("stdout") = sys.attr("__stdout__");
+        sys.attr("stderr") = sys.attr("__stderr__");
+    }
+    catch (const bp::error_already_set&)
+    {
+        // A stream a script closed or replaced: nothing more to give back.
+        PyErr_Clear();
+    }
 }

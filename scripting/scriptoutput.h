@@ -1,19 +1,15 @@
 #pragma once
 
-#include <functional>
-#include <string>
+#include <iosfwd>
 
-// What scripts print (sys.stdout), handed to a receiver of the program's own
-// as well as written where it went before (standard output). The receiver
-// is called on the thread that runs the script, with the interpreter's lock
-// held, with the text of each write as the script wrote it.
-class cScriptOutput
-{
-public:
-    using Receiver = std::function<void(const std::string& text)>;
+// Where what scripts write to sys.stdout and sys.stderr goes. By default the
+// interpreter writes to the process's descriptors through buffers of its
+// own, so that a script's prints and the program's own output on the same
+// stream arrive out of order. Routed, every write of a script goes straight
+// into the program's stream, in order with what the program writes there.
 
-    // Puts the tap on sys.stdout the first time; an empty receiver stops
-    // handing the text on. False when the interpreter does not run or the
-    // tap cannot be made.
-    static bool SetReceiver(Receiver receiver);
-};
+// Routes the two streams of scripts into out and err, which must outlive the
+// routing. Needs the running script engine; false when it is not running.
+bool RouteScriptOutput(std::ostream& out, std::ostream& err);
+// Gives scripts back the interpreter's own streams.
+void RestoreScriptOutput();

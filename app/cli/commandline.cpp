@@ -37,7 +37,7 @@ std::optional<cCommandLine::eTask> TaskOption(const std::string& option)
         return eTask::Trace;
     if (option == "--expect")
         return eTask::Expect;
-    if (option == "--help")
+    if (option == "--help" || option == "-h")
         return eTask::Help;
     if (option == "--version")
         return eTask::Version;
@@ -195,7 +195,7 @@ std::string Usage()
            "  mallowick --trace OUT.csv FILE.stm [--steps N]\n"
            "                                            as --run, written to OUT.csv as CSV\n"
            "  mallowick --expect TRACE FILE.stm         check the machine against a kept --run output\n"
-           "  mallowick --help                          show this text\n"
+           "  mallowick --help, -h                      show this text\n"
            "  mallowick --version                       show the version\n"
            "\n"
            "Every mode runs the Python scripts a machine file holds, with your permissions, as soon\n"

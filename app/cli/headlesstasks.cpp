@@ -6,6 +6,7 @@
 #include "app/pipeline/machinepicture.h"
 
 #include "model/machinefile.h"
+#include "model/messagetext.h"
 #include "model/numbertext.h"
 #include "model/safesave.h"
 #include "model/state.h"
@@ -43,10 +44,17 @@ void ReportScriptError(std::ostream& err, const std::string& errorText)
         err << '\n';
 }
 
+// File names and the words of a file are shown escaped: a damaged file
+// never sends escape codes to the terminal.
+std::string Shown(const std::string& name)
+{
+    return EscapeForMessage(name);
+}
+
 void ReportLoadProblem(std::ostream& err, const cCommandLine& commandLine, const std::string& problem,
                        const std::string& scriptErrorText)
 {
-    err << "mallowick: " << commandLine.file << ": " << problem << '\n';
+    err << "mallowick: " << Shown(commandLine.file) << ": " << problem << '\n';
     if (!scriptErrorText.empty())
         ReportScriptError(err, scriptErrorText);
 }
@@ -99,13 +107,14 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
 
     // The session outlives the machine: scripted items release their Python
     // objects while the engine is still there.
-    cScriptSession scripts(commandLine.scriptTimeout);
+    cScriptSession scripts(commandLine.scriptTimeout, &out, &err);
     const auto machine = std::make_unique<cStateMachine>();
 
     std::string problem;
     std::string errorText;
     bool loaded = false;
-    if (!scripts.Run([&] { loaded = LoadMachineFromFile(*machine, commandLine.file, problem); }, errorText))
+    if (!scripts.Run([&] { loaded = ReadMachineFile(*machine, commandLine.file, problem) == eFileRead::Complete; },
+                     errorText))
     {
         ReportLoadProblem(err, commandLine, DescribeLoadError(machine->GetLoadError()), errorText);
         return kExitFileProblem;
@@ -116,6 +125,8 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
         ReportLoadProblem(err, commandLine, problem, scriptText);
         return kExitFileProblem;
     }
+    for (const std::string& note : machine->GetLoadNotes())
+        err << "mallowick: " << Shown(commandLine.file) << ": " << note << '\n';
 
     if (commandLine.task == eTask::Trace || commandLine.task == eTask::Expect)
     {
@@ -139,8 +150,13 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
     {
         if (scriptsRan)
             scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText, [](long long) {});
+        // The description's closing "};" would make Graphviz's dot look
+        // for a second graph after the first and fail on the ';'.
         std::string dot;
-        out << machine->WriteDot(dot);
+        machine->WriteDot(dot);
+        if (dot.ends_with("};\n"))
+            dot.erase(dot.size() - 2, 1);
+        out << dot;
         break;
     }
     case eTask::Save:
@@ -160,13 +176,16 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
         if (scriptsRan)
             scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText, [](long long) {});
         std::string detail;
-        const ePictureResult result = WriteMachinePicture(*machine, commandLine.output, detail);
+        std::string note;
+        const ePictureResult result = WriteMachinePicture(*machine, commandLine.output, detail, note);
+        if (!note.empty())
+            err << "mallowick: " << Shown(commandLine.output) << ": " << note << '\n';
         if (result != ePictureResult::Written)
         {
             if (result == ePictureResult::NotLaidOut)
-                err << "mallowick: " << commandLine.file << ": the graph cannot be laid out: " << detail << '\n';
+                err << "mallowick: " << Shown(commandLine.file) << ": the graph cannot be laid out: " << detail << '\n';
             else
-                err << "mallowick: cannot write the picture " << commandLine.output << ": " << detail << '\n';
+                err << "mallowick: cannot write the picture " << Shown(commandLine.output) << ": " << detail << '\n';
             if (!scriptsRan)
                 ReportScriptError(err, errorText);
             return kExitFileProblem;

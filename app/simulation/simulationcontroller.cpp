@@ -7,7 +7,7 @@
 #include "model/safesave.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
-#include "scripting/scriptoutput.h"
+#include "scripting/scriptoutputtap.h"
 #include "scripting/scripttimelimit.h"
 
 #include <QAction>
@@ -81,7 +81,7 @@ CSimulationController::~CSimulationController()
     StopAndWait();
     mThread.reset();
     if (mOutputTapped)
-        cScriptOutput::SetReceiver({});
+        cScriptOutputTap::SetReceiver({});
 }
 
 void CSimulationController::ReceiveOutput(const std::string& text)
@@ -123,7 +123,7 @@ bool CSimulationController::RunGuarded(const std::function<void()>& work, std::s
     }
     catch (const boost::python::error_already_set&)
     {
-        errorText = cPythonScriptEngine::GetInstance().GetErrorText();
+        errorText = cPythonScriptEngine::GetInstance().GetErrorMessage();
         return false;
     }
 }
@@ -258,7 +258,7 @@ void CSimulationController::Dispatch(eStep step, int budgetMilliseconds)
     // An interpreter started since the window opened hands its lock over now.
     mPython.Release();
     if (!mOutputTapped)
-        mOutputTapped = cScriptOutput::SetReceiver([this](const std::string& text) { ReceiveOutput(text); });
+        mOutputTapped = cScriptOutputTap::SetReceiver([this](const std::string& text) { ReceiveOutput(text); });
     if (step != eStep::Advance)
     {
         {

@@ -279,8 +279,7 @@ TEST_F(EditorTest, ARunStopsOnAScriptErrorWithTheBox)
     gui::Settle();
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen()[0].title, "Script Error!");
-    EXPECT_TRUE(watcher.Seen()[0].text.startsWith("Script Error!\n")) << watcher.Seen()[0].text.toStdString();
-    EXPECT_TRUE(watcher.Seen()[0].text.endsWith("\nFlaky: line 6 (execute)")) << watcher.Seen()[0].text.toStdString();
+    EXPECT_EQ(watcher.Seen()[0].text, "Script Error!\n\nFlaky: line 6 (execute)\nValueError: too much");
     EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 3);
     EXPECT_EQ(Pane(frame, "steppane"), "Step 3");
 }

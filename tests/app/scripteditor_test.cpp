@@ -189,7 +189,7 @@ TEST_F(ScriptEditorTest, AClassThatCannotBeMadeIsReportedByTheCommandAndNothingI
                            "    def __init__(self, state):\n"
                            "        raise ValueError('no')\n";
     DialogScript steps{{WriteScript(kActionEditor, "Refuses", script),
-                        ExpectWarning("Script Error!", "Script Error!\n\nRefuses: line 4 (__init__)")}};
+                        ExpectWarning("Script Error!", "Script Error!\n\nRefuses: line 4 (__init__)\nValueError: no")}};
     Choose("Iterate", "Add Scripted Action");
     EXPECT_TRUE(steps.Finished());
     EXPECT_TRUE(Iterate(Machine(), 0).empty());

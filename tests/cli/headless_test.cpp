@@ -65,7 +65,7 @@ TEST_F(Headless, AnEmptyMachineHasNoCurrentState)
 TEST_F(Headless, DotDescribesTheMachineAsOpenedOrAfterSteps)
 {
     const std::string header = "digraph StateMachine {\n";
-    const std::string edge = "\tA->B[label = \"> 2.000\"][minlen=2][fontsize=8][fontname=Courier];\n};\n";
+    const std::string edge = "\tA->B[label = \"> 2.000\"][minlen=2][fontsize=8][fontname=Courier];\n}\n";
     ProgramResult result = RunMallowick({"--dot", Two()}, scratch);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out,
