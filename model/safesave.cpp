@@ -146,8 +146,11 @@ bool SaveMachineToFile(const cStateMachine& machine, const fs::path& path, std::
 {
     std::ostringstream text;
     machine.Save(text);
-    const std::string data = std::move(text).str();
+    return SaveTextToFile(std::move(text).str(), path, error, pipes);
+}
 
+bool SaveTextToFile(const std::string& data, const fs::path& path, std::string& error, ePipeWait pipes)
+{
     // A link to a device or a pipe (/dev/stdout) is written through as it
     // stands; resolving it may give no name at all.
     struct stat existing

@@ -21,3 +21,6 @@ class cStateMachine;
 // named pipe that no program reads is refused instead of waited for.
 bool SaveMachineToFile(const cStateMachine& machine, const std::filesystem::path& path, std::string& error,
                        ePipeWait pipes = ePipeWait::Wait);
+// The same safe writing for any text the program writes (a trace's CSV).
+bool SaveTextToFile(const std::string& data, const std::filesystem::path& path, std::string& error,
+                    ePipeWait pipes = ePipeWait::Wait);

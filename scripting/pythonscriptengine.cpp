@@ -1,5 +1,7 @@
 #include "scripting/pythonscriptengine.h"
 
+#include "scripting/pythonlock.h"
+#include "scripting/scriptinterrupter.h"
 #include "scripting/scriptwatchdog.h"
 #include "scripting/zephranmodule.h"
 
@@ -75,6 +77,26 @@ std::string InterruptionMessage(double seconds)
 {
     return "script interrupted after " + FormatSeconds(seconds) + (seconds == 1 ? " second" : " seconds");
 }
+
+const char* const kInterruptedByUser = "script interrupted by the user";
+
+// Stops a helper thread that may be waiting for the interpreter's lock: the
+// lock is let go meanwhile if this thread holds it.
+template <typename Pointer>
+void StopHelper(Pointer& helper)
+{
+    if (!helper)
+        return;
+    if (Py_IsInitialized() && PyGILState_Check())
+    {
+        Py_BEGIN_ALLOW_THREADS helper.reset();
+        Py_END_ALLOW_THREADS
+    }
+    else
+    {
+        helper.reset();
+    }
+}
 } // namespace
 
 cPythonScriptEngine& cPythonScriptEngine::GetInstance()
@@ -91,6 +113,9 @@ cPythonScriptEngine::cPythonScriptEngine() = default;
 cPythonScriptEngine::~cPythonScriptEngine()
 {
     mWatchdog.reset();
+    StopHelper(mInterrupter);
+    const cPythonLock lock;
+    mInterruptionClass.reset();
     mInterruption.reset();
     mMainModule.reset();
     mMainDictionary.reset();
@@ -153,7 +178,9 @@ bool cPythonScriptEngine::Initialize()
 bool cPythonScriptEngine::Shutdown()
 {
     mWatchdog.reset();
+    StopHelper(mInterrupter);
     mInterruptionArmed = false;
+    const cPythonLock lock;
     if (IsRunning())
     {
         for (const char* stream : {"stdout", "stderr"})
@@ -180,6 +207,7 @@ bool cPythonScriptEngine::RunScript(const std::string& scriptName, const std::st
 {
     if (!IsRunning())
         return false;
+    const cPythonLock lock;
     // An error nobody fetched (a failed load whose reason was not shown) would
     // otherwise make this run fail with the old error.
     PyErr_Clear();
@@ -205,6 +233,7 @@ bp::object cPythonScriptEngine::GetGlobal(const std::string& name)
 {
     if (!IsRunning())
         throw std::logic_error("the script engine is not running");
+    const cPythonLock lock;
     const bp::object key(bp::handle<>(PyUnicode_FromStringAndSize(name.data(), static_cast<Py_ssize_t>(name.size()))));
     return bp::object(bp::handle<>(bp::borrowed(mMainDictionary.get())))[key];
 }
@@ -213,6 +242,7 @@ std::string cPythonScriptEngine::GetErrorText()
 {
     if (!IsRunning())
         return {};
+    const cPythonLock lock;
 
     PyObject* rawType = nullptr;
     PyObject* rawValue = nullptr;
@@ -254,6 +284,8 @@ std::string cPythonScriptEngine::GetErrorText()
         {
             if (interruption && value.get() == interruption.get())
                 result += "TimeoutError: " + text(bp::object(value));
+            else if (mInterruptionClass && PyErr_GivenExceptionMatches(type.get(), mInterruptionClass.get()))
+                result += "TimeoutError: " + mInterruptionText;
             // The interpreter's own line number of each entry: it is right
             // inside loops, where the line table's increments go backwards.
             for (bp::object entry = traceback ? bp::object(traceback) : bp::object(); !entry.is_none();
@@ -282,7 +314,10 @@ std::string cPythonScriptEngine::GetErrorText()
 
 std::string cPythonScriptEngine::GetErrorMessage()
 {
-    if (!IsRunning() || !PyErr_Occurred())
+    if (!IsRunning())
+        return {};
+    const cPythonLock lock;
+    if (!PyErr_Occurred())
         return {};
 
     // The type and message are read first and the error put back for
@@ -292,7 +327,8 @@ std::string cPythonScriptEngine::GetErrorMessage()
     PyObject* rawTraceback = nullptr;
     PyErr_Fetch(&rawType, &rawValue, &rawTraceback);
     PyErr_NormalizeException(&rawType, &rawValue, &rawTraceback);
-    const bool interrupted = mInterruption && rawValue == mInterruption.get();
+    const bool interrupted = (mInterruption && rawValue == mInterruption.get()) ||
+                             (mInterruptionClass && PyErr_GivenExceptionMatches(rawType, mInterruptionClass.get()));
     std::string exception;
     try
     {
@@ -335,16 +371,25 @@ bool cPythonScriptEngine::ArmInterruption(double seconds)
 {
     if (!IsRunning() || mInterruptionArmed || !(seconds > 0))
         return false;
-    if (!mInterruptionHandlerInstalled)
+    const cPythonLock lock;
+    // Python takes signal handlers only on its first thread, and only that
+    // thread needs one; other threads are interrupted by the interrupter.
+    const bool onFirstThread = pthread_equal(pthread_self(), mScriptThread);
+    if (onFirstThread && !mInterruptionHandlerInstalled)
         mInterruptionHandlerInstalled = InstallInterruptionHandler();
-    if (!mInterruptionHandlerInstalled)
+    if (onFirstThread && !mInterruptionHandlerInstalled)
         return false;
+    if (!mInterrupter)
+        mInterrupter =
+            std::make_unique<cScriptInterrupter>([this](unsigned long arming) { InterruptArmedThread(arming); });
     if (!mWatchdog)
-    {
-        const pthread_t scriptThread = mScriptThread;
-        mWatchdog =
-            std::make_unique<cScriptWatchdog>([scriptThread] { pthread_kill(scriptThread, InterruptionSignal()); });
-    }
+        mWatchdog = std::make_unique<cScriptWatchdog>([this] { RequestInterruption(false); });
+    // Written before the watchdog is armed, under its mutex, and read by the
+    // watchdog under that same mutex.
+    mArmedThread = pthread_self();
+    mArmedThreadId = PyThread_get_thread_ident();
+    mInterruptedByUser = false;
+    ++mArming;
     mInterruptionArmed = true;
     mInterruptionSeconds = seconds;
     mInterruption.reset();
@@ -357,7 +402,47 @@ void cPythonScriptEngine::DisarmInterruption()
 {
     if (mWatchdog)
         mWatchdog->Disarm();
+    const cPythonLock lock;
     mInterruptionArmed = false;
+    // An interruption set for this thread but not yet raised must not hit
+    // the next script it runs.
+    if (!pthread_equal(mArmedThread, mScriptThread))
+        PyThreadState_SetAsyncExc(mArmedThreadId, nullptr);
+    ++mArming;
+}
+
+void cPythonScriptEngine::InterruptNow()
+{
+    if (mInterruptionArmed)
+        RequestInterruption(true);
+}
+
+void cPythonScriptEngine::RequestInterruption(bool byUser)
+{
+    if (byUser)
+        mInterruptedByUser = true;
+    if (pthread_equal(mArmedThread, mScriptThread))
+        pthread_kill(mScriptThread, InterruptionSignal());
+    else if (mInterrupter)
+        mInterrupter->Request(mArming);
+}
+
+void cPythonScriptEngine::InterruptArmedThread(unsigned long arming)
+{
+    if (!mInterruptionArmed || arming != mArming)
+        return;
+    if (!mInterruptionClass)
+    {
+        PyObject* subclass = PyErr_NewException("ZEPHRAN.ScriptInterrupted", PyExc_TimeoutError, nullptr);
+        if (!subclass)
+        {
+            PyErr_Clear();
+            return;
+        }
+        mInterruptionClass = bp::handle<>(subclass);
+    }
+    mInterruptionText = mInterruptedByUser ? kInterruptedByUser : InterruptionMessage(mInterruptionSeconds);
+    PyThreadState_SetAsyncExc(mArmedThreadId, mInterruptionClass.get());
 }
 
 bool cPythonScriptEngine::InstallInterruptionHandler()
@@ -390,7 +475,8 @@ PyObject* cPythonScriptEngine::RaiseInterruption(PyObject*, PyObject*)
     // leaves the code that happens to run now alone.
     if (!self.mInterruptionArmed)
         Py_RETURN_NONE;
-    const std::string message = InterruptionMessage(self.mInterruptionSeconds);
+    const std::string message =
+        self.mInterruptedByUser ? std::string(kInterruptedByUser) : InterruptionMessage(self.mInterruptionSeconds);
     bp::handle<> error(bp::allow_null(PyObject_CallFunction(PyExc_TimeoutError, "s", message.c_str())));
     if (!error)
         return nullptr;

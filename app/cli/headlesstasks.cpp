@@ -2,6 +2,7 @@
 
 #include "app/cli/commandline.h"
 #include "app/cli/scriptsession.h"
+#include "app/cli/tracetasks.h"
 #include "app/pipeline/machinepicture.h"
 
 #include "model/machinefile.h"
@@ -127,6 +128,15 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
     for (const std::string& note : machine->GetLoadNotes())
         err << "mallowick: " << Shown(commandLine.file) << ": " << note << '\n';
 
+    if (commandLine.task == eTask::Trace || commandLine.task == eTask::Expect)
+    {
+        const cTraceTaskResult result = RunTraceTask(commandLine, scripts, *machine, out, err);
+        out.flush();
+        if (result.scriptFailed)
+            ReportScriptError(err, result.errorText);
+        return result.status;
+    }
+
     bool scriptsRan = scripts.Run([&machine] { machine->Reset(); }, errorText);
     switch (commandLine.task)
     {
@@ -183,6 +193,8 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
         break;
     }
     case eTask::Edit:
+    case eTask::Trace:
+    case eTask::Expect:
     case eTask::Help:
     case eTask::Version:
         break;

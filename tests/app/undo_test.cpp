@@ -14,6 +14,7 @@
 #include "model/state.h"
 #include "model/statemachine.h"
 #include "model/transition.h"
+#include "scripting/pythonlock.h"
 #include "scripting/pythonscriptengine.h"
 
 #include <QMessageBox>
@@ -95,6 +96,8 @@ cPythonScriptEngine& Engine()
 
 long PythonGlobal(const std::string& expression)
 {
+    // The window's interface thread calls into Python only under the lock.
+    const cPythonLock lock;
     EXPECT_TRUE(Engine().RunScript("Probe", "probe_result = " + expression + "\n")) << Engine().GetErrorText();
     return boost::python::extract<long>(Engine().GetGlobal("probe_result"))();
 }
