@@ -12,6 +12,7 @@
 #include "model/state.h"
 #include "model/statemachine.h"
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -164,6 +165,9 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
         std::string saveError;
         if (!SaveMachineToFile(*machine, commandLine.output, saveError))
         {
+            // The writer's sentence is made for a box: its reason stands on a
+            // line of its own there, on the same line here.
+            std::replace(saveError.begin(), saveError.end(), '\n', ' ');
             err << "mallowick: " << saveError << '\n';
             if (!scriptsRan)
                 ReportScriptError(err, errorText);

@@ -155,6 +155,13 @@ std::uint64_t CLayoutQueue::Request(std::string dot)
                         queue->Deliver();
                 },
                 Qt::QueuedConnection);
+            // Idle as soon as the last result is out, so that whoever waited
+            // for it never finds the queue still busy.
+            if (!state->pending)
+            {
+                state->running = false;
+                return;
+            }
         }
     });
     return ticket;

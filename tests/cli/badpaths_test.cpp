@@ -223,11 +223,11 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteFile(t.Path("out" + suffix) + "/inside", "kept");
                        return t.Path("out" + suffix);
                    },
-                   false, [](const std::string& p) { return "Cannot write file " + p + ":\nit is a folder."; },
+                   false, [](const std::string& p) { return "Cannot write file " + p + ": it is a folder."; },
                    [](const std::string& p) { return "cannot write the picture " + p + ": it is a folder"; },
                    [](const std::string& p, const std::string&) { EXPECT_EQ(ReadFile(p + "/inside"), "kept"); }},
         OutputCase{"FullDevice", [](BadPaths& t, const std::string& suffix) { return t.Device("full" + suffix, 7); },
-                   false, [](const std::string& p) { return "Cannot write file " + p + ":\nNo space left on device."; },
+                   false, [](const std::string& p) { return "Cannot write file " + p + ": No space left on device."; },
                    [](const std::string& p) { return "cannot write the picture " + p + ": No space left on device"; },
                    [](const std::string& p, const std::string&) { EXPECT_TRUE(fs::is_character_file(p)); }},
         OutputCase{"EndlessDevice", [](BadPaths& t, const std::string& suffix) { return t.Device("zero" + suffix, 5); },

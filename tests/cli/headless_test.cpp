@@ -101,7 +101,7 @@ TEST_F(Headless, SaveIntoAFolderThatDoesNotExistFails)
     const std::string out = (scratch / "missing" / "out.stm").string();
     const ProgramResult result = RunMallowick({"--save", out, Two()}, scratch);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "mallowick: Cannot write file " + out + ":\nNo such file or directory.\n");
+    EXPECT_EQ(result.err, "mallowick: Cannot write file " + out + ": No such file or directory.\n");
 }
 
 namespace
