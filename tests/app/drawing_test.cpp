@@ -429,16 +429,19 @@ TEST_F(EditorTest, BreakOnEnterIsMarkedAtItsStateInTheGraph)
     EXPECT_GT(MarkerPixels(view, "S1"), 20);
     view.ZoomToActualSize();
 
-    // Marked by name, as in the tree: a renamed state is another state, and
-    // the name back after a new layout is marked where the node is now.
+    // A renamed state keeps its breakpoint, marked where the new layout puts
+    // it, in the tree as in the graph, and in the breakpoints file.
     Machine(frame).GetStates()[1]->SetName("Renamed");
     Document(frame).UpdateAllViews(nullptr);
     ASSERT_TRUE(WaitForLayout(view));
-    EXPECT_EQ(MarkerPixels(view, "Renamed"), 0);
+    EXPECT_GT(MarkerPixels(view, "Renamed"), 20);
+    EXPECT_FALSE(gui::FindItem(*frame.GetTreeView(), "Renamed")->icon(0).isNull());
+    EXPECT_EQ(ReadAll(path + ".breakpoints"), "enter Renamed\n");
     Machine(frame).GetStates()[1]->SetName("S1");
     Document(frame).UpdateAllViews(nullptr);
     ASSERT_TRUE(WaitForLayout(view));
     EXPECT_GT(MarkerPixels(view, "S1"), 20);
+    EXPECT_EQ(ReadAll(path + ".breakpoints"), "enter S1\n");
 
     // Read back with the machine.
     App().CloseEditor();
