@@ -4,6 +4,7 @@
 #include "model/numbertext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <utility>
 
@@ -44,7 +45,11 @@ bool CheckedBreakpoint(const std::string& name, const std::string& symbol, const
         return false;
     }
     float value = 0;
-    if (!ParseNumberWord(number, value))
+    const bool read = ParseNumberWord(number, value);
+    // A number beyond the range of a float would become an infinity, a
+    // condition that never holds; only "inf" itself means one.
+    const bool overflows = std::isinf(value) && number.find_first_of("0123456789") != std::string::npos;
+    if (!read || overflows)
     {
         problem = "\"" + number + "\" is not a number.";
         return false;

@@ -31,6 +31,10 @@ TEST(Breakpoints, ConditionsAreReadAsTheUserTypesThem)
         {"Idle ~ 1", "", "The condition needs one of the operators <, <=, ==, !=, >= and >."},
         {"Idle > ten", "", "\"ten\" is not a number."},
         {"Idle >", "", "\"\" is not a number."},
+        {"Idle > 1e39", "", "\"1e39\" is not a number."},
+        {"Idle < -3.5e38", "", "\"-3.5e38\" is not a number."},
+        {"Idle < 3.4e38", "Idle < 3.4e+38", ""},
+        {"Idle > -inf", "Idle > -inf", ""},
         {"", "", "The condition needs one of the operators <, <=, ==, !=, >= and >."},
     };
     for (const auto& c : cases)
