@@ -8,6 +8,7 @@
 
 #include "model/safesave.h"
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -32,6 +33,8 @@ cTraceTaskResult WriteTrace(const cCommandLine& commandLine, cSimulator& simulat
     std::string saveError;
     if (!SaveTextToFile(simulator.GetTrace().Csv(), commandLine.output, saveError))
     {
+        // One line, as --save reports it: the box's line break becomes a space.
+        std::replace(saveError.begin(), saveError.end(), '\n', ' ');
         err << "mallowick: " << saveError << '\n';
         result.status = kExitFileProblem;
     }

@@ -21,12 +21,16 @@ bool LeadingStep(const std::string& line, long long& step)
 bool ParseGoldenTrace(const std::string& text, cGoldenTrace& trace, std::string& problem)
 {
     trace.lines.clear();
+    // Editors often end a file with a blank line or two: empty lines after
+    // the last step are not lines of the trace.
+    const auto last = text.find_last_not_of("\r\n");
+    const std::size_t size = last == std::string::npos ? 0 : last + 1;
     std::size_t start = 0;
-    while (start < text.size())
+    while (start < size)
     {
         auto end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
+        if (end == std::string::npos || end > size)
+            end = size;
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();

@@ -105,10 +105,14 @@ TEST_F(Trace, AFileThatCannotBeReadOrWrittenLeavesTheCsvAlone)
     const std::string nowhere = (scratch / "no-such-folder" / "out.csv").string();
     result = RunMallowick({"--trace", nowhere, Write("two.stm", kTwoStates)}, scratch);
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("Cannot write file " + nowhere), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, "mallowick: Cannot write file " + nowhere + ": No such file or directory.\n");
+
+    result = RunMallowick({"--trace", "/dev/full", Write("two.stm", kTwoStates)}, scratch);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "mallowick: Cannot write file /dev/full: No space left on device.\n");
 }
 
-TEST_F(Trace, ExpectAcceptsARunsOwnOutputWithEitherLineEnd)
+TEST_F(Trace, ExpectAcceptsARunsOwnOutputWithEitherLineEndAndBlankLinesAfter)
 {
     const std::string machine = Write("two.stm", kTwoStates);
     const ProgramResult run = RunMallowick({"--run", machine, "--steps", "6"}, scratch);
@@ -116,7 +120,8 @@ TEST_F(Trace, ExpectAcceptsARunsOwnOutputWithEitherLineEnd)
     std::string crlf;
     for (const char c : run.out)
         crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    for (const std::string& golden : {run.out, crlf})
+    // An editor's blank line at the end is not a line of the trace.
+    for (const std::string& golden : {run.out, crlf, run.out + "\n", crlf + "\r\n\r\n"})
     {
         const ProgramResult result = RunMallowick({"--expect", Write("golden.txt", golden), machine}, scratch);
         EXPECT_EQ(result.status, 0) << result.err;
@@ -148,7 +153,7 @@ TEST_F(Trace, ExpectRefusesATraceItCannotUse)
         {"", "line 1: no lines"},
         {"0\tA\tA=0.100000001\tB=0\n2\tB\tA=2\tB=0\n", "line 2: step 2 where step 1 belongs"},
         {"1\tA\tA=0\n", "line 1: step 1 where step 0 belongs"},
-        {"0\tA\tA=0.100000001\tB=0\n\n", "line 2: not a line of --run"},
+        {"0\tA\tA=0.100000001\tB=0\n\n1\tB\tA=1.10000002\tB=0\n", "line 2: not a line of --run"},
         {"zero\tA\n", "line 1: not a line of --run"},
     };
     for (const auto& c : cases)

@@ -93,6 +93,11 @@ TEST(GoldenTraces, AreRunOutputsWithStepsFromZero)
     EXPECT_EQ(golden.lines, (std::vector<std::string>{"0\tA\tA=1", "1\tA\tA=2"}));
     ASSERT_TRUE(ParseGoldenTrace("0\t-\n1\t-", golden, problem)) << problem;
     EXPECT_EQ(golden.lines.size(), 2u);
+    for (const char* text : {"0\t-\n1\t-\n\n", "0\t-\r\n1\t-\r\n\r\n\r\n", "0\t-\n1\t-\n\n\n\n"})
+    {
+        ASSERT_TRUE(ParseGoldenTrace(text, golden, problem)) << text << problem;
+        EXPECT_EQ(golden.lines, (std::vector<std::string>{"0\t-", "1\t-"})) << text;
+    }
 
     const struct
     {
@@ -100,7 +105,10 @@ TEST(GoldenTraces, AreRunOutputsWithStepsFromZero)
         const char* problem;
     } bad[] = {
         {"", "line 1: no lines"},
-        {"\n", "line 1: not a line of --run (a step number and a tab)"},
+        {"\n", "line 1: no lines"},
+        {"\n0\tA\n", "line 1: not a line of --run (a step number and a tab)"},
+        {"0\tA\n\n1\tA\n", "line 2: not a line of --run (a step number and a tab)"},
+        {"0\tA\r\n\r\n1\tA\r\n\r\n", "line 2: not a line of --run (a step number and a tab)"},
         {"0\tA\n0\tA\n", "line 2: step 0 where step 1 belongs"},
         {"-0\tA\n", "line 1: not a line of --run (a step number and a tab)"},
         {"+0\tA\n", "line 1: not a line of --run (a step number and a tab)"},
