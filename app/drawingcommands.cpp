@@ -183,7 +183,8 @@ void CDrawingCommands::OnExportPicture()
 bool CDrawingCommands::OpenFile(const QString& path)
 {
     // A step that is running owns the machine that opening replaces.
-    mFrame.GetSimulation()->FinishStep();
+    if (!mFrame.GetSimulation()->FinishStep())
+        return false;
     if (!mDocument.SaveModified(&mFrame))
         return false;
     return mApp.OpenDocumentFile(path);

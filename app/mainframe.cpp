@@ -276,13 +276,9 @@ bool CMainFrame::CreateStatusBar()
 void CMainFrame::OnCommand(int id)
 {
     // While a step runs its thread owns the machine: a command that may touch
-    // the machine waits for the step, and stops a run.
-    if (mSimulation->IsBusy() && !CSimulationController::RunsWhileStepping(id))
-    {
-        mSimulation->Pause();
-        mSimulation->WhenIdle([this, id] { OnCommand(id); });
+    // the machine stops a run, and is dropped while a long step runs.
+    if (mSimulation->IsBusy() && !CSimulationController::RunsWhileStepping(id) && !mSimulation->FinishStep())
         return;
-    }
     switch (id)
     {
     case cmd::ID_FILE_NEW:

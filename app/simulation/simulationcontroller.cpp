@@ -60,8 +60,10 @@ CSimulationController::CSimulationController(CStateMachineDoc& document, QObject
     mSlowStep.setSingleShot(true);
     mSlowStep.setInterval(kSlowStepMilliseconds);
     connect(&mSlowStep, &QTimer::timeout, this, [this] {
-        if (mBusy)
-            Q_EMIT Message(tr("Step running\u2026 Esc stops it"));
+        if (!mBusy)
+            return;
+        mSlowShown = true;
+        Q_EMIT Message(tr("Step running\u2026 Esc stops it"));
     });
     // A machine saved under a new name takes its breakpoints along.
     connect(&mDocument, &CDocument::TitleChanged, this, [this] {
@@ -202,6 +204,8 @@ bool CSimulationController::RunsWhileStepping(int command)
     case cmd::ID_NEXT_PANE:
     case cmd::ID_PREV_PANE:
     case cmd::ID_APP_ABOUT:
+    // Closing the window stops the step first.
+    case cmd::ID_APP_EXIT:
         return true;
     default:
         return false;
@@ -225,9 +229,8 @@ void CSimulationController::Advance()
 
 void CSimulationController::StepAndWait(eStep step)
 {
-    if (mBusy)
+    if (!FinishStep())
         return;
-    Pause();
     Dispatch(step, 0);
     if (!mBusy)
         return;
@@ -238,9 +241,8 @@ void CSimulationController::StepAndWait(eStep step)
 
 void CSimulationController::StepBack()
 {
-    if (mBusy)
+    if (!FinishStep())
         return;
-    Pause();
     std::string errorText;
     if (!mSimulator.StepBack(errorText))
     {
@@ -261,15 +263,9 @@ void CSimulationController::Dispatch(eStep step, int budgetMilliseconds)
     if (!mOutputTapped)
         mOutputTapped = cScriptOutputTap::SetReceiver([this](const std::string& text) { ReceiveOutput(text); });
     if (step != eStep::Advance)
-    {
-        {
-            const std::lock_guard lock(mOutputMutex);
-            mOutputLines.clear();
-            mPartialLine.clear();
-        }
-        Q_EMIT ScriptOutputCleared();
-    }
+        ClearOutput();
     mBusy = true;
+    mStepClock.start();
     mSlowStep.start();
     if (mStopKey)
         mStopKey->setEnabled(true);
@@ -315,10 +311,25 @@ CSimulationController::cOutcome CSimulationController::Work(eStep step, int budg
     return outcome;
 }
 
+void CSimulationController::ClearOutput()
+{
+    {
+        const std::lock_guard lock(mOutputMutex);
+        mOutputLines.clear();
+        mPartialLine.clear();
+    }
+    Q_EMIT ScriptOutputCleared();
+}
+
 void CSimulationController::OnStepsDone(const cOutcome& outcome)
 {
     mBusy = false;
     mSlowStep.stop();
+    if (mSlowShown)
+    {
+        mSlowShown = false;
+        Q_EMIT Message(QString());
+    }
     if (mStopKey)
         mStopKey->setEnabled(false);
     mRateSteps += outcome.steps;
@@ -345,11 +356,6 @@ void CSimulationController::OnStepsDone(const cOutcome& outcome)
     }
 
     Q_EMIT StepFinished();
-    // Commands held back while the step ran; one may start another step.
-    std::vector<std::function<void()>> waiting;
-    waiting.swap(mWhenIdle);
-    for (const std::function<void()>& then : waiting)
-        then();
     if (mRunning && mSpeed == 0 && !mBusy)
         Dispatch(eStep::Advance, kBatchMilliseconds);
 }
@@ -366,14 +372,6 @@ void CSimulationController::AfterStep(bool ran, const std::string& errorText)
         Q_EMIT Message(Text(mSimulator.GetHistory().GetProblem()));
     if (!ran)
         Q_EMIT ScriptFailed(Text(errorText));
-}
-
-void CSimulationController::WhenIdle(std::function<void()> then)
-{
-    if (mBusy)
-        mWhenIdle.push_back(std::move(then));
-    else
-        then();
 }
 
 void CSimulationController::InterruptStep()
@@ -394,15 +392,30 @@ void CSimulationController::StopAndWait()
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
-void CSimulationController::FinishStep()
+bool CSimulationController::FinishStep()
 {
     Pause();
+    return !mBusy || WaitForShortStep();
+}
+
+// A run's steps are short: a command given during one is carried out as soon
+// as it ends. Waiting takes no input, so that no key or click is left to act
+// later; a long step is therefore never waited for.
+bool CSimulationController::WaitForShortStep()
+{
+    const qint64 left = kSlowStepMilliseconds - mStepClock.elapsed();
+    if (left > 0)
+    {
+        QEventLoop loop;
+        connect(this, &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(std::chrono::milliseconds(left), &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     if (!mBusy)
-        return;
-    QEventLoop loop;
-    connect(this, &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
-    // Esc still stops a long step meanwhile.
-    loop.exec();
+        return true;
+    mSlowShown = true;
+    Q_EMIT Message(tr("Step running\u2026 Esc stops it"));
+    return false;
 }
 
 void CSimulationController::ToggleRun()
@@ -415,8 +428,14 @@ void CSimulationController::ToggleRun()
 
 void CSimulationController::Run()
 {
-    if (mRunning || !mSimulator.GetMachine())
+    if (mRunning || !mSimulator.GetMachine() || !FinishStep())
         return;
+    // Advance does nothing without a current state: a run would only count.
+    if (!mSimulator.GetMachine()->GetCurrentState())
+    {
+        Q_EMIT Message(tr("Nothing to run: the machine has no current state"));
+        return;
+    }
     mRunning = true;
     mRateSteps = 0;
     mRate = 0;
@@ -534,6 +553,8 @@ void CSimulationController::OnInitialUpdate()
 {
     Pause();
     mSimulator.SetMachine(mDocument.GetStateMachine());
+    // What the old machine's scripts printed goes with it.
+    ClearOutput();
     RememberStateNames();
     ReadBreakpointsFile();
     mShownTrace.Follow(mSimulator.GetTrace());

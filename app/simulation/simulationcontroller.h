@@ -33,11 +33,13 @@ class QWidget;
 // the machine file.
 //
 // Steps run on a thread of their own. While one runs, that thread owns the
-// machine: the views show what they last drew, and the frame holds back
-// every command that could touch the machine until the step is over
-// (WhenIdle). A single Reset, Advance or Reset All Values returns once its
-// step is done, with the window still painting and Esc interrupting the
-// script meanwhile; a run goes on by itself.
+// machine: the views show what they last drew, and a command that could
+// touch the machine waits for a step that has only just begun (a run's
+// steps), but is refused while a long step runs, with the status bar saying
+// so; nothing is kept to be carried out later. A single Reset, Advance or
+// Reset All Values returns once its step is done, with the window still
+// painting and Esc interrupting the script meanwhile; a run goes on by
+// itself.
 class CSimulationController : public QObject, public CView
 {
     Q_OBJECT
@@ -67,7 +69,7 @@ public:
     // Esc in window interrupts a step that is running.
     void AddStopKey(QWidget* window);
     // Whether the frame may carry out a command while a step runs; the rest
-    // wait for WhenIdle.
+    // must first FinishStep.
     static bool RunsWhileStepping(int command);
 
     void Reset();
@@ -83,14 +85,14 @@ public:
 
     // Whether a step is running on the stepping thread right now.
     bool IsBusy() const { return mBusy; }
-    // Runs then at once when no step runs, else as soon as the step is done.
-    void WhenIdle(std::function<void()> then);
     // Interrupts the script of the running step as the time limit would.
     void InterruptStep();
     // Interrupts the running step and waits for it (closing the window).
     void StopAndWait();
-    // Stops a run and lets the running step end (opening a dropped file).
-    void FinishStep();
+    // Stops a run and lets a step that has only just begun end, taking no
+    // input meanwhile. False while a long step still runs: the status bar
+    // then says so, and the caller drops its command.
+    bool FinishStep();
 
     // Steps a second, 0 for as fast as possible; kept in the settings.
     void SetSpeed(int stepsPerSecond);
@@ -159,6 +161,8 @@ private:
     cOutcome Work(eStep step, int budgetMilliseconds, const cBreakpoints& breakpoints);
     void OnStepsDone(const cOutcome& outcome);
     void StepAndWait(eStep step);
+    bool WaitForShortStep();
+    void ClearOutput();
     void OnTick();
     void AfterStep(bool ran, const std::string& errorText);
     void UpdateStatus();
@@ -183,8 +187,10 @@ private:
     bool mBusy = false;
     // Steps a run took that the window has not shown yet.
     bool mUnshown = false;
-    std::vector<std::function<void()>> mWhenIdle;
     QTimer mSlowStep;
+    QElapsedTimer mStepClock;
+    // The status bar says a step is running, until it ends.
+    bool mSlowShown = false;
     bool mOutputTapped = false;
     std::mutex mOutputMutex;
     std::string mPartialLine;

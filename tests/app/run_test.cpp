@@ -102,6 +102,19 @@ QString SpinningMachine()
     return "<states>\nBusy\n</states>\n" + ScriptedState("Busy", "0", "Spin", script);
 }
 
+// Nap's first step sleeps for a second and a half; its others take no time.
+QString NappingMachine()
+{
+    const QString script = "import time\n"
+                           "from ZEPHRAN import *\n"
+                           "class Nap(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        self.state().value = self.state().value + 1\n"
+                           "        if self.state().value == 1:\n"
+                           "            time.sleep(1.5)\n";
+    return "<states>\nNap\n</states>\n" + ScriptedState("Nap", "0", "Nap", script);
+}
+
 // An action that keeps a generator, which Python cannot copy.
 QString UncopyableMachine()
 {
@@ -410,27 +423,80 @@ TEST_F(EditorTest, ALongStepLeavesTheWindowWorkingAndEscStopsIt)
     QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(20);
     QString shown;
-    bool newWaited = false;
     QTimer::singleShot(800, &frame, [&] {
         shown = frame.statusBar()->currentMessage();
-        // New waits for the step: the machine is the stepping thread's.
+        // New is refused: the machine is the stepping thread's.
         QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
-        newWaited = !Machine(frame).GetStates().empty();
         QTest::keyClick(&frame, Qt::Key_Escape);
     });
     gui::ModalWatcher watcher;
     QTest::keyClick(&frame, Qt::Key_F10);
     gui::Settle(50);
     EXPECT_EQ(shown, "Step running\u2026 Esc stops it");
-    EXPECT_TRUE(newWaited);
     EXPECT_GT(ticks, 20);
     ASSERT_GE(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen()[0].title, "Script Error!");
     EXPECT_TRUE(watcher.Seen()[0].text.startsWith("Script Error!\nTimeoutError: script interrupted by the user\n"))
         << watcher.Seen()[0].text.toStdString();
-    // The New held back ran once the step was over.
-    EXPECT_TRUE(Machine(frame).GetStates().empty());
+    // Nothing was kept to be carried out later, and the step's message went
+    // with it.
+    gui::Settle(100);
+    EXPECT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_FALSE(Machine(frame).GetStates().empty());
     EXPECT_FALSE(Simulation(frame).IsBusy());
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+}
+
+TEST_F(EditorTest, CommandsGivenDuringALongStepAreRefusedNotCarriedOutLater)
+{
+    CMainFrame& frame = Start({WriteMachineFile("nap.stm", NappingMachine())});
+    QString shown;
+    QTimer::singleShot(800, &frame, [&] {
+        QTest::keyClick(&frame, Qt::Key_F10);
+        QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(&frame, Qt::Key_O, Qt::ControlModifier);
+        gui::ClickMenuItem(frame, "&File", "&Open...");
+        QTest::keyClick(&frame, Qt::Key_F5, Qt::ShiftModifier);
+        QTest::keyClick(&frame, Qt::Key_F5);
+        QTest::keyClick(frame.GetMachineView(), Qt::Key_Right);
+        shown = frame.statusBar()->currentMessage();
+    });
+    gui::ModalWatcher watcher;
+    QTest::keyClick(&frame, Qt::Key_F10);
+    EXPECT_EQ(shown, "Step running\u2026 Esc stops it");
+    gui::Settle(300);
+    EXPECT_TRUE(watcher.Seen().empty()) << watcher.Seen()[0].title.toStdString();
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 1);
+    EXPECT_FALSE(Simulation(frame).IsRunning());
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+
+    // Once the step is over the same keys work again.
+    QTest::keyClick(&frame, Qt::Key_F10);
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 2);
+}
+
+TEST_F(EditorTest, ACommandDuringARunsStepStopsTheRunAndIsCarriedOut)
+{
+    CMainFrame& frame = Start({WriteMachineFile("count.stm", kCounter)});
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)->trigger();
+    QTest::keyClick(&frame, Qt::Key_F5);
+    gui::Settle(120);
+    ASSERT_TRUE(Simulation(frame).IsRunning());
+    QTest::keyClick(&frame, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_FALSE(Simulation(frame).IsRunning());
+    EXPECT_FALSE(Simulation(frame).IsBusy());
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 0);
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEED5)->trigger();
+}
+
+TEST_F(EditorTest, RunDoesNotStartWithoutACurrentState)
+{
+    CMainFrame& frame = Start();
+    QTest::keyClick(&frame, Qt::Key_F5);
+    EXPECT_FALSE(Simulation(frame).IsRunning());
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Nothing to run: the machine has no current state");
+    gui::Settle(100);
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 0);
 }
 
 TEST_F(EditorTest, TheScriptTimeLimitOfTheSettingsBoundsAStep)
@@ -528,4 +594,14 @@ TEST_F(EditorTest, TheScriptOutputPaneShowsWhatScriptsPrintByStepAndResetClearsI
 
     QTest::keyClick(&frame, Qt::Key_F5, Qt::ShiftModifier);
     EXPECT_EQ(text.toPlainText(), "[0] entered");
+
+    // Another machine starts with nothing printed, as its trace does.
+    QTest::keyClick(&frame, Qt::Key_F10);
+    const QString other = WriteMachineFile("count.stm", kCounter);
+    gui::ModalWatcher choose([&other](QWidget* modal) { gui::ChooseFile(modal, other); });
+    gui::ClickMenuItem(frame, "&File", "&Open...");
+    gui::Settle();
+    ASSERT_EQ(Machine(frame).GetStates().size(), 1u);
+    EXPECT_EQ(Machine(frame).GetStates().front()->GetName(), "Count");
+    EXPECT_EQ(text.toPlainText(), "");
 }
