@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
+class cBackgroundPythonStart;
 class CMainFrame;
 class CStateMachineDoc;
 struct CDocTemplate;
@@ -55,11 +57,18 @@ public:
 
 private:
     void ReportLoadProblems();
+    // Start-up work that the first paint waits for, done on worker threads
+    // while the window is built: the interpreter, and Graphviz's context and
+    // plugins, loaded by laying out an empty machine.
+    void BeginBackgroundStart();
+    void WaitForLayout();
 
     // Declared before the frame, so the frame and its views go first.
     std::unique_ptr<CStateMachineDoc> mDocument;
     std::unique_ptr<CMainFrame> mMainFrame;
     bool mScriptEngineStarted = false;
+    std::unique_ptr<cBackgroundPythonStart> mPythonStart;
+    std::thread mLayoutWarmUp;
 };
 
 // The editor's main: runs the application on file (empty: a new machine)
