@@ -29,6 +29,8 @@ constexpr std::array kCommands{
     Command{ID_APP_ABOUT, "&About Mallowick...", "Display program information and version number\nAbout"},
     Command{ID_NEXT_PANE, "", "Switch to the next window pane\nNext Pane"},
     Command{ID_PREV_PANE, "", "Switch back to the previous window pane\nPrevious Pane"},
+    Command{ID_EDIT_FORGETTRUSTED, "Forget Trusted Files",
+            "Forget every file whose scripts you let run: opening one asks again\nForget Trusted Files"},
 };
 
 std::pair<std::string_view, std::string_view> Split(std::string_view text, char separator)

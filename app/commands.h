@@ -27,6 +27,7 @@ constexpr int ID_MACHINE_RESET = 32781;
 constexpr int ID_MACHINE_ADVANCE = 32782;
 constexpr int ID_EDIT_ADDSCRIPTEDACTION = 32786;
 constexpr int ID_EDIT_ADDSCRIPTEDTRANSITION = 32787;
+constexpr int ID_EDIT_FORGETTRUSTED = 32840;
 
 // One row of the command table. menuText is the main menu's text, with the
 // accelerator after a tab; prompt is the status-bar prompt, then "\n" and the

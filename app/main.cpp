@@ -1,5 +1,6 @@
 #include "app/cli/commandline.h"
 #include "app/cli/headlesstasks.h"
+#include "app/cli/noscripts.h"
 #include "app/mallowickapp.h"
 
 #include <exception>
@@ -17,6 +18,8 @@ int main(int argc, char* argv[])
         std::cerr << "mallowick: " << error << "\n" << Usage();
         return kExitWrongArguments;
     }
+    if (commandLine.noScripts && !FileRunsNoScripts(commandLine.file, std::cerr))
+        return kExitFileProblem;
     // Every task but editing runs headless: no display, no toolkit, and
     // numbers never in the user's locale.
     if (commandLine.task != cCommandLine::eTask::Edit)

@@ -1,11 +1,13 @@
 #include "app/mainframe.h"
 
 #include "app/commands.h"
+#include "app/editing/machineediting.h"
 #include "app/keyboardlocks.h"
 #include "app/mallowickapp.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
 #include "app/statetreeview.h"
+#include "app/trust/scripttrust.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
 #include "scripting/scripttimelimit.h"
@@ -160,6 +162,8 @@ void CMainFrame::CreateMenus()
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDACTION));
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_PROPERTIES));
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_FORGETTRUSTED));
 
     QMenu* machine = menuBar()->addMenu(tr("Machine"));
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_RESET));
@@ -275,6 +279,9 @@ void CMainFrame::OnCommand(int id)
     case cmd::ID_PREV_PANE:
         OnNextPane();
         break;
+    case cmd::ID_EDIT_FORGETTRUSTED:
+        OnForgetTrustedFiles(*this);
+        break;
     default:
         break;
     }
@@ -341,14 +348,35 @@ void CMainFrame::OnAdvance()
     Simulate(true);
 }
 
-// The editing commands come with the item dialogs; their menu entries and
-// context-menu entries already lead here.
-void CMainFrame::OnAddState() {}
-void CMainFrame::OnAddAction() {}
-void CMainFrame::OnAddTransition() {}
-void CMainFrame::OnProperties() {}
-void CMainFrame::OnAddScriptedAction() {}
-void CMainFrame::OnAddScriptedTransition() {}
+void CMainFrame::OnAddState()
+{
+    CMachineEditing(*this, mDocument).OnAddState();
+}
+
+void CMainFrame::OnAddAction()
+{
+    CMachineEditing(*this, mDocument).OnAddAction();
+}
+
+void CMainFrame::OnAddTransition()
+{
+    CMachineEditing(*this, mDocument).OnAddTransition();
+}
+
+void CMainFrame::OnProperties()
+{
+    CMachineEditing(*this, mDocument).OnProperties();
+}
+
+void CMainFrame::OnAddScriptedAction()
+{
+    CMachineEditing(*this, mDocument).OnAddScriptedAction();
+}
+
+void CMainFrame::OnAddScriptedTransition()
+{
+    CMachineEditing(*this, mDocument).OnAddScriptedTransition();
+}
 
 void CMainFrame::UpdateTitle()
 {

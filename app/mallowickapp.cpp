@@ -5,6 +5,7 @@
 #include "app/mainframe.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
+#include "app/trust/scripttrust.h"
 #include "graph/dotlib/dotlib.h"
 #include "model/statemachine.h"
 #include "scripting/backgroundpythonstart.h"
@@ -138,7 +139,7 @@ void CMallowickApp::StopScriptEngine()
     mScriptEngineStarted = false;
 }
 
-bool CMallowickApp::OpenEditor(const QStringList& files)
+bool CMallowickApp::OpenEditor(const QStringList& requested)
 {
     mDocument = std::make_unique<CStateMachineDoc>(DocTemplate());
     mMainFrame = std::make_unique<CMainFrame>(*this, *mDocument);
@@ -149,6 +150,11 @@ bool CMallowickApp::OpenEditor(const QStringList& files)
     }
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint))
         mMainFrame->GetMachineView()->viewport()->installEventFilter(new CFirstPaintQuitter(mMainFrame.get()));
+
+    // A file whose scripts the user would not run leaves a new machine.
+    QStringList files = requested;
+    if (!files.isEmpty() && !ConfirmTrustBeforeOpening(mMainFrame.get(), files.constFirst()))
+        files.clear();
 
     // The window is built; what reads the machine and lays it out needs the
     // interpreter and Graphviz from here on.
@@ -206,6 +212,8 @@ void CMallowickApp::OnFileOpen()
 
 bool CMallowickApp::OpenDocumentFile(const QString& path)
 {
+    if (!ConfirmTrustBeforeOpening(mMainFrame.get(), path))
+        return false;
     if (!mDocument->OnOpenDocument(path))
         return false;
     mDocument->SetPathName(path);

@@ -49,8 +49,10 @@ public:
     void OnFileNew();
     void OnFileOpen();
     void OnAppAbout();
-    // Opens path into the document (after asking to save changes) and tells
-    // the user what went wrong while reading it.
+    // Opens path into the document and tells the user what went wrong while
+    // reading it. A file with scripts the user does not trust is opened only
+    // once they say so (ConfirmTrustBeforeOpening); false, with the document
+    // as it was, when they cancel. Asking to save changes is the caller's.
     bool OpenDocumentFile(const QString& path);
 
     static const CDocTemplate& DocTemplate();

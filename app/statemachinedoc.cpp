@@ -1,5 +1,6 @@
 #include "app/statemachinedoc.h"
 
+#include "app/trust/scripttrust.h"
 #include "model/safesave.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
@@ -33,7 +34,10 @@ QString ScriptErrorText()
 }
 } // namespace
 
-CStateMachineDoc::CStateMachineDoc(const CDocTemplate& docTemplate) : CDocument(docTemplate) {}
+CStateMachineDoc::CStateMachineDoc(const CDocTemplate& docTemplate) : CDocument(docTemplate)
+{
+    connect(&mUndoStack, &QUndoStack::cleanChanged, this, [this](bool clean) { SetModifiedFlag(!clean); });
+}
 
 CStateMachineDoc::~CStateMachineDoc() = default;
 
@@ -41,6 +45,7 @@ bool CStateMachineDoc::OnNewDocument()
 {
     if (!CDocument::OnNewDocument())
         return false;
+    mUndoStack.clear();
     mMachine = std::make_unique<cStateMachine>();
     mLoadReport = {};
     return true;
@@ -48,6 +53,7 @@ bool CStateMachineDoc::OnNewDocument()
 
 bool CStateMachineDoc::OnOpenDocument(const QString& path)
 {
+    mUndoStack.clear();
     mMachine = std::make_unique<cStateMachine>();
     mLoadReport = {};
     ReadMachine(path);
@@ -124,6 +130,8 @@ bool CStateMachineDoc::OnSaveDocument(const QString& path)
         SetSaveError(QString::fromStdString(error));
         return false;
     }
+    mUndoStack.setClean();
+    TrustSavedFile(path);
     return true;
 }
 

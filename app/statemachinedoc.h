@@ -2,6 +2,8 @@
 
 #include "app/docview.h"
 
+#include <QUndoStack>
+
 #include <memory>
 
 class cStateMachine;
@@ -30,6 +32,10 @@ public:
 
     // Borrowed; valid until the next New or Open.
     cStateMachine* GetStateMachine() const { return mMachine.get(); }
+    // Every edit of the machine is a command pushed here; the document is
+    // modified while the stack is not at the state last saved, opened or
+    // made new.
+    QUndoStack& GetUndoStack() { return mUndoStack; }
 
     bool OnNewDocument() override;
     // A new machine read from path and reset. Always succeeds: whatever the
@@ -47,5 +53,8 @@ private:
     void ResetAfterLoading(const QString& path);
 
     std::unique_ptr<cStateMachine> mMachine;
+    // After the machine, so that its commands, which name the machine, go
+    // first.
+    QUndoStack mUndoStack;
     LoadReport mLoadReport;
 };

@@ -11,6 +11,8 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QTreeWidgetItemIterator>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
@@ -67,6 +69,15 @@ CStateMachineDoc* CStateTreeView::GetDocument() const
 
 void CStateTreeView::OnInitialUpdate()
 {
+    // A new or opened machine starts with every folder closed; the old
+    // tree's items may point at objects already gone.
+    {
+        const QSignalBlocker blockTree(this);
+        const QSignalBlocker blockSelection(selectionModel());
+        setCurrentItem(nullptr);
+        clear();
+    }
+    mExpanded.clear();
     CView::OnInitialUpdate();
     setRootIsDecorated(true);
     setItemsExpandable(true);
@@ -75,7 +86,12 @@ void CStateTreeView::OnInitialUpdate()
 
 void CStateTreeView::OnUpdate(CView*, int)
 {
+    RememberExpansion();
     cStateMachine* machine = GetDocument()->GetStateMachine();
+    const auto wasExpanded = [this](const cState* state, const QString& label, bool otherwise) {
+        const auto found = mExpanded.find({state, label});
+        return found == mExpanded.end() ? otherwise : found->second;
+    };
     // The old items point at objects the rebuild may already have replaced
     // (Open replaces the whole machine first): no selection handler may run
     // until the tree holds only new items.
@@ -95,12 +111,76 @@ void CStateTreeView::OnUpdate(CView*, int)
             AddActions(stateItem, kOnExit, state->GetExitActions());
             for (const std::shared_ptr<cTransition>& transition : state->GetTransitions())
                 AddItem(stateItem, TransitionLabel(*transition), transition.get());
-            stateItem->setExpanded(true);
+            for (int folder = 0; folder < 3; ++folder)
+            {
+                QTreeWidgetItem* folderItem = stateItem->child(folder);
+                folderItem->setExpanded(wasExpanded(state.get(), folderItem->text(0), false));
+            }
+            stateItem->setExpanded(wasExpanded(state.get(), QString(), true));
         }
         root->setExpanded(true);
         // Nothing is selected until the user selects: the tree does not
         // pick an item of its own when it gets the focus.
         setCurrentItem(nullptr);
+    }
+}
+
+void CStateTreeView::RememberExpansion()
+{
+    const QTreeWidgetItem* root = topLevelItem(0);
+    if (!root)
+        return;
+    // The old items' referents may be gone by now (Open replaces the
+    // machine first): their addresses serve as keys only.
+    for (int i = 0; i < root->childCount(); ++i)
+    {
+        const QTreeWidgetItem* stateItem = root->child(i);
+        const auto* state = static_cast<const cState*>(stateItem->data(0, Qt::UserRole).value<void*>());
+        mExpanded[{state, QString()}] = stateItem->isExpanded();
+        for (int folder = 0; folder < 3 && folder < stateItem->childCount(); ++folder)
+            mExpanded[{state, stateItem->child(folder)->text(0)}] = stateItem->child(folder)->isExpanded();
+    }
+}
+
+QTreeWidgetItem* CStateTreeView::FindReferent(const cObject* referent) const
+{
+    if (!referent)
+        return nullptr;
+    for (QTreeWidgetItemIterator it(const_cast<CStateTreeView*>(this)); *it; ++it)
+        if (GetReferent(*it) == referent)
+            return *it;
+    return nullptr;
+}
+
+void CStateTreeView::SelectReferent(const cObject* referent)
+{
+    QTreeWidgetItem* item = FindReferent(referent);
+    if (!item)
+        return;
+    for (QTreeWidgetItem* parent = item->parent(); parent; parent = parent->parent())
+        parent->setExpanded(true);
+    setCurrentItem(item);
+    scrollToItem(item);
+}
+
+void CStateTreeView::SelectFolder(const cState* state, const QString& label, const cObject* shown)
+{
+    QTreeWidgetItem* stateItem = FindReferent(state);
+    if (!stateItem)
+        return;
+    for (int i = 0; i < stateItem->childCount(); ++i)
+    {
+        QTreeWidgetItem* folder = stateItem->child(i);
+        if (GetReferent(folder) || folder->text(0) != label)
+            continue;
+        stateItem->setExpanded(true);
+        folder->setExpanded(true);
+        setCurrentItem(folder);
+        if (QTreeWidgetItem* item = FindReferent(shown))
+            scrollToItem(item);
+        else
+            scrollToItem(folder);
+        return;
     }
 }
 
@@ -143,8 +223,11 @@ void CStateTreeView::OnSelectionChanged(QTreeWidgetItem* current)
     const bool isMachine = dynamic_cast<cStateMachine*>(referent) != nullptr;
     const bool isState = dynamic_cast<cState*>(referent) != nullptr;
     const bool isItem = dynamic_cast<cAction*>(referent) != nullptr || dynamic_cast<cTransition*>(referent) != nullptr;
+    // Add Action adds only to a folder: with anything else selected it would
+    // show its dialog and throw the input away.
+    const bool isFolder = current && !referent && IsFolderLabel(current->text(0)) && current->parent();
 
-    mFrame.GetCommandAction(cmd::ID_EDIT_ADDACTION)->setEnabled(isState);
+    mFrame.GetCommandAction(cmd::ID_EDIT_ADDACTION)->setEnabled(isFolder);
     mFrame.GetCommandAction(cmd::ID_EDIT_ADDTRANSITION)->setEnabled(isState);
     mFrame.GetCommandAction(cmd::ID_EDIT_PROPERTIES)->setEnabled(isState || isItem);
     mFrame.GetCommandAction(cmd::ID_EDIT_ADDSTATE)->setEnabled(isMachine);
@@ -152,13 +235,31 @@ void CStateTreeView::OnSelectionChanged(QTreeWidgetItem* current)
 
 void CStateTreeView::mousePressEvent(QMouseEvent* event)
 {
-    // A right click opens the selected item's menu; it does not select.
+    // A right click on an item selects it, so that its menu is the one that
+    // opens; on empty space the selection stays and its menu opens.
     if (event->button() == Qt::RightButton)
     {
+        if (QTreeWidgetItem* item = itemAt(event->position().toPoint()))
+            setCurrentItem(item);
         event->accept();
         return;
     }
     QTreeWidget::mousePressEvent(event);
+}
+
+void CStateTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    {
+        cObject* referent = GetReferent(GetSelectedItem());
+        if (dynamic_cast<cState*>(referent) || dynamic_cast<cAction*>(referent) || dynamic_cast<cTransition*>(referent))
+        {
+            event->accept();
+            mFrame.OnCommand(cmd::ID_EDIT_PROPERTIES);
+            return;
+        }
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void CStateTreeView::contextMenuEvent(QContextMenuEvent* event)

@@ -5,15 +5,20 @@
 
 #include <QTreeWidget>
 
+#include <map>
+#include <utility>
+
 class CMainFrame;
 class CStateMachineDoc;
 class cAction;
 class cObject;
+class cState;
 
 // The left pane: the machine as a tree of its states, each state's three
 // action lists and its transitions. The selected item is what the editing
-// commands work on; the Edit menu follows it, and a right click opens the
-// context menu of the selected item.
+// commands work on; the Edit menu follows it, a right click selects the
+// item under the pointer and opens its context menu, and Enter opens the
+// selected item's Properties.
 //
 // Every item but the action folders carries a borrowed pointer to the model
 // object it shows (its referent), valid until the next rebuild.
@@ -44,8 +49,16 @@ public:
     // is not an action folder.
     ActionList& GetSelectedActionList(cAction& action, const QTreeWidgetItem* item) const;
 
+    // Selects the item that shows referent, opening the folders above it;
+    // does nothing when no item shows it.
+    void SelectReferent(const cObject* referent);
+    // Selects the action folder with that label under the state's item,
+    // opens it and scrolls shown (an item inside it) into view.
+    void SelectFolder(const cState* state, const QString& label, const cObject* shown);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -53,5 +66,12 @@ private:
     void AddActions(QTreeWidgetItem* stateItem, const QString& folder, const ActionList& actions);
     void OnSelectionChanged(QTreeWidgetItem* current);
 
+    QTreeWidgetItem* FindReferent(const cObject* referent) const;
+    // The folders and states the user opened or closed, by state and label
+    // (an empty label for the state's own item), so that a rebuild after an
+    // edit shows them as they were.
+    void RememberExpansion();
+
     CMainFrame& mFrame;
+    std::map<std::pair<const cState*, QString>, bool> mExpanded;
 };

@@ -97,6 +97,20 @@ std::string FormatGeneral(float value)
     return Format(value, std::chars_format::general, 6);
 }
 
+std::string FormatFileNumber(float value)
+{
+    if (std::isnan(value))
+        return "nan";
+    for (int digits = 6; digits < 9; ++digits)
+    {
+        std::string text = Format(value, std::chars_format::general, digits);
+        float back = 0;
+        if (ParseNumberWord(text, back) && back == value && std::signbit(back) == std::signbit(value))
+            return text;
+    }
+    return FormatPrecise(value);
+}
+
 std::string FormatPrecise(float value)
 {
     return Format(value, std::chars_format::general, 9);

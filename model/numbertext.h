@@ -10,8 +10,13 @@
 
 // "%0.3f" of the float widened to double: descriptions and DOT labels.
 std::string FormatFixed3(float value);
-// "%g": numbers in machine files.
+// "%g": six significant digits.
 std::string FormatGeneral(float value);
+// A number as machine files hold it, and as the editor shows it for editing:
+// the shortest of "%.6g" to "%.9g" that reads back as the same float. Every
+// value "%g" already gives back exactly keeps its "%g" text; the others get
+// the few more digits they need, so no value changes on a save.
+std::string FormatFileNumber(float value);
 // "%.9g": enough digits to give the float back exactly.
 std::string FormatPrecise(float value);
 

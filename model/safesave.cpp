@@ -1,5 +1,6 @@
 #include "model/safesave.h"
 
+#include "model/messagetext.h"
 #include "model/statemachine.h"
 
 #include <cerrno>
@@ -66,10 +67,43 @@ bool WriteAll(int descriptor, const std::string& data)
     return true;
 }
 
+bool Failed(std::string& error, const fs::path& path, const std::string& reason)
+{
+    error = "Cannot write file " + EscapeForMessage(path.string()) + ":\n" + reason + ".";
+    return false;
+}
+
 bool Failed(std::string& error, const fs::path& path)
 {
-    error = "Cannot write file " + path.string() + ":\n" + std::strerror(errno) + ".";
-    return false;
+    return Failed(error, path, std::strerror(errno));
+}
+
+// Devices, pipes and terminals take the text as it comes; there is nothing
+// to replace and nothing to flush to a disk.
+bool WriteInto(const fs::path& path, const std::string& data, ePipeWait pipes, std::string& error)
+{
+    const int flags = O_WRONLY | O_CLOEXEC | (pipes == ePipeWait::DoNotWait ? O_NONBLOCK : 0);
+    const int descriptor = open(path.c_str(), flags);
+    if (descriptor < 0)
+    {
+        if (errno == ENXIO && pipes == ePipeWait::DoNotWait)
+            return Failed(error, path, "it is a pipe that no program reads from");
+        return Failed(error, path);
+    }
+    if (pipes == ePipeWait::DoNotWait)
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    const bool written = WriteAll(descriptor, data);
+    const int writeError = errno;
+    const bool closed = close(descriptor) == 0;
+    if (!written)
+    {
+        errno = writeError;
+        return Failed(error, path);
+    }
+    if (!closed)
+        return Failed(error, path);
+    error.clear();
+    return true;
 }
 
 mode_t NewFileMode()
@@ -81,11 +115,26 @@ mode_t NewFileMode()
 
 } // namespace
 
-bool SaveMachineToFile(const cStateMachine& machine, const fs::path& path, std::string& error)
+bool SaveMachineToFile(const cStateMachine& machine, const fs::path& path, std::string& error, ePipeWait pipes)
 {
     std::ostringstream text;
     machine.Save(text);
     const std::string data = std::move(text).str();
+
+    // A link to a device or a pipe (/dev/stdout) is written through as it
+    // stands; resolving it may give no name at all.
+    struct stat existing
+    {};
+    const bool exists = stat(path.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+        return Failed(error, path, "it is a folder");
+    if (exists && !S_ISREG(existing.st_mode))
+        return WriteInto(path, data, pipes, error);
+    if (exists && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+    {
+        error = EscapeForMessage(path.string()) + " is read-only.";
+        return false;
+    }
 
     // Saving through a link replaces the file it points to, not the link.
     std::error_code ignored;
@@ -99,9 +148,7 @@ bool SaveMachineToFile(const cStateMachine& machine, const fs::path& path, std::
     if (!temporary.IsOpen())
         return Failed(error, path);
 
-    struct stat existing
-    {};
-    const mode_t mode = stat(target.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : NewFileMode();
+    const mode_t mode = exists ? (existing.st_mode & 07777) : NewFileMode();
     if (fchmod(temporary.Descriptor(), mode) != 0 || !WriteAll(temporary.Descriptor(), data) ||
         fsync(temporary.Descriptor()) != 0 || !temporary.Close())
         return Failed(error, path);

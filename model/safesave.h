@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/machinefile.h"
+
 #include <filesystem>
 #include <string>
 
@@ -10,4 +12,11 @@ class cStateMachine;
 // disk, and only then replaces path in one rename. An existing file keeps its
 // permissions. On failure path is untouched, the temporary file is removed and
 // error holds a sentence naming the file and the reason.
-bool SaveMachineToFile(const cStateMachine& machine, const std::filesystem::path& path, std::string& error);
+//
+// A file the user may not write is refused ("NAME is read-only."), as is a
+// folder. Something at path that is not a regular file (a device, a named
+// pipe, a terminal) is never replaced: the text is written into it, and a
+// failing write is an error like any other. With ePipeWait::DoNotWait a
+// named pipe that no program reads is refused instead of waited for.
+bool SaveMachineToFile(const cStateMachine& machine, const std::filesystem::path& path, std::string& error,
+                       ePipeWait pipes = ePipeWait::Wait);

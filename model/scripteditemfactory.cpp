@@ -9,6 +9,8 @@ cScriptSupport& Registered()
     return support;
 }
 
+thread_local const cScriptSupport* overrideOfThisThread = nullptr;
+
 } // namespace
 
 void SetScriptSupport(const cScriptSupport& support)
@@ -18,5 +20,15 @@ void SetScriptSupport(const cScriptSupport& support)
 
 const cScriptSupport& GetScriptSupport()
 {
-    return Registered();
+    return overrideOfThisThread ? *overrideOfThisThread : Registered();
+}
+
+cScriptSupportOverride::cScriptSupportOverride(const cScriptSupport& support) : mPrevious(overrideOfThisThread)
+{
+    overrideOfThisThread = &support;
+}
+
+cScriptSupportOverride::~cScriptSupportOverride()
+{
+    overrideOfThisThread = mPrevious;
 }

@@ -55,4 +55,20 @@ struct cScriptSupport
 
 // Process-wide registration, done once at start-up (and by test programs).
 void SetScriptSupport(const cScriptSupport& support);
+// The current thread's override while one lives, else the registration.
 const cScriptSupport& GetScriptSupport();
+
+// Puts support in place of the registration for the loads the current thread
+// does while this object lives, leaving other threads and the registration
+// alone: a reader that must run no script uses it. support must outlive it.
+class cScriptSupportOverride
+{
+public:
+    explicit cScriptSupportOverride(const cScriptSupport& support);
+    ~cScriptSupportOverride();
+    cScriptSupportOverride(const cScriptSupportOverride&) = delete;
+    cScriptSupportOverride& operator=(const cScriptSupportOverride&) = delete;
+
+private:
+    const cScriptSupport* mPrevious;
+};

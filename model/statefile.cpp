@@ -1,4 +1,6 @@
 #include "model/comparitortransition.h"
+#include "model/machinefile.h"
+#include "model/messagetext.h"
 #include "model/numbertext.h"
 #include "model/scriptengine.h"
 #include "model/scripteditemfactory.h"
@@ -118,7 +120,7 @@ void AppendActions(std::string& out, const ActionList& list, const std::string& 
         if (script)
             AppendScript(out, *script);
         else
-            AppendLine(out, FormatGeneral(static_cast<const cValueBasedAction&>(*action).GetParameter()));
+            AppendLine(out, FormatFileNumber(static_cast<const cValueBasedAction&>(*action).GetParameter()));
     }
 }
 
@@ -226,6 +228,9 @@ public:
         return true;
     }
 
+    // A note about the last word read; reading goes on.
+    void Note(const std::string& text) { mMachine.AddLoadNote(mIn, mWordStart, text); }
+
     const std::string& LastWord() const { return mWord; }
     std::istream& Stream() { return mIn; }
 
@@ -285,6 +290,21 @@ void cStateMachine::SetLoadError(std::istream& in, long long offset, std::string
     mLoadError.line = LineAtOffset(in, offset);
 }
 
+void cStateMachine::AddLoadNote(std::istream& in, long long offset, const std::string& text)
+{
+    constexpr std::size_t kMostNotes = 20;
+    if (mLoadNotes.size() >= kMostNotes)
+    {
+        ++mLoadNotesLeftOut;
+        return;
+    }
+    const long long resume = CurrentOffset(in);
+    const int line = LineAtOffset(in, offset);
+    in.clear();
+    in.rdbuf()->pubseekpos(resume, std::ios::in);
+    mLoadNotes.push_back(line > 0 ? "line " + std::to_string(line) + ": " + text : text);
+}
+
 bool cStateMachine::Save(std::ostream& out) const
 {
     std::string text;
@@ -301,20 +321,37 @@ bool cStateMachine::Save(std::ostream& out) const
 bool cStateMachine::Load(std::istream& in)
 {
     mLoadError = cLoadError{};
+    mLoadNotes.clear();
+    mLoadNotesLeftOut = 0;
+    struct cCountLeftOut
+    {
+        cStateMachine& machine;
+        ~cCountLeftOut()
+        {
+            if (machine.mLoadNotesLeftOut > 0)
+                machine.mLoadNotes.push_back("and " + std::to_string(machine.mLoadNotesLeftOut) +
+                                             " more blocks whose names differ from their states");
+        }
+    } countLeftOut{*this};
 
     // The reader translates line ends itself rather than trusting a text-mode
-    // stream: CR LF becomes LF, a lone CR stays.
-    std::string raw;
-    ReadCharacters(in, std::numeric_limits<std::size_t>::max(), raw);
+    // stream: CR LF becomes LF, a lone CR stays. The text is translated in
+    // place, as a file may be large.
     std::string translated;
-    translated.reserve(raw.size());
-    std::size_t start = 0;
-    for (std::size_t cr = raw.find("\r\n"); cr != std::string::npos; cr = raw.find("\r\n", start))
+    ReadCharacters(in, kLargestMachineFile + 1, translated);
+    if (translated.size() > kLargestMachineFile)
     {
-        translated.append(raw, start, cr - start);
-        start = cr + 1;
+        mLoadError.reason = "the file is larger than 1 GiB";
+        return false;
     }
-    translated.append(raw, start, std::string::npos);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < translated.size(); ++i)
+    {
+        if (translated[i] == '\r' && i + 1 < translated.size() && translated[i + 1] == '\n')
+            continue;
+        translated[kept++] = translated[i];
+    }
+    translated.resize(kept);
     std::istringstream text(std::move(translated));
 
     cEntryReader reader(text, *this);
@@ -360,7 +397,7 @@ bool cState::Save(std::ostream& out) const
     std::string text;
     AppendLine(text, "<state>");
     AppendLine(text, mName);
-    AppendLine(text, FormatGeneral(mInitialValue));
+    AppendLine(text, FormatFileNumber(mInitialValue));
     AppendActions(text, mEnterActions, "enter");
     AppendActions(text, mIterateActions, "iterate");
     AppendActions(text, mExitActions, "exit");
@@ -379,7 +416,7 @@ bool cState::Save(std::ostream& out) const
         if (script)
             AppendScript(text, *script);
         else
-            AppendLine(text, FormatGeneral(comparitor->GetThreshold()));
+            AppendLine(text, FormatFileNumber(comparitor->GetThreshold()));
     }
     AppendLine(text, "</state>");
     Write(out, text);
@@ -406,6 +443,11 @@ bool cState::Load(std::istream& in, cStateMachine& machine)
         return reader.Fail("expected \"<state>\"");
     if (!reader.Word("a state name"))
         return false;
+    // The n-th block belongs to the n-th listed state whatever it is called;
+    // a name that differs is most likely a file edited by hand.
+    if (reader.LastWord() != mName)
+        reader.Note("the block named \"" + QuoteForMessage(reader.LastWord()) + "\" is read into state \"" +
+                    QuoteForMessage(mName) + "\"");
     float initialValue = 0;
     if (!reader.Number(initialValue, "an initial value"))
         return false;

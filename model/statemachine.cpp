@@ -4,6 +4,8 @@
 #include "model/transition.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 cStateMachine::~cStateMachine()
 {
@@ -22,6 +24,26 @@ void cStateMachine::AddState(const std::shared_ptr<cState>& state)
     if (!mCurrent)
         mCurrent = state;
     mStates.push_back(state);
+}
+
+void cStateMachine::InsertState(std::size_t position, const std::shared_ptr<cState>& state)
+{
+    if (position > mStates.size())
+        throw std::out_of_range("no state position " + std::to_string(position));
+    if (!mCurrent)
+        mCurrent = state;
+    mStates.insert(mStates.begin() + static_cast<std::ptrdiff_t>(position), state);
+}
+
+std::shared_ptr<cState> cStateMachine::RemoveStateAt(std::size_t position)
+{
+    if (position >= mStates.size())
+        throw std::out_of_range("no state position " + std::to_string(position));
+    std::shared_ptr<cState> state = std::move(mStates[position]);
+    mStates.erase(mStates.begin() + static_cast<std::ptrdiff_t>(position));
+    if (mCurrent == state)
+        mCurrent.reset();
+    return state;
 }
 
 // While a file is read, the index answers for every state that was listed;

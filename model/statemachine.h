@@ -4,10 +4,12 @@
 #include "model/object.h"
 #include "model/modeltypes.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // The machine: its states in a fixed order (the first is the initial state),
 // the current state, and the two simulation steps Reset and Advance. Checks
@@ -31,6 +33,13 @@ public:
     // Appends the state; the first state ever added becomes current. Runs no
     // action and checks nothing.
     void AddState(const std::shared_ptr<cState>& state);
+    // Puts the state at that position of the list (at most the list's size),
+    // with AddState's rule for the current state; undoes RemoveStateAt.
+    void InsertState(std::size_t position, const std::shared_ptr<cState>& state);
+    // Takes the state at that position out of the list and returns it; the
+    // machine has no current state afterwards if it was this one. Runs no
+    // action. Throws std::out_of_range for a position past the end.
+    std::shared_ptr<cState> RemoveStateAt(std::size_t position);
     // The entry holding that very object (identity, not name), empty if none.
     std::shared_ptr<cState> FindState(const cState* state) const;
     // The first state, in list order, whose name equals name byte for byte.
@@ -60,6 +69,12 @@ public:
 
     // Why the last Load failed; empty reason after a successful one.
     const cLoadError& GetLoadError() const { return mLoadError; }
+    // What the last Load read but the user may not expect, one sentence each
+    // ("line 9: the block named \"Done\" is read into state \"Counting\"").
+    const std::vector<std::string>& GetLoadNotes() const { return mLoadNotes; }
+    // Used by the state reader: a note about the word that starts at offset
+    // of in, text after its "line N: ". Leaves in where it was.
+    void AddLoadNote(std::istream& in, long long offset, const std::string& text);
     // Used by the readers of states and their extensions to say why the load
     // fails at the word that starts at offset of in.
     void SetLoadError(std::istream& in, long long offset, std::string reason, std::string word,
@@ -69,6 +84,10 @@ private:
     StateList mStates;
     std::shared_ptr<cState> mCurrent;
     cLoadError mLoadError;
+    std::vector<std::string> mLoadNotes;
+    // Notes past the first few are only counted: each costs a pass over the
+    // text before it.
+    std::size_t mLoadNotesLeftOut = 0;
     // While Load runs: the first state of each name and every state by its
     // address, so that a large file is not read in quadratic time.
     std::unordered_map<std::string, std::shared_ptr<cState>> mNamesWhileLoading;

@@ -98,6 +98,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
             stepsGiven = true;
             ++i;
         }
+        else if (argument == "--no-scripts")
+        {
+            commandLine.noScripts = true;
+        }
         else if (argument == "--script-timeout")
         {
             if (!hasValue || !ParseSeconds(arguments[i + 1], commandLine.scriptTimeout))
@@ -119,7 +123,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
     {
     case eTask::Help:
     case eTask::Version:
-        if (!files.empty() || stepsGiven || timeoutGiven)
+        if (!files.empty() || stepsGiven || timeoutGiven || commandLine.noScripts)
         {
             error = "--help and --version take no other arguments";
             return false;
@@ -177,9 +181,17 @@ std::string Usage()
            "                                            reset, advance N steps (0), draw the graph to OUT\n"
            "  --script-timeout SECONDS                  with --run, --dot, --save or --render: interrupt a\n"
            "                                            script still running after SECONDS (a script error)\n"
+           "  --no-scripts                              with the editor, --run, --dot, --save or --render: refuse\n"
+           "                                            a file that holds Python scripts (exit 2, naming the\n"
+           "                                            first) instead of running them\n"
            "  mallowick --help                          show this text\n"
            "  mallowick --version                       show the version\n"
            "\n"
-           "Exit status: 0 done; 2 wrong arguments, or a file that cannot be read or written;\n"
+           "Every mode runs the Python scripts a machine file holds, with your permissions, as soon\n"
+           "as it reads the file: --run, --dot, --save and --render without asking, the editor once\n"
+           "you trust the file. Give only files you trust, or use --no-scripts.\n"
+           "\n"
+           "Exit status: 0 done; 2 wrong arguments, a file that cannot be read or written,\n"
+           "or a file with scripts under --no-scripts;\n"
            "3 a script error during the Reset or a step (the output shows the machine as it left it).\n";
 }

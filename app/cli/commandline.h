@@ -28,6 +28,8 @@ struct cCommandLine
     // --script-timeout: seconds a script may run before it is interrupted as
     // a script error; 0 when not given (no limit).
     double scriptTimeout = 0;
+    // --no-scripts: a file holding any Python script is not read at all.
+    bool noScripts = false;
 };
 
 // Parses the arguments after the program's name. False on wrong arguments

@@ -1,5 +1,7 @@
 #include "editorfixture.h"
 
+#include "app/trust/scripttrust.h"
+
 #include <QFile>
 #include <QTest>
 
@@ -147,6 +149,13 @@ QString EditorTest::PathOf(const QString& name) const
 }
 
 QString EditorTest::WriteMachineFile(const QString& name, const QString& text) const
+{
+    const QString path = WriteUntrustedFile(name, text);
+    TrustSavedFile(path);
+    return path;
+}
+
+QString EditorTest::WriteUntrustedFile(const QString& name, const QString& text) const
 {
     const QString path = PathOf(name);
     QFile file(path);

@@ -31,8 +31,12 @@ protected:
     CMainFrame& Start(const QStringList& files = {});
     CMainFrame& Frame() const;
 
-    // A file in the test's folder with text whose line ends become CR LF.
+    // A file in the test's folder with text whose line ends become CR LF,
+    // trusted as if the editor had saved it: its scripts run without a box.
     QString WriteMachineFile(const QString& name, const QString& text) const;
+    // The same file as it comes from elsewhere: opening it in the window asks
+    // before its scripts run.
+    QString WriteUntrustedFile(const QString& name, const QString& text) const;
     QString PathOf(const QString& name) const;
     static QByteArray ReadAll(const QString& path);
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 // One application object and one interpreter for all tests, as in the
@@ -26,6 +27,11 @@ int main(int argc, char** argv)
     if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
         qputenv("LC_ALL", "de_DE.UTF-8");
     std::setlocale(LC_ALL, "C");
+    // The run keeps its settings, trusted files among them, in a folder of
+    // its own: never the user's, never another run's.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     CMallowickApp app(argc, argv);
     // Windows close and open all through the run; the tests end it.
     app.setQuitOnLastWindowClosed(false);

@@ -122,13 +122,13 @@ TEST_F(EditorTest, TheEditMenuFollowsTheKindOfTheSelectedItem)
     tree.expandAll();
     const std::vector<std::pair<QString, std::vector<bool>>> cases{
         {"Machine", {false, false, false, true}},
-        {"First", {true, true, true, false}},
-        {"On Enter", {false, false, false, false}},
-        {"Iterate", {false, false, false, false}},
+        {"First", {false, true, true, false}},
+        {"On Enter", {true, false, false, false}},
+        {"Iterate", {true, false, false, false}},
         {"Add 1.500 to Value", {false, false, true, false}},
         {"Python Scripted Action", {false, false, true, false}},
         {"Transition To Third using Python Scripted Transition", {false, false, true, false}},
-        {"Second", {true, true, true, false}},
+        {"Second", {false, true, true, false}},
         {"Transition To First when Value >= 1.000", {false, false, true, false}},
     };
     for (const auto& [label, expected] : cases)
@@ -184,9 +184,9 @@ TEST_F(EditorTest, ARightClickOpensTheSelectedItemsContextMenu)
         EXPECT_EQ(seen.commands, c.commands) << c.label.toStdString();
     }
 
-    // The folder's menu is offered although the Edit menu greys its items.
+    // The folder's menu offers Add Scripted Action, which the Edit menu has not.
     gui::ClickItem(tree, gui::FindItem(tree, "Iterate"));
-    EXPECT_EQ(EditMenuState(frame), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(EditMenuState(frame), (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(gui::RightClick(tree, CenterOf(tree, gui::FindItem(tree, "Iterate"))).name, "actionfolderpopup");
 }
 
@@ -202,19 +202,34 @@ TEST_F(EditorTest, ARightClickElsewhereOpensTheSelectedItemsMenuAndKeepsTheSelec
     ASSERT_EQ(tree.itemAt(below), nullptr);
     EXPECT_EQ(gui::RightClick(tree, below).name, "statepopup");
     EXPECT_EQ(tree.GetSelectedItem(), second);
-
-    // On another item: still the selected item's menu, and no new selection.
-    const gui::SeenPopup onMachine = gui::RightClick(tree, CenterOf(tree, gui::FindItem(tree, "Machine")));
-    EXPECT_EQ(onMachine.name, "statepopup");
-    EXPECT_EQ(tree.GetSelectedItem(), second);
 }
 
-TEST_F(EditorTest, ARightClickWithNothingSelectedOpensNoMenu)
+TEST_F(EditorTest, ARightClickOnAnotherItemSelectsItAndOpensItsMenu)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    gui::ClickItem(tree, gui::FindItem(tree, "Second"));
+
+    QTreeWidgetItem* machine = gui::FindItem(tree, "Machine");
+    EXPECT_EQ(gui::RightClick(tree, CenterOf(tree, machine)).name, "machinepopup");
+    EXPECT_EQ(tree.GetSelectedItem(), machine);
+    // The Edit menu follows the new selection too.
+    EXPECT_EQ(EditMenuState(frame), (std::vector<bool>{false, false, false, true}));
+
+    // With nothing selected yet, a right click on an item is enough.
+    ASSERT_TRUE(App().OpenDocumentFile(WriteMachineFile("again.stm", kEveryItemKind)));
+    ASSERT_EQ(tree.GetSelectedItem(), nullptr);
+    EXPECT_EQ(gui::RightClick(tree, CenterOf(tree, gui::FindItem(tree, "Iterate"))).name, "actionfolderpopup");
+}
+
+TEST_F(EditorTest, ARightClickOnEmptySpaceWithNothingSelectedOpensNoMenu)
 {
     CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
     CStateTreeView& tree = *frame.GetTreeView();
     ASSERT_EQ(tree.GetSelectedItem(), nullptr);
-    EXPECT_EQ(gui::RightClick(tree, CenterOf(tree, gui::FindItem(tree, "First"))).name, QString());
+    const QPoint below(20, tree.viewport()->height() - 5);
+    ASSERT_EQ(tree.itemAt(below), nullptr);
+    EXPECT_EQ(gui::RightClick(tree, below).name, QString());
 }
 
 TEST_F(EditorTest, AContextMenuEntryRunsTheFramesCommand)
@@ -224,8 +239,8 @@ TEST_F(EditorTest, AContextMenuEntryRunsTheFramesCommand)
     QTreeWidgetItem* first = gui::FindItem(tree, "First");
     gui::ClickItem(tree, first);
     const QStringList before = gui::TreeLines(tree, true);
-    // The editing commands do nothing yet: choosing one changes nothing and
-    // shows nothing.
+    // No script editor is put in here: the command ends as after Cancel,
+    // changes nothing and shows nothing.
     gui::ModalWatcher watcher;
     const gui::SeenPopup seen = gui::RightClick(tree, CenterOf(tree, first), "Add Scripted Transition");
     EXPECT_EQ(seen.name, "statepopup");

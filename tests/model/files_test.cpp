@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <sstream>
 
 namespace
@@ -107,11 +110,88 @@ TEST_F(Files, AStateWithoutItemsIsFourLines)
 {
     cStateMachine machine;
     Add(machine, "Lonely", 1234567);
-    EXPECT_EQ(Saved(machine),
-              CrLf({"<states>", "Lonely", "</states>", "<state>", "Lonely", "1.23457e+06", "</state>"}));
+    EXPECT_EQ(Saved(machine), CrLf({"<states>", "Lonely", "</states>", "<state>", "Lonely", "1234567", "</state>"}));
     cStateMachine loaded;
     ASSERT_TRUE(Load(loaded, Saved(machine)));
-    EXPECT_EQ(loaded.GetStates()[0]->GetInitialValue(), 1234570.0f);
+    EXPECT_EQ(loaded.GetStates()[0]->GetInitialValue(), 1234567.0f);
+}
+
+TEST(FileNumbers, AreTheShortestGeneralTextThatGivesTheFloatBack)
+{
+    const struct
+    {
+        float value;
+        const char* text;
+    } rows[] = {
+        {0, "0"},
+        {1.5f, "1.5"},
+        {-0.25f, "-0.25"},
+        {0.1f, "0.1"},
+        {1.0f / 3, "0.33333334"},
+        {1234567, "1234567"},
+        {1234570, "1.23457e+06"},
+        {0.000123456789f, "0.00012345679"},
+        {16777216, "16777216"},
+        {3.14159274f, "3.1415927"},
+        {1e-5f, "1e-05"},
+        {-0.0f, "-0"},
+        {kInf, "inf"},
+        {-kInf, "-inf"},
+        {kNaN, "nan"},
+        {std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {std::numeric_limits<float>::denorm_min(), "1.4013e-45"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(FormatFileNumber(row.value), row.text);
+}
+
+TEST_F(Files, EveryFloatSurvivesSaveAndLoad)
+{
+    std::vector<float> values{0.000123456789f,
+                              1.0f / 3,
+                              0.1f,
+                              1234567,
+                              -0.0f,
+                              kInf,
+                              -kInf,
+                              kNaN,
+                              std::numeric_limits<float>::min(),
+                              std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::denorm_min(),
+                              std::nextafter(1.0f, 2.0f)};
+    std::mt19937 bits(1222);
+    for (int i = 0; i < 3000; ++i)
+    {
+        const std::uint32_t pattern = bits();
+        float value = 0;
+        std::memcpy(&value, &pattern, sizeof value);
+        values.push_back(value);
+    }
+    cStateMachine machine;
+    for (std::size_t i = 0; i < values.size(); ++i)
+    {
+        const auto state = Add(machine, "S" + std::to_string(i), values[i]);
+        state->GetIterateActions().push_back(std::make_shared<cMultiplyAction>(state, values[i]));
+        state->GetTransitions().push_back(
+            std::make_shared<cComparitorTransition>(state, state, values[i], std::make_unique<cLessThanComparitor>()));
+    }
+    const std::string text = Saved(machine);
+    cStateMachine loaded;
+    ASSERT_TRUE(Load(loaded, text)) << loaded.GetLoadError().reason;
+    ASSERT_EQ(loaded.GetStates().size(), values.size());
+    const auto same = [](float a, float b) {
+        return std::isnan(a) ? std::isnan(b) : (a == b && std::signbit(a) == std::signbit(b));
+    };
+    for (std::size_t i = 0; i < values.size(); ++i)
+    {
+        const cState& state = *loaded.GetStates()[i];
+        const auto& action = static_cast<const cValueBasedAction&>(*state.GetIterateActions().at(0));
+        const auto& transition = static_cast<const cComparitorTransition&>(*state.GetTransitions().at(0));
+        EXPECT_TRUE(same(state.GetInitialValue(), values[i])) << FormatPrecise(values[i]);
+        EXPECT_TRUE(same(action.GetParameter(), values[i])) << FormatPrecise(values[i]);
+        EXPECT_TRUE(same(transition.GetThreshold(), values[i])) << FormatPrecise(values[i]);
+    }
+    EXPECT_EQ(Saved(loaded), text);
 }
 
 TEST_F(Files, TheReaderTakesEntriesInAnyOrderAndOnAnyLines)
@@ -515,4 +595,36 @@ TEST_F(Files, WhatFollowsTheLastListedBlockIsNeverRead)
         << machine.GetLoadError().reason;
     ASSERT_EQ(machine.GetStates().size(), 1u);
     EXPECT_FLOAT_EQ(machine.GetStates()[0]->GetInitialValue(), 2);
+}
+
+TEST_F(Files, ABlockWhoseNameDiffersIsReadIntoItsStateWithANote)
+{
+    cStateMachine machine;
+    ASSERT_TRUE(Load(machine, "<states>\nIdle\nCounting\n</states>\n<state>\nIdle\n0\n</state>\n<state>\nDone\n4\n"
+                              "</state>\n"));
+    EXPECT_EQ(machine.GetStates()[1]->GetName(), "Counting");
+    EXPECT_EQ(machine.GetStates()[1]->GetInitialValue(), 4.0f);
+    EXPECT_EQ(machine.GetLoadNotes(),
+              std::vector<std::string>{"line 10: the block named \"Done\" is read into state \"Counting\""});
+
+    // Matching names give no note; escape codes in a name are shown escaped.
+    cStateMachine other;
+    ASSERT_TRUE(Load(other, "<states> A B </states> <state> A 0 </state> <state> \x1b[2J 0 </state>"));
+    EXPECT_EQ(other.GetLoadNotes(),
+              std::vector<std::string>{"line 1: the block named \"\\x1b[2J\" is read into state \"B\""});
+}
+
+TEST_F(Files, ManyMisnamedBlocksAreNotedByTheFirstTwentyAndACount)
+{
+    std::string text = "<states>";
+    for (int i = 0; i < 1000; ++i)
+        text += " S" + std::to_string(i);
+    text += " </states>\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "<state> X 0 </state>\n";
+    cStateMachine machine;
+    ASSERT_TRUE(Load(machine, text));
+    ASSERT_EQ(machine.GetLoadNotes().size(), 21u);
+    EXPECT_EQ(machine.GetLoadNotes()[19], "line 21: the block named \"X\" is read into state \"S19\"");
+    EXPECT_EQ(machine.GetLoadNotes()[20], "and 980 more blocks whose names differ from their states");
 }

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -96,4 +100,63 @@ TEST_F(SafeSave, AFailureNamesTheFileAndLeavesNothingBehind)
     EXPECT_FALSE(SaveMachineToFile(machine, folder / "taken.stm", error));
     EXPECT_EQ(Read(folder / "taken.stm" / "inside"), "kept");
     EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(SafeSave, AFullDeviceIsWrittenIntoAndItsErrorReported)
+{
+    // A device like /dev/full, made here: every write fails with ENOSPC.
+    const fs::path device = folder / "full";
+    ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0) << std::strerror(errno);
+    std::string error;
+    EXPECT_FALSE(SaveMachineToFile(machine, device, error));
+    EXPECT_EQ(error, "Cannot write file " + device.string() + ":\nNo space left on device.");
+    struct stat info
+    {};
+    ASSERT_EQ(stat(device.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(SafeSave, ANamedPipeGetsTheTextAndStaysAPipe)
+{
+    const fs::path pipe = folder / "pipe.stm";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = Read(pipe); });
+    std::string error;
+    EXPECT_TRUE(SaveMachineToFile(machine, pipe, error)) << error;
+    reader.join();
+    EXPECT_EQ(received, kOnly);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(SafeSave, APipeNoProgramReadsIsRefusedWhenNotWaiting)
+{
+    const fs::path pipe = folder / "pipe.stm";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string error;
+    EXPECT_FALSE(SaveMachineToFile(machine, pipe, error, ePipeWait::DoNotWait));
+    EXPECT_EQ(error, "Cannot write file " + pipe.string() + ":\nit is a pipe that no program reads from.");
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+TEST_F(SafeSave, ALinkToADeviceWritesIntoTheDevice)
+{
+    const fs::path device = folder / "null";
+    ASSERT_EQ(mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0) << std::strerror(errno);
+    fs::create_symlink(device, folder / "out.stm");
+    std::string error;
+    EXPECT_TRUE(SaveMachineToFile(machine, folder / "out.stm", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(folder / "out.stm"));
+    EXPECT_TRUE(fs::is_character_file(device));
+    EXPECT_EQ(FilesInFolder(), 2u);
+}
+
+TEST_F(SafeSave, AFolderIsRefusedByName)
+{
+    fs::create_directory(folder / "taken.stm");
+    std::string error;
+    EXPECT_FALSE(SaveMachineToFile(machine, folder / "taken.stm", error));
+    EXPECT_EQ(error, "Cannot write file " + (folder / "taken.stm").string() + ":\nit is a folder.");
 }

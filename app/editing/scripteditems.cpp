@@ -1,0 +1,44 @@
+#include "app/editing/scripteditems.h"
+
+#include "scripting/pythonscriptedaction.h"
+#include "scripting/pythonscriptedtransition.h"
+#include "scripting/scripttimelimit.h"
+
+#include <boost/python/errors.hpp>
+
+namespace
+{
+// As long as a Reset or an Advance may run a script.
+constexpr double kScriptTimeLimitSeconds = 10;
+} // namespace
+
+std::shared_ptr<cAction> CreateScriptedAction(const std::shared_ptr<cState>& state, const CScriptedActionValues& values,
+                                              const std::function<void()>& showScriptError)
+{
+    try
+    {
+        const cScriptTimeLimit limit(kScriptTimeLimitSeconds);
+        return std::make_shared<cPythonScriptedAction>(state, values.scriptName, values.scriptText);
+    }
+    catch (const boost::python::error_already_set&)
+    {
+        showScriptError();
+        return nullptr;
+    }
+}
+
+std::shared_ptr<cTransition> CreateScriptedTransition(const std::shared_ptr<cState>& source,
+                                                      const CScriptedTransitionValues& values,
+                                                      const std::function<void()>& showScriptError)
+{
+    try
+    {
+        const cScriptTimeLimit limit(kScriptTimeLimitSeconds);
+        return std::make_shared<cPythonScriptedTransition>(source, values.target, values.scriptName, values.scriptText);
+    }
+    catch (const boost::python::error_already_set&)
+    {
+        showScriptError();
+        return nullptr;
+    }
+}
