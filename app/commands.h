@@ -29,6 +29,17 @@ constexpr int ID_EDIT_ADDSCRIPTEDACTION = 32786;
 constexpr int ID_EDIT_ADDSCRIPTEDTRANSITION = 32787;
 constexpr int ID_EDIT_FORGETTRUSTED = 32840;
 
+// Exploring the drawing, exporting it, and the recent files.
+constexpr int ID_VIEW_ZOOMIN = 32820;
+constexpr int ID_VIEW_ZOOMOUT = 32821;
+constexpr int ID_VIEW_ZOOMFIT = 32822;
+constexpr int ID_VIEW_ZOOM100 = 32823;
+constexpr int ID_VIEW_FOLLOWCURRENT = 32824;
+constexpr int ID_FILE_EXPORTPICTURE = 32825;
+constexpr int ID_EDIT_FIND = 57636;
+constexpr int ID_FILE_MRU_FILE8 = 57623;
+constexpr int kRecentFileCount = ID_FILE_MRU_FILE8 - ID_FILE_MRU_FILE1 + 1;
+
 // One row of the command table. menuText is the main menu's text, with the
 // accelerator after a tab; prompt is the status-bar prompt, then "\n" and the
 // tooltip. Either may be empty.

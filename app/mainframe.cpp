@@ -1,12 +1,14 @@
 #include "app/mainframe.h"
 
 #include "app/commands.h"
+#include "app/drawingcommands.h"
 #include "app/editing/machineediting.h"
 #include "app/keyboardlocks.h"
 #include "app/mallowickapp.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
 #include "app/statetreeview.h"
+#include "app/updatehints.h"
 #include "app/trust/scripttrust.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
@@ -98,6 +100,7 @@ bool CMainFrame::OnCreateClient()
     mSplitter->setSizes({300, 100});
     setCentralWidget(mSplitter);
     mTreeView->setFocus();
+    mDrawingCommands = new CDrawingCommands(*this, mApp, mDocument);
     return true;
 }
 
@@ -149,8 +152,10 @@ void CMainFrame::CreateMenus()
     file->addAction(GetCommandAction(cmd::ID_FILE_OPEN));
     file->addAction(GetCommandAction(cmd::ID_FILE_SAVE));
     file->addAction(GetCommandAction(cmd::ID_FILE_SAVE_AS));
+    file->addAction(GetCommandAction(cmd::ID_FILE_EXPORTPICTURE));
     file->addSeparator();
-    file->addAction(GetCommandAction(cmd::ID_FILE_MRU_FILE1));
+    for (int id = cmd::ID_FILE_MRU_FILE1; id <= cmd::ID_FILE_MRU_FILE8; ++id)
+        file->addAction(GetCommandAction(id));
     file->addSeparator();
     file->addAction(GetCommandAction(cmd::ID_APP_EXIT));
 
@@ -163,6 +168,8 @@ void CMainFrame::CreateMenus()
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_PROPERTIES));
     edit->addSeparator();
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_FIND));
+    edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_FORGETTRUSTED));
 
     QMenu* machine = menuBar()->addMenu(tr("Machine"));
@@ -172,6 +179,13 @@ void CMainFrame::CreateMenus()
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(GetCommandAction(cmd::ID_VIEW_TOOLBAR));
     view->addAction(GetCommandAction(cmd::ID_VIEW_STATUS_BAR));
+    view->addSeparator();
+    view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMIN));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMOUT));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMFIT));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOM100));
+    view->addSeparator();
+    view->addAction(GetCommandAction(cmd::ID_VIEW_FOLLOWCURRENT));
 
     menuBar()->addSeparator();
     QMenu* help = menuBar()->addMenu(tr("&Help"));
@@ -283,6 +297,8 @@ void CMainFrame::OnCommand(int id)
         OnForgetTrustedFiles(*this);
         break;
     default:
+        if (mDrawingCommands)
+            mDrawingCommands->OnCommand(id);
         break;
     }
 }
@@ -335,7 +351,7 @@ void CMainFrame::Simulate(bool advance)
     }
     // Values are not saved, so stepping leaves the document unmodified; the
     // tree shows nothing that stepping changes.
-    document->UpdateAllViews(GetTreeView());
+    document->UpdateAllViews(GetTreeView(), advance ? hint::kStep : hint::kReset);
 }
 
 void CMainFrame::OnReset()

@@ -4,6 +4,7 @@
 
 #include <map>
 
+class CDrawingCommands;
 class CMallowickApp;
 class CStateMachineDoc;
 class CStateMachineView;
@@ -33,6 +34,7 @@ public:
     CStateMachineView* GetMachineView() const { return mMachineView; }
     QSplitter* GetSplitter() const { return mSplitter; }
     QToolBar* GetToolBar() const { return mToolBar; }
+    CDrawingCommands* GetDrawingCommands() const { return mDrawingCommands; }
 
     // The main menu's, toolbar's or accelerator's action of a command;
     // null for a number the frame does not know.
@@ -83,4 +85,5 @@ private:
     QLabel* mScrollLock = nullptr;
     CStateTreeView* mTreeView = nullptr;
     CStateMachineView* mMachineView = nullptr;
+    CDrawingCommands* mDrawingCommands = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/mallowickapp.h"
 
 #include "app/aboutdlg.h"
+#include "app/dialogs/scripteditordialogs.h"
 #include "app/docview.h"
 #include "app/mainframe.h"
 #include "app/statemachinedoc.h"
@@ -64,6 +65,8 @@ CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationVersion("1.0");
     setWindowIcon(QIcon(":/mallowick/mallowick.svg"));
     setDesktopFileName("mallowick");
+    // The scripted items' commands open the script editor.
+    SetScriptItemDialogs(ScriptEditorDialogs());
 }
 
 CMallowickApp::~CMallowickApp()

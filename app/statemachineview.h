@@ -3,14 +3,36 @@
 #include "app/docview.h"
 
 #include <QAbstractScrollArea>
+#include <QPoint>
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <string>
 
+class CLayoutQueue;
+class CMachineDrawing;
 class CStateMachineDoc;
+struct DotSummary;
 
-// The right pane: the machine drawn as a laid-out graph, at the top left on
-// white, scrollable over the drawing's full size. Every update lays the
-// machine out afresh; painting draws the exposed part off screen and copies it.
+namespace mfg
+{
+class DrawGraph;
+}
+
+// The right pane: the machine drawn as a laid-out graph, on white, scrollable
+// and zoomable over the drawing's full size.
+//
+// A step (only values and the current state changed) takes the new label
+// texts and the red outline into the drawing already laid out, so nothing
+// moves. A change of structure or of a name, or a label that no longer fits
+// its shape, asks for a new layout, which runs on the layout thread: a small
+// machine's is waited for, a large one's arrives later while the window
+// keeps painting the last drawing with "Laying out…" in the status bar.
+//
+// Besides that: zoom (about the pointer with Ctrl+wheel), panning with the
+// middle button or with the left button on the background, a selected state
+// outlined in the highlight colour, and following the current state.
 class CStateMachineView : public QAbstractScrollArea, public CView
 {
     Q_OBJECT
@@ -22,24 +44,108 @@ public:
     CStateMachineDoc* GetDocument() const;
 
     void OnInitialUpdate() override;
-    // Lays out the machine and repaints, whoever sent the update.
+    // Shows the machine as it is now, whoever sent the update.
     void OnUpdate(CView* sender, int hint) override;
 
-    // The size of the last laid-out drawing, in pixels.
+    // The size of the drawing at 100 %, in pixels.
     QSize GetDrawingSize() const { return mDrawingSize; }
-    // How many times the machine has been laid out.
+    // The drawing shown; empty until the first layout arrives.
+    mfg::DrawGraph& GetGraph();
+    // How many updates the view has shown (by relabelling or laying out).
     int GetRefreshCount() const { return mRefreshCount; }
+    // How many layouts the view has shown.
+    int GetLayoutCount() const { return mLayoutCount; }
+    // How many finished layouts were thrown away because a newer one had been
+    // asked for.
+    int GetDiscardedLayoutCount() const { return mDiscardedLayoutCount; }
+    bool IsLayingOut() const { return mLayoutPending; }
+    // How long an update waits for a layout it expects to be quick before it
+    // lets the layout finish in the background.
+    void SetLayoutWaitBudget(std::chrono::milliseconds budget) { mWaitBudget = budget; }
+
+    double GetZoom() const { return mZoom; }
+    // Zooms keeping the drawing's point under anchor (viewport coordinates)
+    // where it is.
+    void SetZoom(double zoom, QPoint anchor);
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomToFit();
+    void ZoomToActualSize();
+
+    // The state drawn under a viewport point; empty when there is none.
+    std::string StateAt(QPoint viewportPoint);
+    // Where a state's shape is drawn, in viewport coordinates; empty when it
+    // is not drawn.
+    QRect StateRect(const std::string& name);
+    // Outlines a state (none for an empty name) and scrolls it into view.
+    void SelectState(const std::string& name);
+    const std::string& GetSelectedState() const { return mSelectedState; }
+    // Scrolls so that the state is in the middle of the pane.
+    void CenterOnState(const std::string& name);
+
+    // Whether the view follows the current state after steps (the user's
+    // choice), and whether it does now (scrolling by hand stops it until the
+    // next Reset).
+    bool IsFollowingChosen() const { return mFollowChosen; }
+    bool IsFollowing() const { return mFollowChosen && !mFollowSuspended; }
+    void SetFollowing(bool follow);
+
+Q_SIGNALS:
+    // The user clicked a state in the drawing.
+    void StateClicked(const QString& name);
+    // The user double-clicked a state in the drawing.
+    void StateActivated(const QString& name);
+    // Whether the view follows the current state changed.
+    void FollowingChanged(bool following);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    struct Drawing;
-
+    void RequestLayout();
+    void OnLayoutResult(std::unique_ptr<CMachineDrawing> drawing, std::uint64_t ticket);
+    void ShowDrawing(std::unique_ptr<CMachineDrawing> drawing);
+    void ShowBusy(bool busy);
     void UpdateScrollRange();
+    void FollowCurrentState();
+    void EnsureVisible(const QRect& rect);
+    void OnScrolledByHand();
+    QPoint ScrollPosition() const;
+    int DotsPerInch() const;
 
-    std::unique_ptr<Drawing> mDrawing;
+    std::unique_ptr<CMachineDrawing> mDrawing;
+    std::unique_ptr<mfg::DrawGraph> mEmptyGraph;
+    std::unique_ptr<CLayoutQueue> mQueue;
+    // The last text the document gave, which a layout arriving later shows.
+    std::string mLatestDot;
+    std::unique_ptr<DotSummary> mLatest;
+    // The structure of the layout asked for last.
+    std::string mPendingStructure;
+    std::uint64_t mRequestedTicket = 0;
+    bool mLayoutPending = false;
+    std::chrono::milliseconds mWaitBudget{100};
     QSize mDrawingSize;
     int mRefreshCount = 0;
+    int mLayoutCount = 0;
+    int mDiscardedLayoutCount = 0;
+
+    double mZoom = 1.0;
+    std::string mSelectedState;
+    std::string mCurrentState;
+    bool mFollowChosen = true;
+    bool mFollowSuspended = false;
+
+    // A drag of the drawing: where it was last, and whether it has moved
+    // far enough to be a drag rather than a click.
+    bool mPanning = false;
+    bool mPanMoved = false;
+    QPoint mPanFrom;
+    QPoint mPressedAt;
+    Qt::MouseButton mPanButton = Qt::NoButton;
 };

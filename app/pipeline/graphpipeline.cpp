@@ -6,6 +6,7 @@
 #include <QSvgGenerator>
 
 #include <istream>
+#include <mutex>
 #include <streambuf>
 
 #include "graph/dotlib/dotlib.h"
@@ -66,7 +67,13 @@ GraphRefresh RefreshGraphFromDot(std::string& dot, mfg::DrawGraph& graph)
 {
     GraphRefresh refresh;
     CDotLib layout;
-    layout.Execute(dot);
+    {
+        // Graphviz keeps global state: one layout at a time in the process,
+        // whichever thread asks.
+        static std::mutex layoutMutex;
+        const std::lock_guard lock(layoutMutex);
+        layout.Execute(dot);
+    }
     refresh.layoutError = layout.GetError();
     if (layout.GetLength() == 0)
     {

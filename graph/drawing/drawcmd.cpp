@@ -185,4 +185,11 @@ void DrawCmdText::SetExtent(int x1, int y1, int x2, int y2)
     mMeasured = true;
 }
 
+void DrawCmdText::SetText(std::string text)
+{
+    mText = std::move(text);
+    mExtent = {0, 0, 0, 0};
+    mMeasured = false;
+}
+
 } // namespace mfg

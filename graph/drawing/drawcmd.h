@@ -130,6 +130,9 @@ public:
     int GetJustification() const { return mJustification; }
     bool IsMeasured() const { return mMeasured; }
     void SetExtent(int x1, int y1, int x2, int y2);
+    // Replaces the text in place; its extent is measured afresh on the next
+    // painting.
+    void SetText(std::string text);
 
 private:
     int mX;

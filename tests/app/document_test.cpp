@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/statemachinedoc.h"
+#include "app/recentfilelist.h"
 #include "app/statemachineview.h"
 #include "app/statetreeview.h"
 #include "model/state.h"
@@ -114,7 +115,9 @@ TEST_F(EditorTest, SaveAsAddsTheMachineExtensionAndRenamesTheDocument)
     EXPECT_EQ(ReadAll(PathOf("copy.stm")), ReadAll(source));
     // Nothing but the two files is left in the folder.
     EXPECT_EQ(QDir(mFolder.path()).entryList(QDir::Files), (QStringList{"copy.stm", "worked.stm"}));
-    EXPECT_FALSE(frame.GetCommandAction(cmd::ID_FILE_MRU_FILE1)->isEnabled());
+    // The saved file is the newest recent file.
+    EXPECT_TRUE(frame.GetCommandAction(cmd::ID_FILE_MRU_FILE1)->isEnabled());
+    EXPECT_EQ(frame.GetCommandAction(cmd::ID_FILE_MRU_FILE1)->text(), CRecentFileList::MenuText(0, PathOf("copy.stm")));
 }
 
 TEST_F(EditorTest, SavingAnUntitledMachineAsksForAName)

@@ -3,6 +3,7 @@
 #include "app/trust/scripttrust.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTest>
 
 const char* const kWorkedExample = R"(<states>
@@ -110,6 +111,8 @@ First
 void EditorTest::SetUp()
 {
     mUnexpected = std::make_unique<gui::ModalWatcher>();
+    // Each test starts with no recent files.
+    QSettings().remove("Recent File List");
 }
 
 void EditorTest::TearDown()

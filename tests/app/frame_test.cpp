@@ -31,6 +31,8 @@ QStringList MenuLines(const QMenu& menu)
     QStringList lines;
     for (const QAction* action : menu.actions())
     {
+        if (!action->isVisible())
+            continue;
         if (action->isSeparator())
         {
             lines << "-";
@@ -78,12 +80,15 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
 
     const std::vector<std::pair<QString, QStringList>> menus{
         {"&File",
-         {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "-", "Recent File (greyed)", "-",
-          "E&xit"}},
+         {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "&Export Picture...", "-",
+          "Recent File (greyed)", "-", "E&xit"}},
         {"Edit",
-         {"Add State", "-", "Add Transition", "-", "Add Action", "-", "Properties", "-", "Forget Trusted Files"}},
+         {"Add State", "-", "Add Transition", "-", "Add Action", "-", "Properties", "-", "&Find...\tCtrl+F", "-",
+          "Forget Trusted Files"}},
         {"Machine", {"Reset", "Advance"}},
-        {"&View", {"&Toolbar", "&Status Bar"}},
+        {"&View",
+         {"&Toolbar", "&Status Bar", "-", "Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Fit to Window\tCtrl+0",
+          "&100 %\tCtrl+1", "-", "Follow &Current State"}},
         {"&Help", {"&About Mallowick..."}},
     };
     for (const auto& [title, lines] : menus)

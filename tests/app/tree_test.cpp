@@ -239,13 +239,13 @@ TEST_F(EditorTest, AContextMenuEntryRunsTheFramesCommand)
     QTreeWidgetItem* first = gui::FindItem(tree, "First");
     gui::ClickItem(tree, first);
     const QStringList before = gui::TreeLines(tree, true);
-    // No script editor is put in here: the command ends as after Cancel,
-    // changes nothing and shows nothing.
+    // The script editor opens; cancelled, the command changes nothing.
     gui::ModalWatcher watcher;
     const gui::SeenPopup seen = gui::RightClick(tree, CenterOf(tree, first), "Add Scripted Transition");
     EXPECT_EQ(seen.name, "statepopup");
     gui::Settle();
-    EXPECT_TRUE(watcher.Seen().empty());
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].title, "Python Scripted Transition Editor");
     EXPECT_EQ(gui::TreeLines(tree, true), before);
     EXPECT_EQ(tree.GetSelectedItem(), first);
 }

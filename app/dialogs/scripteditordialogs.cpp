@@ -1,0 +1,41 @@
+#include "app/dialogs/scripteditordialogs.h"
+
+#include "scriptedit/pythonscriptactiondialog.h"
+#include "scriptedit/pythonscripttransitiondialog.h"
+
+namespace
+{
+std::optional<CScriptedActionValues> EditAction(QWidget* parent, const CScriptedActionValues* preset)
+{
+    cPythonScriptActionDialog dialog(parent);
+    if (preset)
+    {
+        dialog.SetScriptName(preset->scriptName);
+        dialog.SetScriptText(preset->scriptText);
+    }
+    if (dialog.DoModal() != QDialog::Accepted)
+        return std::nullopt;
+    return CScriptedActionValues{dialog.GetScriptName(), dialog.GetScriptText()};
+}
+
+std::optional<CScriptedTransitionValues> EditTransition(QWidget* parent, cStateMachine& machine,
+                                                        const std::shared_ptr<cState>& source,
+                                                        const CScriptedTransitionValues* preset)
+{
+    cPythonScriptTransitionDialog dialog(&machine, source, parent);
+    if (preset)
+    {
+        dialog.SetScriptName(preset->scriptName);
+        dialog.SetScriptText(preset->scriptText);
+        dialog.SetTargetState(preset->target);
+    }
+    if (dialog.DoModal() != QDialog::Accepted)
+        return std::nullopt;
+    return CScriptedTransitionValues{dialog.GetScriptName(), dialog.GetScriptText(), dialog.GetTargetState()};
+}
+} // namespace
+
+CScriptItemDialogs ScriptEditorDialogs()
+{
+    return CScriptItemDialogs{.editAction = EditAction, .editTransition = EditTransition};
+}

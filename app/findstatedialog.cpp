@@ -1,0 +1,56 @@
+#include "app/findstatedialog.h"
+
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+CFindStateDialog::CFindStateDialog(const QStringList& names, QWidget* parent) : QDialog(parent), mNames(names)
+{
+    setObjectName("findstatedialog");
+    setWindowTitle(tr("Find State"));
+    mName = new QLineEdit(this);
+    mName->setObjectName("statename");
+    auto* completer = new QCompleter(names, mName);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setFilterMode(Qt::MatchContains);
+    mName->setCompleter(completer);
+    auto* label = new QLabel(tr("&State:"), this);
+    label->setBuddy(mName);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CFindStateDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CFindStateDialog::reject);
+
+    auto* layout = new QFormLayout(this);
+    layout->addRow(label, mName);
+    layout->addRow(buttons);
+    mName->setFocus();
+}
+
+void CFindStateDialog::accept()
+{
+    const QString typed = mName->text().trimmed();
+    // The exact name first; else the one name that differs only in case.
+    QString chosen = mNames.contains(typed) ? typed : QString();
+    if (chosen.isEmpty())
+    {
+        QStringList alike;
+        for (const QString& name : mNames)
+            if (name.compare(typed, Qt::CaseInsensitive) == 0)
+                alike.append(name);
+        if (alike.size() == 1)
+            chosen = alike.constFirst();
+    }
+    if (chosen.isEmpty())
+    {
+        QMessageBox::warning(this, windowTitle(), tr("There is no state named \"%1\".").arg(typed));
+        mName->setFocus();
+        return;
+    }
+    mChosen = chosen;
+    QDialog::accept();
+}

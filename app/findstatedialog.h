@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QLineEdit;
+
+// Edit > Find: a name typed with completion over the machine's state names.
+// OK with a name that is no state's says so and keeps the box open.
+class CFindStateDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CFindStateDialog(const QStringList& names, QWidget* parent);
+
+    // The state chosen, as the machine spells it.
+    const QString& GetStateName() const { return mChosen; }
+
+    void accept() override;
+
+private:
+    QStringList mNames;
+    QLineEdit* mName = nullptr;
+    QString mChosen;
+};

@@ -1,0 +1,181 @@
+#include "app/pipeline/layoutqueue.h"
+
+#include "app/pipeline/machinedrawing.h"
+#include "graph/dotlib/graphviz.h"
+
+#include <QMetaObject>
+#include <QObject>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace
+{
+
+// The process's layout thread: runs jobs one after another.
+class CLayoutThread
+{
+public:
+    CLayoutThread()
+    {
+        // Graphviz's context and message store are made before this thread,
+        // so they outlive it when the process ends.
+        dotlib::GraphvizContext();
+        dotlib::TakeGraphvizMessages();
+        mThread = std::thread([this] { Run(); });
+    }
+
+    ~CLayoutThread()
+    {
+        {
+            const std::lock_guard lock(mMutex);
+            mStopping = true;
+        }
+        mWake.notify_all();
+        mThread.join();
+    }
+
+    CLayoutThread(const CLayoutThread&) = delete;
+    CLayoutThread& operator=(const CLayoutThread&) = delete;
+
+    static CLayoutThread& Instance()
+    {
+        static CLayoutThread thread;
+        return thread;
+    }
+
+    void Post(std::function<void()> job)
+    {
+        {
+            const std::lock_guard lock(mMutex);
+            mJobs.push_back(std::move(job));
+        }
+        mWake.notify_one();
+    }
+
+private:
+    void Run()
+    {
+        for (;;)
+        {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mMutex);
+                mWake.wait(lock, [this] { return mStopping || !mJobs.empty(); });
+                if (mJobs.empty())
+                    return;
+                job = std::move(mJobs.front());
+                mJobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::deque<std::function<void()>> mJobs;
+    bool mStopping = false;
+    std::thread mThread;
+};
+
+} // namespace
+
+struct CLayoutQueue::State
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    // Cleared when the queue goes: no result is posted to it afterwards.
+    QObject* receiver = nullptr;
+    CLayoutQueue* queue = nullptr;
+    std::optional<std::pair<std::uint64_t, std::string>> pending;
+    bool running = false;
+    std::uint64_t nextTicket = 1;
+    std::unique_ptr<CMachineDrawing> done;
+    std::uint64_t doneTicket = 0;
+};
+
+CLayoutQueue::CLayoutQueue(QObject* receiver, Result onResult)
+    : mState(std::make_shared<State>()), mOnResult(std::move(onResult))
+{
+    mState->receiver = receiver;
+    mState->queue = this;
+}
+
+CLayoutQueue::~CLayoutQueue()
+{
+    const std::lock_guard lock(mState->mutex);
+    mState->receiver = nullptr;
+    mState->queue = nullptr;
+    mState->pending.reset();
+}
+
+std::uint64_t CLayoutQueue::Request(std::string dot)
+{
+    const std::lock_guard lock(mState->mutex);
+    const std::uint64_t ticket = mState->nextTicket++;
+    mState->pending.emplace(ticket, std::move(dot));
+    if (mState->running)
+        return ticket;
+    mState->running = true;
+    CLayoutThread::Instance().Post([state = mState] {
+        for (;;)
+        {
+            std::pair<std::uint64_t, std::string> request;
+            {
+                const std::lock_guard lock(state->mutex);
+                if (!state->pending || state->receiver == nullptr)
+                {
+                    state->running = false;
+                    return;
+                }
+                request = std::move(*state->pending);
+                state->pending.reset();
+            }
+            std::unique_ptr<CMachineDrawing> drawing = CMachineDrawing::LayOut(std::move(request.second));
+            const std::lock_guard lock(state->mutex);
+            if (state->receiver == nullptr)
+                continue;
+            state->done = std::move(drawing);
+            state->doneTicket = request.first;
+            state->finished.notify_all();
+            CLayoutQueue* queue = state->queue;
+            QMetaObject::invokeMethod(
+                state->receiver, [queue] { queue->Deliver(); }, Qt::QueuedConnection);
+        }
+    });
+    return ticket;
+}
+
+std::unique_ptr<CMachineDrawing> CLayoutQueue::WaitFor(std::uint64_t ticket, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mState->mutex);
+    const bool arrived =
+        mState->finished.wait_for(lock, timeout, [this, ticket] { return mState->doneTicket >= ticket; });
+    if (!arrived || mState->doneTicket != ticket)
+        return nullptr;
+    return std::move(mState->done);
+}
+
+bool CLayoutQueue::IsBusy() const
+{
+    const std::lock_guard lock(mState->mutex);
+    return mState->running;
+}
+
+void CLayoutQueue::Deliver()
+{
+    std::unique_ptr<CMachineDrawing> drawing;
+    std::uint64_t ticket = 0;
+    {
+        const std::lock_guard lock(mState->mutex);
+        drawing = std::move(mState->done);
+        ticket = mState->doneTicket;
+    }
+    // A result that WaitFor has taken already, or that a later one replaced
+    // before this call, leaves nothing.
+    if (drawing)
+        mOnResult(std::move(drawing), ticket);
+}

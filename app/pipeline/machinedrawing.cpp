@@ -1,0 +1,182 @@
+#include "app/pipeline/machinedrawing.h"
+
+#include "graph/drawer/graphdrawer.h"
+#include "graph/drawing/drawcmd.h"
+#include "graph/drawing/drawinfo.h"
+#include "graph/drawing/drawnode.h"
+#include "graph/model/attriblist.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <optional>
+
+namespace
+{
+
+constexpr int kShapeSlot = 0;
+constexpr int kLabelSlot = 1;
+constexpr double kMetersPerInch = 0.0254;
+
+std::vector<mfg::DrawCmdText*> LabelTexts(mfg::DrawNode& node)
+{
+    std::vector<mfg::DrawCmdText*> texts;
+    mfg::DrawInfo& label = node.GetDrawInfo(kLabelSlot);
+    for (int i = 0; i < label.GetCommandCount(); ++i)
+        if (label.GetCommandType(i) == mfg::DRAW_CMD_TEXT)
+            texts.push_back(static_cast<mfg::DrawCmdText*>(label.GetCommand(i)));
+    return texts;
+}
+
+// Widths of texts exactly as the drawer measures them when it paints them:
+// by painting them, off screen.
+class CTextMeasure
+{
+public:
+    explicit CTextMeasure(int dotsPerInch) : mImage(1, 1, QImage::Format_RGB32)
+    {
+        const int dotsPerMeter = static_cast<int>(dotsPerInch / kMetersPerInch + 0.5);
+        mImage.setDotsPerMeterX(dotsPerMeter);
+        mImage.setDotsPerMeterY(dotsPerMeter);
+    }
+
+    int Width(const mfg::DrawStyle& style, const std::string& text)
+    {
+        if (!mPainter)
+            mPainter.emplace(&mImage);
+        mfg::DrawInfo slot(nullptr, 0, kLabelSlot);
+        slot.SetStyle(style);
+        slot.AddCommand(mfg::DRAW_CMD_TEXT,
+                        std::make_unique<mfg::DrawCmdText>(0, 0, text, mfg::DrawCmdText::JUSTIFY_LEFT));
+        mDrawer.DrawSlot(*mPainter, slot);
+        const int* extent = slot.GetCommand(0)->GetBounds();
+        return extent[2] - extent[0];
+    }
+
+private:
+    QImage mImage;
+    std::optional<QPainter> mPainter;
+    mfg::GraphDrawer mDrawer;
+};
+
+bool SameLines(const std::vector<mfg::DrawCmdText*>& texts, const std::vector<std::string>& lines)
+{
+    if (texts.size() != lines.size())
+        return false;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (texts[i]->GetText() != lines[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<CMachineDrawing> CMachineDrawing::LayOut(std::string dot)
+{
+    auto drawing = std::make_unique<CMachineDrawing>();
+    drawing->mSummary = SummariseDot(dot);
+    drawing->mRefresh = RefreshGraphFromDot(dot, drawing->mGraph);
+    return drawing;
+}
+
+void CMachineDrawing::IndexNodes()
+{
+    if (mIndexed)
+        return;
+    mIndexed = true;
+    for (mfg::Node* node : mGraph.GetNodes())
+        if (auto* drawable = dynamic_cast<mfg::DrawNode*>(node))
+            mNodes[node->GetAttribs().Get("_mfg_id")].node = drawable;
+}
+
+mfg::DrawNode* CMachineDrawing::FindNode(const std::string& name)
+{
+    IndexNodes();
+    const auto found = mNodes.find(name);
+    return found == mNodes.end() ? nullptr : found->second.node;
+}
+
+CMachineDrawing::eRelabel CMachineDrawing::Relabel(const DotSummary& now, int dotsPerInch)
+{
+    // A drawing the layout rejected or that was read in part has nothing to
+    // patch: only a layout can make it whole.
+    if (!mRefresh.layoutError.empty() || !mRefresh.readComplete || now.structure != mSummary.structure ||
+        now.nodes.size() != mSummary.nodes.size())
+        return eRelabel::NeedsLayout;
+    IndexNodes();
+
+    // First every check, so that a drawing that must be laid out again is
+    // left whole.
+    struct Change
+    {
+        Node* node;
+        const DotNode* now;
+        bool texts;
+        bool color;
+    };
+    std::vector<Change> changes;
+    CTextMeasure measure(dotsPerInch);
+    for (std::size_t i = 0; i < now.nodes.size(); ++i)
+    {
+        const DotNode& shown = mSummary.nodes[i];
+        const DotNode& wanted = now.nodes[i];
+        const bool texts = shown.lines != wanted.lines;
+        const bool color = shown.color != wanted.color;
+        if (!texts && !color)
+            continue;
+        const auto found = mNodes.find(wanted.name);
+        if (found == mNodes.end() || found->second.node == nullptr)
+            return eRelabel::NeedsLayout;
+        Node& node = found->second;
+        if (texts)
+        {
+            if (!wanted.plainLabel || wanted.lines.size() != shown.lines.size())
+                return eRelabel::NeedsLayout;
+            const std::vector<mfg::DrawCmdText*> drawn = LabelTexts(*node.node);
+            if (drawn.size() != wanted.lines.size())
+                return eRelabel::NeedsLayout;
+            const mfg::DrawStyle& style = node.node->GetDrawInfo(kLabelSlot).GetStyle();
+            if (node.allowance < 0)
+            {
+                // The shape was laid out round the texts it was drawn with;
+                // measured before any of them is replaced.
+                node.allowance = 0;
+                for (const mfg::DrawCmdText* text : drawn)
+                    node.allowance = std::max(node.allowance, measure.Width(style, text->GetText()));
+            }
+            for (std::size_t line = 0; line < wanted.lines.size(); ++line)
+                if (drawn[line]->GetText() != wanted.lines[line] &&
+                    measure.Width(style, wanted.lines[line]) > node.allowance)
+                    return eRelabel::NeedsLayout;
+        }
+        changes.push_back({&node, &wanted, texts, color});
+    }
+    if (changes.empty())
+        return eRelabel::Unchanged;
+
+    for (const Change& change : changes)
+    {
+        mfg::DrawNode& node = *change.node->node;
+        if (change.texts)
+        {
+            const std::vector<mfg::DrawCmdText*> drawn = LabelTexts(node);
+            if (!SameLines(drawn, change.now->lines))
+                for (std::size_t line = 0; line < drawn.size(); ++line)
+                    if (drawn[line]->GetText() != change.now->lines[line])
+                        drawn[line]->SetText(change.now->lines[line]);
+        }
+        if (change.color)
+        {
+            mfg::AttribList& attribs = node.GetAttribs();
+            if (change.now->color.empty())
+                attribs.Erase("color");
+            else
+                attribs["color"] = change.now->color;
+            node.GetDrawInfo(kShapeSlot).SetStyleFromAttribs(attribs, "_draw_");
+            node.GetDrawInfo(kLabelSlot).SetStyleFromAttribs(attribs, "_ldraw_");
+        }
+    }
+    mSummary = now;
+    return eRelabel::Patched;
+}

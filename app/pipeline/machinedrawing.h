@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app/pipeline/dotsummary.h"
+#include "app/pipeline/graphpipeline.h"
+
+#include "graph/drawing/drawgraph.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace mfg
+{
+class DrawNode;
+}
+
+// A machine's laid-out drawing together with the DOT text's summary it shows,
+// so that a step, which changes only values and the current state, can be
+// shown by changing the label texts and outline colours in place: every node
+// keeps its position and size and every edge its route.
+class CMachineDrawing
+{
+public:
+    // What Relabel did.
+    enum class eRelabel
+    {
+        // The drawing showed that text already.
+        Unchanged,
+        // Texts or colours were changed in place.
+        Patched,
+        // The structure or a name changed, or a new text is wider than the
+        // widest line its shape was laid out for: only a new layout can show
+        // it. The drawing is left as it was.
+        NeedsLayout,
+    };
+
+    CMachineDrawing() = default;
+    CMachineDrawing(const CMachineDrawing&) = delete;
+    CMachineDrawing& operator=(const CMachineDrawing&) = delete;
+
+    // Lays out a machine's DOT text and reads the drawing; safe on any
+    // thread (one layout runs at a time in the process).
+    static std::unique_ptr<CMachineDrawing> LayOut(std::string dot);
+
+    mfg::DrawGraph& GetGraph() { return mGraph; }
+    const GraphRefresh& GetRefresh() const { return mRefresh; }
+    const DotSummary& GetSummary() const { return mSummary; }
+
+    // Shows what `now` says in place, texts measured as the drawer paints
+    // them on a device of that resolution. Interface thread only: it paints
+    // to measure.
+    eRelabel Relabel(const DotSummary& now, int dotsPerInch = 96);
+
+    // The drawn node of a state, or null.
+    mfg::DrawNode* FindNode(const std::string& name);
+
+private:
+    struct Node
+    {
+        mfg::DrawNode* node = nullptr;
+        // The widest label line as laid out, in layout units; -1 until a
+        // text of the node first changes.
+        int allowance = -1;
+    };
+
+    void IndexNodes();
+
+    mfg::DrawGraph mGraph;
+    GraphRefresh mRefresh;
+    DotSummary mSummary;
+    std::unordered_map<std::string, Node> mNodes;
+    bool mIndexed = false;
+};

@@ -1,0 +1,254 @@
+#include "app/pipeline/dotsummary.h"
+#include "app/pipeline/layoutqueue.h"
+#include "app/pipeline/machinedrawing.h"
+
+#include "machines.h"
+
+#include "graph/drawer/graphdrawer.h"
+#include "graph/drawing/drawcmd.h"
+#include "graph/drawing/drawedge.h"
+#include "graph/drawing/drawnode.h"
+#include "graph/model/attriblist.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+
+namespace
+{
+
+using eRelabel = CMachineDrawing::eRelabel;
+
+// A ring of states, each adding 1 to its value on entering and moving on
+// once its value is at least 0: every Advance moves to the next state.
+std::unique_ptr<cStateMachine> SteppingRing(int count)
+{
+    auto machine = std::make_unique<cStateMachine>();
+    for (int i = 0; i < count; ++i)
+    {
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'S');
+        machine->AddState(std::make_shared<cState>(0.0f, name));
+    }
+    const StateList& states = machine->GetStates();
+    for (std::size_t i = 0; i < states.size(); ++i)
+    {
+        states[i]->GetEnterActions().push_back(std::make_shared<cAddAction>(states[i], 1.0f));
+        states[i]->GetTransitions().push_back(std::make_shared<cComparitorTransition>(
+            states[i], states[(i + 1) % states.size()], 0.0f, std::make_unique<cGreaterOrEqualComparitor>()));
+    }
+    machine->Reset();
+    return machine;
+}
+
+std::string Dot(const cStateMachine& machine)
+{
+    std::string dot;
+    machine.WriteDot(dot);
+    return dot;
+}
+
+// Every drawing command of the graph but the texts, with its bounds and
+// points: where everything is drawn.
+std::string Geometry(mfg::DrawGraph& graph)
+{
+    std::ostringstream out;
+    const auto slot = [&out](const mfg::DrawInfo& info) {
+        for (int i = 0; i < info.GetCommandCount(); ++i)
+        {
+            const mfg::DrawCmd* command = info.GetCommand(i);
+            if (info.GetCommandType(i) == mfg::DRAW_CMD_TEXT)
+            {
+                const auto* text = static_cast<const mfg::DrawCmdText*>(command);
+                out << " T@" << text->GetX() << ',' << text->GetY();
+                continue;
+            }
+            const int* b = command->GetBounds();
+            out << ' ' << info.GetCommandType(i) << '[' << b[0] << ',' << b[1] << ',' << b[2] << ',' << b[3] << ']';
+            if (const auto* bezier = dynamic_cast<const mfg::DrawCmdBezier*>(command))
+                for (const mfg::Point& p : bezier->GetPoints())
+                    out << ' ' << p.x << ',' << p.y;
+        }
+    };
+    for (mfg::Node* node : graph.GetNodes())
+    {
+        out << node->GetAttribs().Get("_mfg_id") << ':';
+        auto& drawable = dynamic_cast<mfg::DrawNode&>(*node);
+        slot(drawable.GetDrawInfo(0));
+        slot(drawable.GetDrawInfo(1));
+        out << '\n';
+    }
+    for (mfg::Edge* edge : graph.GetEdges())
+    {
+        auto& drawable = dynamic_cast<mfg::DrawEdge&>(*edge);
+        for (int s = 0; s < 6; ++s)
+            slot(drawable.GetDrawInfo(s));
+        out << '\n';
+    }
+    return out.str();
+}
+
+std::vector<std::string> LabelTexts(CMachineDrawing& drawing, const std::string& name)
+{
+    std::vector<std::string> texts;
+    const mfg::DrawInfo& label = drawing.FindNode(name)->GetDrawInfo(1);
+    for (int i = 0; i < label.GetCommandCount(); ++i)
+        texts.push_back(static_cast<const mfg::DrawCmdText*>(label.GetCommand(i))->GetText());
+    return texts;
+}
+
+mfg::ColorValue OutlineOf(CMachineDrawing& drawing, const std::string& name)
+{
+    return drawing.FindNode(name)->GetDrawInfo(0).GetStyle().penColor;
+}
+
+} // namespace
+
+TEST(DotSummary, SplitsLabelsAndColoursFromTheStructure)
+{
+    const auto machine = WorkedExample();
+    const DotSummary summary = SummariseDot(Dot(*machine));
+    ASSERT_EQ(summary.nodes.size(), 2u);
+    EXPECT_EQ(summary.nodes[0].name, "Idle");
+    EXPECT_EQ(summary.nodes[0].lines, (std::vector<std::string>{"Idle", "Init: 0.000", "Value: 1.000"}));
+    EXPECT_EQ(summary.nodes[0].color, "red");
+    EXPECT_TRUE(summary.nodes[0].plainLabel);
+    EXPECT_EQ(summary.nodes[1].color, "");
+    EXPECT_EQ(summary.structure, "digraph StateMachine {\n"
+                                 "Idle[fontsize=8][fontname=Courier];\n"
+                                 "Busy[fontsize=8][fontname=Courier];\n"
+                                 "\tIdle->Busy[label = \"> 3.000\"][minlen=2][fontsize=8][fontname=Courier];\n"
+                                 "\tBusy->Idle[label = \"<= 0.250\"][minlen=2][fontsize=8][fontname=Courier];\n"
+                                 "};\n");
+}
+
+TEST(DotSummary, TellsWhatAStepChangesFromWhatAnEditChanges)
+{
+    const auto machine = SteppingRing(3);
+    const DotSummary before = SummariseDot(Dot(*machine));
+    machine->Advance();
+    const DotSummary stepped = SummariseDot(Dot(*machine));
+    EXPECT_EQ(stepped.structure, before.structure);
+    EXPECT_NE(stepped.nodes[1].lines, before.nodes[1].lines);
+    EXPECT_EQ(stepped.nodes[1].color, "red");
+
+    machine->GetStates()[1]->SetName("Renamed");
+    EXPECT_NE(SummariseDot(Dot(*machine)).structure, before.structure);
+}
+
+TEST(DotSummary, ALabelWithAnEscapeOtherThanALineBreakIsNotPlain)
+{
+    const DotSummary summary = SummariseDot("digraph StateMachine {\n"
+                                            "\tA[label = \"A\\l\\nInit: 0.000\"][fontsize=8];\n"
+                                            "};\n");
+    ASSERT_EQ(summary.nodes.size(), 1u);
+    EXPECT_FALSE(summary.nodes[0].plainLabel);
+}
+
+TEST(MachineDrawing, AnAdvanceLeavesEveryNodePositionAndEdgeRouteUnchanged)
+{
+    const auto machine = SteppingRing(6);
+    const auto drawing = CMachineDrawing::LayOut(Dot(*machine));
+    ASSERT_TRUE(drawing->GetRefresh().readComplete);
+    const std::string geometry = Geometry(drawing->GetGraph());
+    const QSize size = drawing->GetRefresh().size;
+    ASSERT_EQ(OutlineOf(*drawing, "S0"), mfg::MakeColor(255, 0, 0));
+
+    for (int step = 0; step < 8; ++step)
+    {
+        machine->Advance();
+        ASSERT_EQ(drawing->Relabel(SummariseDot(Dot(*machine))), eRelabel::Patched) << "step " << step;
+    }
+    // Eight steps round six states: S2 is current, with a value of 2.
+    EXPECT_EQ(Geometry(drawing->GetGraph()), geometry);
+    EXPECT_EQ(drawing->GetRefresh().size, size);
+    EXPECT_EQ(LabelTexts(*drawing, "S2"), (std::vector<std::string>{"S2", "Init: 0.000", "Value: 2.000"}));
+    EXPECT_EQ(OutlineOf(*drawing, "S2"), mfg::MakeColor(255, 0, 0));
+    EXPECT_EQ(OutlineOf(*drawing, "S0"), mfg::MakeColor(0, 0, 0));
+    EXPECT_EQ(drawing->GetGraph().GetRoot()->GetAttribs().Get("bb"),
+              CMachineDrawing::LayOut(Dot(*machine))->GetGraph().GetRoot()->GetAttribs().Get("bb"));
+
+    // The same text again changes nothing.
+    EXPECT_EQ(drawing->Relabel(SummariseDot(Dot(*machine))), eRelabel::Unchanged);
+}
+
+TEST(MachineDrawing, ThePatchedDrawingPaintsAsAFreshLayoutOfTheSameMachine)
+{
+    const auto machine = SteppingRing(3);
+    const auto patched = CMachineDrawing::LayOut(Dot(*machine));
+    machine->Advance();
+    ASSERT_EQ(patched->Relabel(SummariseDot(Dot(*machine))), eRelabel::Patched);
+    const auto fresh = CMachineDrawing::LayOut(Dot(*machine));
+    // Values of the same width: the layout of the stepped machine is the
+    // layout of the first, so both pictures are the same.
+    EXPECT_EQ(RenderGraph(patched->GetGraph()), RenderGraph(fresh->GetGraph()));
+}
+
+TEST(MachineDrawing, RenamingAStateOrAddingOneLaysOutAgain)
+{
+    const auto machine = SteppingRing(3);
+    const auto drawing = CMachineDrawing::LayOut(Dot(*machine));
+    const std::string geometry = Geometry(drawing->GetGraph());
+
+    machine->GetStates()[1]->SetName("Renamed");
+    EXPECT_EQ(drawing->Relabel(SummariseDot(Dot(*machine))), eRelabel::NeedsLayout);
+    // Left as it was.
+    EXPECT_EQ(Geometry(drawing->GetGraph()), geometry);
+    EXPECT_NE(drawing->FindNode("S1"), nullptr);
+
+    machine->GetStates()[1]->SetName("S1");
+    machine->AddState(std::make_shared<cState>(0.0f, "S3"));
+    EXPECT_EQ(drawing->Relabel(SummariseDot(Dot(*machine))), eRelabel::NeedsLayout);
+}
+
+TEST(MachineDrawing, AValueWiderThanItsShapeWasLaidOutForLaysOutAgain)
+{
+    const auto machine = SteppingRing(2);
+    const auto drawing = CMachineDrawing::LayOut(Dot(*machine));
+    // "Value: 5.000" is no wider than the lines laid out; a value with more
+    // digits than any line had is.
+    machine->GetStates()[0]->SetValue(5.0f);
+    EXPECT_EQ(drawing->Relabel(SummariseDot(Dot(*machine))), eRelabel::Patched);
+    machine->GetStates()[0]->SetValue(-123456.0f);
+    const std::string before = LabelTexts(*drawing, "S0").back();
+    EXPECT_EQ(drawing->Relabel(SummariseDot(Dot(*machine))), eRelabel::NeedsLayout);
+    EXPECT_EQ(LabelTexts(*drawing, "S0").back(), before);
+
+    // Laid out afresh, the wide value fits.
+    const auto wider = CMachineDrawing::LayOut(Dot(*machine));
+    EXPECT_EQ(wider->Relabel(SummariseDot(Dot(*machine))), eRelabel::Unchanged);
+    EXPECT_EQ(LabelTexts(*wider, "S0").back(), "Value: -123456.000");
+}
+
+TEST(MachineDrawing, ADrawingTheLayoutRejectedIsNeverPatched)
+{
+    std::string dot = "digraph StateMachine {\n\t1-bad[label = \"x\"];\n};\n";
+    const auto drawing = CMachineDrawing::LayOut(dot);
+    ASSERT_FALSE(drawing->GetRefresh().layoutError.empty());
+    EXPECT_EQ(drawing->Relabel(SummariseDot(dot)), eRelabel::NeedsLayout);
+}
+
+TEST(LayoutQueue, OnlyTheNewestOfTheRequestsMadeMeanwhileIsLaidOut)
+{
+    QObject receiver;
+    std::vector<std::uint64_t> delivered;
+    CLayoutQueue queue(&receiver, [&delivered](std::unique_ptr<CMachineDrawing>, std::uint64_t ticket) {
+        delivered.push_back(ticket);
+    });
+    // A ring large enough to keep the worker busy while three more requests
+    // come in; only the last of those is laid out after it.
+    const std::uint64_t first = queue.Request(Dot(*SteppingRing(120)));
+    queue.Request(Dot(*SteppingRing(2)));
+    queue.Request(Dot(*SteppingRing(3)));
+    const std::uint64_t last = queue.Request(Dot(*SteppingRing(4)));
+    EXPECT_LT(first, last);
+    const std::unique_ptr<CMachineDrawing> drawing = queue.WaitFor(last, std::chrono::minutes(2));
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_NE(drawing->FindNode("S3"), nullptr);
+    EXPECT_EQ(drawing->FindNode("S4"), nullptr);
+    EXPECT_FALSE(queue.IsBusy());
+}
