@@ -46,6 +46,11 @@ constexpr std::array kCommands{
             "Keep the current state in view after each step\nFollow Current State"},
     Command{ID_EDIT_FORGETTRUSTED, "Forget Trusted Files",
             "Forget every file whose scripts you let run: opening one asks again\nForget Trusted Files"},
+    Command{ID_EDIT_UNDO, "Undo\tCtrl+Z", "Undo the last edit\nUndo"},
+    Command{ID_EDIT_REDO, "Redo\tCtrl+Shift+Z", "Redo the edit last undone\nRedo"},
+    Command{ID_EDIT_CLEAR, "Delete\tDel", "Delete the selected State Machine Item\nDelete"},
+    Command{ID_EDIT_SETFIRSTSTATE, "Set as First State",
+            "Make the selected State the one Reset starts in\nSet as First State"},
 };
 
 std::pair<std::string_view, std::string_view> Split(std::string_view text, char separator)

@@ -28,6 +28,10 @@ constexpr int ID_MACHINE_ADVANCE = 32782;
 constexpr int ID_EDIT_ADDSCRIPTEDACTION = 32786;
 constexpr int ID_EDIT_ADDSCRIPTEDTRANSITION = 32787;
 constexpr int ID_EDIT_FORGETTRUSTED = 32840;
+constexpr int ID_EDIT_CLEAR = 57632;
+constexpr int ID_EDIT_UNDO = 57643;
+constexpr int ID_EDIT_REDO = 57644;
+constexpr int ID_EDIT_SETFIRSTSTATE = 32790;
 
 // Exploring the drawing, exporting it, and the recent files.
 constexpr int ID_VIEW_ZOOMIN = 32820;

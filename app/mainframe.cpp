@@ -2,7 +2,9 @@
 
 #include "app/commands.h"
 #include "app/drawingcommands.h"
+#include "app/editing/listediting.h"
 #include "app/editing/machineediting.h"
+#include "app/editing/undohistory.h"
 #include "app/keyboardlocks.h"
 #include "app/mallowickapp.h"
 #include "app/statemachinedoc.h"
@@ -99,6 +101,7 @@ bool CMainFrame::OnCreateClient()
     mSplitter->setStretchFactor(1, 1);
     mSplitter->setSizes({300, 100});
     setCentralWidget(mSplitter);
+    mTreeView->addAction(GetCommandAction(cmd::ID_EDIT_CLEAR));
     mTreeView->setFocus();
     mDrawingCommands = new CDrawingCommands(*this, mApp, mDocument);
     return true;
@@ -115,6 +118,7 @@ void CMainFrame::CreateCommands()
     const std::map<int, const char*> icons{
         {cmd::ID_FILE_NEW, "new"},        {cmd::ID_FILE_OPEN, "open"},          {cmd::ID_FILE_SAVE, "save"},
         {cmd::ID_MACHINE_RESET, "reset"}, {cmd::ID_MACHINE_ADVANCE, "advance"}, {cmd::ID_APP_ABOUT, "about"},
+        {cmd::ID_EDIT_UNDO, "undo"},      {cmd::ID_EDIT_REDO, "redo"},
     };
     for (const cmd::Command& command : cmd::CommandTable())
     {
@@ -139,6 +143,11 @@ void CMainFrame::CreateCommands()
     GetCommandAction(cmd::ID_PREV_PANE)->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6));
     addAction(GetCommandAction(cmd::ID_NEXT_PANE));
     addAction(GetCommandAction(cmd::ID_PREV_PANE));
+    // Redo answers both keys editors use for it; Del works in the tree only.
+    GetCommandAction(cmd::ID_EDIT_REDO)
+        ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    GetCommandAction(cmd::ID_EDIT_CLEAR)->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    mHistory = new CUndoHistory(*this, mDocument);
 }
 
 void CMainFrame::CreateMenus()
@@ -160,6 +169,9 @@ void CMainFrame::CreateMenus()
     file->addAction(GetCommandAction(cmd::ID_APP_EXIT));
 
     QMenu* edit = menuBar()->addMenu(tr("Edit"));
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_UNDO));
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_REDO));
+    edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDSTATE));
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDTRANSITION));
@@ -167,6 +179,9 @@ void CMainFrame::CreateMenus()
     edit->addAction(GetCommandAction(cmd::ID_EDIT_ADDACTION));
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_PROPERTIES));
+    edit->addSeparator();
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_CLEAR));
+    edit->addAction(GetCommandAction(cmd::ID_EDIT_SETFIRSTSTATE));
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_FIND));
     edit->addSeparator();
@@ -200,6 +215,9 @@ bool CMainFrame::CreateToolBar()
     mToolBar->addAction(GetCommandAction(cmd::ID_FILE_NEW));
     mToolBar->addAction(GetCommandAction(cmd::ID_FILE_OPEN));
     mToolBar->addAction(GetCommandAction(cmd::ID_FILE_SAVE));
+    mToolBar->addSeparator();
+    mToolBar->addAction(GetCommandAction(cmd::ID_EDIT_UNDO));
+    mToolBar->addAction(GetCommandAction(cmd::ID_EDIT_REDO));
     mToolBar->addSeparator();
     mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_RESET));
     mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_ADVANCE));
@@ -295,6 +313,18 @@ void CMainFrame::OnCommand(int id)
         break;
     case cmd::ID_EDIT_FORGETTRUSTED:
         OnForgetTrustedFiles(*this);
+        break;
+    case cmd::ID_EDIT_UNDO:
+        mHistory->OnUndo();
+        break;
+    case cmd::ID_EDIT_REDO:
+        mHistory->OnRedo();
+        break;
+    case cmd::ID_EDIT_CLEAR:
+        CListEditing(*this, mDocument).OnDelete();
+        break;
+    case cmd::ID_EDIT_SETFIRSTSTATE:
+        CListEditing(*this, mDocument).OnSetFirstState();
         break;
     default:
         if (mDrawingCommands)

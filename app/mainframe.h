@@ -9,6 +9,7 @@ class CMallowickApp;
 class CStateMachineDoc;
 class CStateMachineView;
 class CStateTreeView;
+class CUndoHistory;
 class QLabel;
 class QSplitter;
 class QToolBar;
@@ -86,4 +87,5 @@ private:
     CStateTreeView* mTreeView = nullptr;
     CStateMachineView* mMachineView = nullptr;
     CDrawingCommands* mDrawingCommands = nullptr;
+    CUndoHistory* mHistory = nullptr;
 };

@@ -231,6 +231,11 @@ void CStateTreeView::OnSelectionChanged(QTreeWidgetItem* current)
     mFrame.GetCommandAction(cmd::ID_EDIT_ADDTRANSITION)->setEnabled(isState);
     mFrame.GetCommandAction(cmd::ID_EDIT_PROPERTIES)->setEnabled(isState || isItem);
     mFrame.GetCommandAction(cmd::ID_EDIT_ADDSTATE)->setEnabled(isMachine);
+    const cStateMachine* machine = GetDocument() ? GetDocument()->GetStateMachine() : nullptr;
+    const bool isFirst =
+        isState && machine && !machine->GetStates().empty() && machine->GetStates().front().get() == referent;
+    mFrame.GetCommandAction(cmd::ID_EDIT_CLEAR)->setEnabled(isState || isItem);
+    mFrame.GetCommandAction(cmd::ID_EDIT_SETFIRSTSTATE)->setEnabled(isState && !isFirst);
 }
 
 void CStateTreeView::mousePressEvent(QMouseEvent* event)
@@ -290,6 +295,9 @@ void CStateTreeView::contextMenuEvent(QContextMenuEvent* event)
         entries = {{cmd::ID_EDIT_ADDTRANSITION, "Add Transition"},
                    {cmd::ID_EDIT_ADDSCRIPTEDTRANSITION, "Add Scripted Transition"},
                    {0, nullptr},
+                   {cmd::ID_EDIT_SETFIRSTSTATE, "Set as First State"},
+                   {cmd::ID_EDIT_CLEAR, "Delete"},
+                   {0, nullptr},
                    {cmd::ID_EDIT_PROPERTIES, "Properties"}};
     }
     else if (dynamic_cast<cState*>(referent))
@@ -300,7 +308,7 @@ void CStateTreeView::contextMenuEvent(QContextMenuEvent* event)
     else if (dynamic_cast<cAction*>(referent) || dynamic_cast<cTransition*>(referent))
     {
         popupName = "otherpopup";
-        entries = {{cmd::ID_EDIT_PROPERTIES, "Properties"}};
+        entries = {{cmd::ID_EDIT_CLEAR, "Delete"}, {0, nullptr}, {cmd::ID_EDIT_PROPERTIES, "Properties"}};
     }
     else
     {

@@ -40,3 +40,21 @@ function(mallowick_add_test)
     NO_PRETTY_VALUES
     ${T_PROPERTIES_ARG})
 endfunction()
+
+# The fontconfig configuration with only the fonts scripts/install-deps
+# provides, which tests/fonts writes.
+set(MALLOWICK_TEST_FONTS_CONF ${PROJECT_BINARY_DIR}/tests/fonts/fonts.conf)
+
+# Registers the tests of a test executable made by mallowick_add_test once
+# more, named "OwnFonts." and the test's name, under that configuration:
+# pictures must come out right with the fonts the project installs as well as
+# with this machine's own.
+#   mallowick_test_with_own_fonts(target [property value ...])
+function(mallowick_test_with_own_fonts target)
+  gtest_discover_tests(${target}
+    TEST_PREFIX "OwnFonts."
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${MALLOWICK_TEST_FONTS_CONF}" ${ARGN})
+endfunction()

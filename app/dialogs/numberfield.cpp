@@ -25,7 +25,7 @@ CNumberField::CNumberField(QWidget* parent) : QLineEdit(parent) {}
 void CNumberField::SetValue(float value)
 {
     mShownValue = value;
-    mShownText = QString::fromStdString(FormatGeneral(value));
+    mShownText = QString::fromStdString(FormatFileNumber(value));
     setText(mShownText);
 }
 

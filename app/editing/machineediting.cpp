@@ -42,6 +42,30 @@ struct SelectedFolder
     ActionListKind list = ActionListKind::Enter;
     QString label;
 };
+
+// The action folder of the tree's selection, if one is selected. ok is false
+// when the selection is an item without referent that is not a folder, or
+// nothing at all.
+std::optional<SelectedFolder> FolderOfSelection(const CStateTreeView& tree, bool& ok)
+{
+    ok = true;
+    const QTreeWidgetItem* item = tree.GetSelectedItem();
+    if (item && CStateTreeView::GetReferent(item))
+        return std::nullopt;
+    const std::optional<ActionListKind> kind = item ? FolderKind(item->text(0)) : std::nullopt;
+    if (!kind || !item->parent())
+    {
+        ok = false;
+        return std::nullopt;
+    }
+    auto* state = dynamic_cast<cState*>(CStateTreeView::GetReferent(item->parent()));
+    if (!state)
+    {
+        ok = false;
+        return std::nullopt;
+    }
+    return SelectedFolder{state, *kind, item->text(0)};
+}
 } // namespace
 
 CMachineEditing::CMachineEditing(CMainFrame& frame, CStateMachineDoc& document) : mFrame(frame), mDocument(document) {}
@@ -93,33 +117,6 @@ void CMachineEditing::OnAddState()
     auto state = std::make_shared<cState>(dialog.GetInitialValue(), dialog.GetName());
     Push(std::make_unique<CAddStateCommand>(Machine(), state), state.get());
 }
-
-namespace
-{
-// The action folder of the tree's selection, if one is selected. ok is false
-// when the selection is an item without referent that is not a folder, or
-// nothing at all.
-std::optional<SelectedFolder> FolderOfSelection(const CStateTreeView& tree, bool& ok)
-{
-    ok = true;
-    const QTreeWidgetItem* item = tree.GetSelectedItem();
-    if (item && CStateTreeView::GetReferent(item))
-        return std::nullopt;
-    const std::optional<ActionListKind> kind = item ? FolderKind(item->text(0)) : std::nullopt;
-    if (!kind || !item->parent())
-    {
-        ok = false;
-        return std::nullopt;
-    }
-    auto* state = dynamic_cast<cState*>(CStateTreeView::GetReferent(item->parent()));
-    if (!state)
-    {
-        ok = false;
-        return std::nullopt;
-    }
-    return SelectedFolder{state, *kind, item->text(0)};
-}
-} // namespace
 
 void CMachineEditing::OnAddAction()
 {
@@ -264,7 +261,11 @@ void CMachineEditing::OnAddScriptedAction()
     }
     std::shared_ptr<cAction> action = CreateScriptedAction(state, *values, [this] { ShowScriptError(); });
     if (action)
-        mDocument.GetUndoStack().push(std::make_unique<CAddActionCommand>(state, folder->list, action).release());
+    {
+        auto command = std::make_unique<CAddActionCommand>(state, folder->list, action);
+        command->setText(tr("Add Scripted Action"));
+        mDocument.GetUndoStack().push(command.release());
+    }
     mDocument.UpdateAllViews(nullptr);
     Tree().SelectFolder(state.get(), folder->label, action.get());
 }
@@ -281,7 +282,11 @@ void CMachineEditing::OnAddScriptedTransition()
     if (values->target)
         transition = CreateScriptedTransition(source, *values, [this] { ShowScriptError(); });
     if (transition)
-        Push(std::make_unique<CAddTransitionCommand>(source, transition), transition.get());
+    {
+        auto command = std::make_unique<CAddTransitionCommand>(source, transition);
+        command->setText(tr("Add Scripted Transition"));
+        Push(std::move(command), transition.get());
+    }
     else
         UpdateViews(source.get());
 }

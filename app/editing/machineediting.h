@@ -8,7 +8,6 @@ class CMainFrame;
 class CStateMachineDoc;
 class CStateTreeView;
 class QUndoCommand;
-class QTreeWidgetItem;
 class cObject;
 class cState;
 class cStateMachine;

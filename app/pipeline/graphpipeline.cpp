@@ -9,6 +9,7 @@
 #include <mutex>
 #include <streambuf>
 
+#include "app/pipeline/drawntextmeasure.h"
 #include "graph/dotlib/dotlib.h"
 #include "graph/drawer/graphdrawer.h"
 #include "graph/drawing/drawgraph.h"
@@ -66,7 +67,7 @@ GraphRefresh RefreshGraph(const cStateMachine& machine, mfg::DrawGraph& graph)
 GraphRefresh RefreshGraphFromDot(std::string& dot, mfg::DrawGraph& graph)
 {
     GraphRefresh refresh;
-    CDotLib layout;
+    CDotLib layout(CDrawnTextMeasure::Instance());
     {
         // Graphviz keeps global state: one layout at a time in the process,
         // whichever thread asks.

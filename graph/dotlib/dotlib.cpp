@@ -1,17 +1,15 @@
 #include "graph/dotlib/dotlib.h"
 
-#include "graph/dotlib/fontscaling.h"
+#include "graph/dotlib/defaultfontnames.h"
 #include "graph/dotlib/graphviz.h"
 #include "graph/dotlib/laidoutwriter.h"
+#include "graph/dotlib/textlayout.h"
 
 #include <memory>
 #include <string_view>
 
 namespace
 {
-
-// Texts are painted at 96 pixels per inch, one layout point to the pixel.
-constexpr double kPixelsPerPoint = 96.0 / 72.0;
 
 struct GraphCloser
 {
@@ -76,13 +74,14 @@ void CDotLib::Execute(std::string& text)
     const GraphHandle graph(dotlib::ReadDot(text.c_str()));
     if (!graph)
         return fail("The text holds no graph.");
-    dotlib::FontSizeScaling fontSizes(graph.get(), kPixelsPerPoint);
+    dotlib::DefaultFontNames fontNames(graph.get());
+    const dotlib::TextMeasureInUse measure(m_measure);
     if (gvLayout(context, graph.get(), "dot") != 0)
         return fail("The graph could not be laid out.");
     const LayoutHandle layout(context, graph.get());
     if (gvRender(context, graph.get(), "xdot", nullptr) != 0)
         return fail("The graph's drawing could not be made.");
-    fontSizes.Restore();
+    fontNames.Restore();
     const bool intact = dotlib::WriteLaidOut(graph.get(), m_text);
     m_messages = dotlib::TakeGraphvizMessages();
     // A drawing Graphviz wrote and that could not be read to its end keeps

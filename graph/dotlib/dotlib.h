@@ -2,13 +2,22 @@
 
 #include <string>
 
+namespace dotlib
+{
+class TextMeasure;
+}
+
 // The layout component: lays out a DOT text with Graphviz in this process and
 // keeps the laid-out text, in the form the graph reader reads, until the
 // component is destroyed.
 class CDotLib
 {
 public:
+    // Texts are measured with Graphviz's built-in estimate.
     CDotLib() = default;
+    // Texts are measured with measure, which must outlive the component: the
+    // layout then makes each text the room its painting takes.
+    explicit CDotLib(const dotlib::TextMeasure& measure) : m_measure(&measure) {}
     ~CDotLib() = default;
     CDotLib(const CDotLib&) = delete;
     CDotLib& operator=(const CDotLib&) = delete;
@@ -31,6 +40,7 @@ public:
     const std::string& GetMessages() const { return m_messages; }
 
 private:
+    const dotlib::TextMeasure* m_measure = nullptr;
     std::string m_text;
     std::string m_error;
     std::string m_messages;

@@ -1,5 +1,7 @@
 #include "graph/dotlib/graphviz.h"
 
+#include "graph/dotlib/textlayout.h"
+
 #include <memory>
 
 // Releases Graphviz's DOT scanner with whatever input it still holds;
@@ -40,7 +42,9 @@ GVC_t* GraphvizContext()
         // which may still report.
         CollectedMessages();
         agseterrf(CollectMessage);
-        return std::unique_ptr<GVC_t, ContextDeleter>(gvContext());
+        std::unique_ptr<GVC_t, ContextDeleter> made(gvContext());
+        InstallTextLayout(made.get());
+        return made;
     }();
     return context.get();
 }

@@ -1,19 +1,21 @@
 #include "graph/drawer/graphdrawer.h"
 
 #include <QFontMetrics>
-#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPolygon>
+#include <QPolygonF>
 #include <QString>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "graph/drawer/fontresolver.h"
+#include "graph/drawer/shapedtext.h"
 #include "graph/drawing/drawcmd.h"
 #include "graph/drawing/drawgraph.h"
 #include "graph/drawing/drawinfo.h"
@@ -120,36 +122,14 @@ void ReadBoundingBox(const std::string& text, int* fields[4])
     }
 }
 
-// Lays out a text glyph by glyph from the font's own advances, which is
-// several times quicker than shaping it. Only for texts of the Latin range
-// whose every character the font has: anything else (another script, a
-// character only a fallback font holds) is left to full shaping. The run's
-// advance comes back in width.
-bool SetGlyphByGlyph(const QRawFont& font, const QString& text, QGlyphRun& run, qreal& width)
+// How far a text reaches above and below its baseline, in device pixels: the
+// font's ascent and descent, or further where its glyphs do.
+std::pair<int, int> AscentAndDescent(const QFont& font, const ShapedText& shaped)
 {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x0300)
-            return false;
-    const QList<quint32> glyphs = font.glyphIndexesForString(text);
-    if (glyphs.size() != text.size())
-        return false;
-    for (const quint32 glyph : glyphs)
-        if (glyph == 0)
-            return false;
-    const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
-    QList<QPointF> positions;
-    positions.reserve(advances.size());
-    qreal x = 0;
-    for (const QPointF& advance : advances)
-    {
-        positions.append(QPointF(x, 0));
-        x += advance.x();
-    }
-    run.setRawFont(font);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    width = x;
-    return true;
+    const QFontMetrics metrics(font);
+    const int ascent = std::max(metrics.ascent(), static_cast<int>(std::ceil(-shaped.ink.top())));
+    const int descent = std::max(metrics.height() - metrics.ascent(), static_cast<int>(std::ceil(shaped.ink.bottom())));
+    return {ascent, descent};
 }
 
 std::vector<DrawInfo*> CollectSlots(DrawGraph& graph)
@@ -201,20 +181,23 @@ int GraphDrawer::ToDevice(int length) const
     return static_cast<int>(length * mScale * 0.01);
 }
 
+QPointF GraphDrawer::ShapePoint(const Point& p) const
+{
+    return QPointF(Transform(p)) + QPointF(mShapeOffset, mShapeOffset);
+}
+
 void GraphDrawer::Draw(QPainter& painter, DrawGraph& graph)
 {
     const std::vector<DrawInfo*> order = CollectSlots(graph);
     painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
     mAppliedFont.reset();
-    mRawFont.reset();
-    mFontHeightAndAscent.reset();
     Measure(graph);
     for (DrawInfo* slot : order)
         DrawSlot(painter, *slot);
     painter.restore();
     mAppliedFont.reset();
-    mRawFont.reset();
-    mFontHeightAndAscent.reset();
 }
 
 void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot)
@@ -223,9 +206,9 @@ void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot)
         return;
     ApplyStyle(painter, slot.GetStyle());
     const auto devicePoints = [this](const std::vector<Point>& points) {
-        QPolygon polygon(static_cast<int>(points.size()));
+        QPolygonF polygon(static_cast<qsizetype>(points.size()));
         for (std::size_t i = 0; i < points.size(); ++i)
-            polygon[static_cast<int>(i)] = Transform(points[i]);
+            polygon[static_cast<qsizetype>(i)] = ShapePoint(points[i]);
         return polygon;
     };
     for (int i = 0; i < slot.GetCommandCount(); ++i)
@@ -237,8 +220,7 @@ void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot)
         {
             const auto& ellipse = static_cast<const DrawCmdEllipse&>(*command);
             const int* r = ellipse.GetBounds();
-            const QRectF rect =
-                QRectF(QPointF(Transform(Point{r[0], r[1]})), QPointF(Transform(Point{r[2], r[3]}))).normalized();
+            const QRectF rect = QRectF(ShapePoint(Point{r[0], r[1]}), ShapePoint(Point{r[2], r[3]})).normalized();
             if (ellipse.IsFilled())
             {
                 painter.drawEllipse(rect);
@@ -255,7 +237,7 @@ void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot)
         case DRAW_CMD_POLYGON:
         {
             const auto& polygon = static_cast<const DrawCmdPolygon&>(*command);
-            const QPolygon points = devicePoints(polygon.GetPoints());
+            const QPolygonF points = devicePoints(polygon.GetPoints());
             if (polygon.IsFilled())
             {
                 painter.drawPolygon(points);
@@ -276,7 +258,7 @@ void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot)
         {
             // The first point, then three per cubic piece; a short piece at
             // the end is left out.
-            const QPolygon points = devicePoints(static_cast<const DrawCmdBezier&>(*command).GetPoints());
+            const QPolygonF points = devicePoints(static_cast<const DrawCmdBezier&>(*command).GetPoints());
             if (points.size() < 4)
                 break;
             QPainterPath path(points[0]);
@@ -297,17 +279,9 @@ void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot)
 void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text)
 {
     const QString string = QString::fromUtf8(text.GetText().data(), static_cast<qsizetype>(text.GetText().size()));
-    if (!mRawFont)
-        mRawFont = QRawFont::fromFont(painter.font());
-    QGlyphRun run;
-    qreal advance = 0;
-    // Only on pictures of pixels: a vector picture (SVG) keeps its texts as text.
-    const bool raster = painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
-    const bool glyphByGlyph = raster && mRawFont->isValid() && SetGlyphByGlyph(*mRawFont, string, run, advance);
-    const int deviceWidth =
-        glyphByGlyph ? qRound(advance) : QFontMetrics(painter.font(), painter.device()).horizontalAdvance(string);
+    const ShapedText shaped = ShapeText(painter.font(), string);
     // The advance of the whole text, in layout units, as its anchor shifts by.
-    const int width = MulDiv(deviceWidth, 100, mScale);
+    const int width = MulDiv(qRound(shaped.advance), 100, mScale);
     int shift = 0;
     if (text.GetJustification() == DrawCmdText::JUSTIFY_CENTER)
         shift = width / 2;
@@ -319,39 +293,54 @@ void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text)
     const QPoint anchor = Transform(Point{x1, text.GetY()});
     const QPen pen = painter.pen();
     painter.setPen(mTextColor);
-    if (glyphByGlyph)
-        painter.drawGlyphRun(anchor, run);
+    // A picture of pixels gets the shaped glyphs; a vector picture (SVG)
+    // keeps its texts as text, shaped the same way by the painter.
+    const bool raster = painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
+    if (raster)
+        for (const QGlyphRun& run : shaped.runs)
+            painter.drawGlyphRun(anchor, run);
     else
         painter.drawText(anchor, string);
     painter.setPen(pen);
 
     if (!text.IsMeasured())
     {
-        if (!mFontHeightAndAscent)
-        {
-            const QFontMetrics metrics(painter.font(), painter.device());
-            mFontHeightAndAscent.emplace(metrics.height(), metrics.ascent());
-        }
-        const int height = MulDiv(mFontHeightAndAscent->first, 100, mScale);
-        const int ascent = MulDiv(mFontHeightAndAscent->second, 100, mScale);
-        text.SetExtent(x1, text.GetY() - height + ascent, x1 + width, text.GetY() + ascent);
+        const auto [deviceAscent, deviceDescent] = AscentAndDescent(painter.font(), shaped);
+        const int ascent = MulDiv(deviceAscent, 100, mScale);
+        const int descent = MulDiv(deviceDescent, 100, mScale);
+        text.SetExtent(x1, text.GetY() - descent, x1 + width, text.GetY() + ascent);
         slot.ExtendBounds(text.GetBounds());
         slot.SetTextMeasured();
     }
 }
 
+GraphDrawer::TextExtent GraphDrawer::MeasureText(const DrawStyle& style, const std::string& text)
+{
+    const QFont font = MakeFont(style, 96);
+    const ShapedText shaped = ShapeText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    const auto [ascent, descent] = AscentAndDescent(font, shaped);
+    TextExtent extent;
+    extent.width = qRound(shaped.advance);
+    extent.height = ascent + descent;
+    extent.ascent = ascent;
+    return extent;
+}
+
 QFont GraphDrawer::MakeFont(const DrawStyle& style, int dotsPerInchY, int scale)
 {
-    QFont font;
     // A face name holds at most 31 characters.
-    const QString name = QString::fromUtf8(style.fontName.data(), static_cast<qsizetype>(style.fontName.size()));
-    font.setFamilies(name.isEmpty() ? QStringList() : QStringList(name.left(31)));
+    const QString name =
+        QString::fromUtf8(style.fontName.data(), static_cast<qsizetype>(style.fontName.size())).left(31);
+    const ResolvedFont resolved = ResolveFont(name.toStdString(), style.fontFamily, style.fontStyle);
+    QFont font;
+    // The family is one the font database holds, so the style hint only
+    // matters on a machine without fonts; Qt would let it win over a name it
+    // does not hold itself.
+    font.setFamily(resolved.family);
     font.setStyleHint(ToStyleHint(style.fontFamily), QFont::PreferOutline);
     font.setPixelSize(std::max(1, MulDiv(MulDiv(style.fontSize, dotsPerInchY, 72), scale, 100)));
-    const bool bold = style.fontStyle == FONT_STYLE_BOLD || style.fontStyle == FONT_STYLE_BOLD_ITALIC;
-    const bool italic = style.fontStyle == FONT_STYLE_ITALIC || style.fontStyle == FONT_STYLE_BOLD_ITALIC;
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    font.setItalic(italic);
+    font.setWeight(resolved.bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(resolved.italic);
     return font;
 }
 
@@ -360,6 +349,7 @@ void GraphDrawer::ApplyStyle(QPainter& painter, const DrawStyle& style)
     QPen pen(ToQColor(style.penColor), std::max(1, ToDevice(style.penWidth)), ToQtPenStyle(style.penStyle),
              Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
+    mShapeOffset = pen.width() % 2 == 1 ? 0.5 : 0.0;
     painter.setBrush(QBrush(ToQColor(style.fillColor), ToQtBrushStyle(style.fillStyle)));
     const int dpi = painter.device() != nullptr ? painter.device()->logicalDpiY() : 96;
     FontKey font{&painter, style.fontName, style.fontFamily, style.fontSize, style.fontStyle, dpi};
@@ -367,8 +357,6 @@ void GraphDrawer::ApplyStyle(QPainter& painter, const DrawStyle& style)
     {
         painter.setFont(MakeFont(style, dpi, mScale));
         mAppliedFont = std::move(font);
-        mRawFont.reset();
-        mFontHeightAndAscent.reset();
     }
     mTextColor = ToQColor(style.fontColor);
     painter.setBackgroundMode(Qt::TransparentMode);

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QPen>
 #include <QPoint>
-#include <QRawFont>
+#include <QPointF>
 #include <QSize>
 
 #include "graph/drawing/drawstyle.h"
@@ -55,8 +55,22 @@ public:
     // Selects the slot style's pen, brush and font into the painter.
     void ApplyStyle(QPainter& painter, const DrawStyle& style);
 
-    // The font a style asks for on a device of the given vertical resolution.
+    // The font a style asks for on a device of the given vertical resolution:
+    // its name resolved as the desktop resolves it (see ResolveFont).
     static QFont MakeFont(const DrawStyle& style, int dotsPerInchY, int scale = 100);
+
+    // A text's room in layout units, as Draw measures it at the scale of 100
+    // percent on a device of 96 pixels per inch: the advance of the shaped
+    // text, its height and its ascent (the baseline's distance from the top),
+    // those of the font or more where the text's glyphs reach further. What
+    // the layout makes room for.
+    struct TextExtent
+    {
+        int width = 0;
+        int height = 0;
+        int ascent = 0;
+    };
+    static TextExtent MeasureText(const DrawStyle& style, const std::string& text);
 
 private:
     // What decides a slot's font, to keep the painter's font from one slot
@@ -75,6 +89,9 @@ private:
 
     void DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text);
     int ToDevice(int length) const;
+    // Where a shape's point lies on the device: pixel centres for lines of
+    // odd width, so that a smoothed one-pixel outline covers whole pixels.
+    QPointF ShapePoint(const Point& p) const;
 
     int mScale = 100;
     int mBottom = 0;
@@ -83,11 +100,9 @@ private:
     int mRight = 0;
     // Texts are painted in the font colour, everything else with the pen.
     QColor mTextColor;
+    // Half a pixel while the pen's width is odd, none while it is even.
+    qreal mShapeOffset = 0.5;
     std::optional<FontKey> mAppliedFont;
-    // The painter's font as a single font file's glyphs, and its height and
-    // ascent in device pixels, once a text needs them.
-    std::optional<QRawFont> mRawFont;
-    std::optional<std::pair<int, int>> mFontHeightAndAscent;
 };
 
 } // namespace mfg

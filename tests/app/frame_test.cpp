@@ -83,7 +83,8 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
          {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "&Export Picture...", "-",
           "Recent File (greyed)", "-", "E&xit"}},
         {"Edit",
-         {"Add State", "-", "Add Transition", "-", "Add Action", "-", "Properties", "-", "&Find...\tCtrl+F", "-",
+         {"Undo\tCtrl+Z (greyed)", "Redo\tCtrl+Shift+Z (greyed)", "-", "Add State", "-", "Add Transition", "-",
+          "Add Action", "-", "Properties", "-", "Delete\tDel", "Set as First State", "-", "&Find...\tCtrl+F", "-",
           "Forget Trusted Files"}},
         {"Machine", {"Reset", "Advance"}},
         {"&View",
@@ -127,7 +128,7 @@ TEST_F(EditorTest, EveryCommandCarriesItsPromptAndTooltip)
     EXPECT_EQ(frame.GetCommandAction(cmd::ID_FILE_MRU_FILE1)->statusTip(), "Open this document");
 }
 
-TEST_F(EditorTest, TheToolbarHasItsEightSlotsWithIconsAndTooltips)
+TEST_F(EditorTest, TheToolbarHasItsButtonsWithIconsAndTooltips)
 {
     CMainFrame& frame = Start();
     QToolBar* bar = frame.GetToolBar();
@@ -145,7 +146,8 @@ TEST_F(EditorTest, TheToolbarHasItsEightSlotsWithIconsAndTooltips)
         EXPECT_FALSE(button->icon().pixmap(16, 15).isNull());
         entries << button->toolTip();
     }
-    EXPECT_EQ(entries, (QStringList{"New", "Open", "Save", "-", "Reset", "Advance", "-", "About"}));
+    EXPECT_EQ(entries,
+              (QStringList{"New", "Open", "Save", "-", "Undo", "Redo", "-", "Reset", "Advance", "-", "About"}));
 }
 
 TEST_F(EditorTest, TheStatusBarSaysReadyAndShowsAPromptWhileACommandIsPointedAt)

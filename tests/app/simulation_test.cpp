@@ -185,7 +185,13 @@ TEST_F(EditorTest, TheGraphSitsAtTheTopLeftAndScrollsOverItsFullSize)
     int differing = 0;
     for (int y = 0; y < part.height(); ++y)
         for (int x = 0; x < part.width(); ++x)
-            differing += part.pixel(x, y) != same.pixel(x, y);
+        {
+            const QRgb a = part.pixel(x, y);
+            const QRgb b = same.pixel(x, y);
+            // Smoothed edges may differ by a shade or two.
+            differing +=
+                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 24;
+        }
     EXPECT_LE(differing, part.width() * part.height() / 1000);
     EXPECT_GT(DarkPixelCount(part), 50);
 }

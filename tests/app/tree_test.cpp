@@ -157,8 +157,9 @@ TEST_F(EditorTest, ARightClickOpensTheSelectedItemsContextMenu)
         {"Machine", "machinepopup", {"Add State"}, {cmd::ID_EDIT_ADDSTATE}},
         {"First",
          "statepopup",
-         {"Add Transition", "Add Scripted Transition", "-", "Properties"},
-         {cmd::ID_EDIT_ADDTRANSITION, cmd::ID_EDIT_ADDSCRIPTEDTRANSITION, 0, cmd::ID_EDIT_PROPERTIES}},
+         {"Add Transition", "Add Scripted Transition", "-", "Set as First State", "Delete", "-", "Properties"},
+         {cmd::ID_EDIT_ADDTRANSITION, cmd::ID_EDIT_ADDSCRIPTEDTRANSITION, 0, cmd::ID_EDIT_SETFIRSTSTATE,
+          cmd::ID_EDIT_CLEAR, 0, cmd::ID_EDIT_PROPERTIES}},
         {"On Enter",
          "actionfolderpopup",
          {"Add Action", "Add Scripted Action"},
@@ -171,8 +172,14 @@ TEST_F(EditorTest, ARightClickOpensTheSelectedItemsContextMenu)
          "actionfolderpopup",
          {"Add Action", "Add Scripted Action"},
          {cmd::ID_EDIT_ADDACTION, cmd::ID_EDIT_ADDSCRIPTEDACTION}},
-        {"Multiply Value by 3.000", "otherpopup", {"Properties"}, {cmd::ID_EDIT_PROPERTIES}},
-        {"Transition To Second when Value < 5.000", "otherpopup", {"Properties"}, {cmd::ID_EDIT_PROPERTIES}},
+        {"Multiply Value by 3.000",
+         "otherpopup",
+         {"Delete", "-", "Properties"},
+         {cmd::ID_EDIT_CLEAR, 0, cmd::ID_EDIT_PROPERTIES}},
+        {"Transition To Second when Value < 5.000",
+         "otherpopup",
+         {"Delete", "-", "Properties"},
+         {cmd::ID_EDIT_CLEAR, 0, cmd::ID_EDIT_PROPERTIES}},
     };
     for (const Case& c : cases)
     {

@@ -1,11 +1,14 @@
 #include "graph/dotlib/dotlib.h"
 #include "graph/dotlib/graphviz.h"
+#include "graph/dotlib/textmeasure.h"
 
 #include "laidouttext.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -337,21 +340,82 @@ TEST(LayoutComponent, FontCharacteristicsOfRealOutputGoTextsStay)
               (std::vector<std::string>{"bold", " and ", "it"}));
 }
 
-TEST(LayoutComponent, MakesRoomForTextsAtTheirPaintedSize)
+// Seven units a byte, lines 13 high with the baseline 10 below their top;
+// keeps what it was asked.
+class FixedMeasure : public dotlib::TextMeasure
 {
-    // Painted, 8 points are 11 pixels and a layout unit is one pixel: the
-    // layout measures the text at 8 * 96 / 72 points and passes 8 on.
+public:
+    dotlib::TextBox Measure(const dotlib::TextFont& font, std::string_view text) const override
+    {
+        asked.push_back({font.name, font.size, std::string(text)});
+        return dotlib::TextBox{7.0 * static_cast<double>(text.size()), 13.0, 10.0};
+    }
+
+    struct Question
+    {
+        std::string name;
+        double size;
+        std::string text;
+    };
+    mutable std::vector<Question> asked;
+};
+
+TEST(LayoutComponent, MakesEachTextTheRoomItsMeasureGives)
+{
+    FixedMeasure measure;
+    CDotLib layout(measure);
+    const laidout::Text text = laidout::Parse(LayOut(
+        "digraph { a [shape=box, width=0, height=0, label=\"MMMMMMMMMM\", fontname=Courier, fontsize=8] }", layout));
+    ASSERT_EQ(text.nodes.size(), 1u);
+    EXPECT_EQ(text.nodes[0].attributes.at("fontsize"), "8") << "the size is passed on as given";
+    const std::vector<laidout::Operation> label = laidout::Operations(text.nodes[0].attributes.at("_ldraw_"));
+    ASSERT_EQ(label.size(), 1u);
+    EXPECT_EQ(label[0].numbers[3], 70) << "the text's room is its measured width";
+    ASSERT_FALSE(measure.asked.empty());
+    EXPECT_EQ(measure.asked.back().name, "Courier");
+    EXPECT_EQ(measure.asked.back().size, 8.0);
+    EXPECT_EQ(measure.asked.back().text, "MMMMMMMMMM");
+
+    // The box is the text and Graphviz's padding of 8 points each way; the
+    // baseline lies the measured ascent below the text's top.
+    const std::vector<laidout::Operation> shape = laidout::Operations(text.nodes[0].attributes.at("_draw_"));
+    ASSERT_EQ(shape.size(), 1u);
+    // The point count, then x and y of each point.
+    long long top = shape[0].numbers[2];
+    long long bottom = top;
+    for (std::size_t i = 2; i < shape[0].numbers.size(); i += 2)
+    {
+        top = std::max(top, shape[0].numbers[i]);
+        bottom = std::min(bottom, shape[0].numbers[i]);
+    }
+    EXPECT_EQ(top - bottom, 13 + 8);
+    EXPECT_EQ(label[0].numbers[1], top - 4 - 10);
+}
+
+TEST(LayoutComponent, ATextWhoseObjectNamesNoFontIsMeasuredWithoutAName)
+{
+    FixedMeasure measure;
+    CDotLib layout(measure);
+    const laidout::Text text =
+        laidout::Parse(LayOut("digraph { a [label=\"plain\"]; b [label=\"named\", fontname=Times] }", layout));
+    ASSERT_EQ(text.nodes.size(), 2u);
+    std::map<std::string, std::string> names;
+    for (const FixedMeasure::Question& question : measure.asked)
+        names[question.text] = question.name;
+    EXPECT_EQ(names.at("plain"), "");
+    EXPECT_EQ(names.at("named"), "Times");
+    EXPECT_EQ(FindNode(text, "a")->attributes.count("fontname"), 0u) << "nothing of it reaches the text";
+}
+
+TEST(LayoutComponent, WithoutAMeasureGraphvizEstimates)
+{
     CDotLib layout;
     const laidout::Text text =
         laidout::Parse(LayOut("digraph { a [label=\"MMMMMMMMMM\", fontname=Courier, fontsize=8] }", layout));
     ASSERT_EQ(text.nodes.size(), 1u);
-    EXPECT_EQ(text.nodes[0].attributes.at("fontsize"), "8");
     const std::vector<laidout::Operation> label = laidout::Operations(text.nodes[0].attributes.at("_ldraw_"));
     ASSERT_EQ(label.size(), 1u);
-    const long long width = label[0].numbers[3];
-    const double courierAt8Points = 10 * 0.6 * 8;
-    EXPECT_NEAR(static_cast<double>(width), courierAt8Points * 96 / 72, 4.0);
-    EXPECT_EQ(text.graph.count("fontsize"), 0u) << "no size where the input gave none";
+    EXPECT_NEAR(static_cast<double>(label[0].numbers[3]), 10 * 0.6 * 8, 2.0);
 }
 
 TEST(LayoutComponent, NumbersDoNotFollowTheUsersLocale)

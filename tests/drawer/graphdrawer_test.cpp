@@ -1,11 +1,14 @@
 #include "graph/drawer/graphdrawer.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QMetaEnum>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <fontconfig/fontconfig.h>
 
 #include "graph/drawing/drawcmd.h"
 #include "graph/drawing/drawgraph.h"
@@ -75,6 +78,12 @@ bool IsDark(QRgb pixel)
     return qGray(pixel) < 128;
 }
 
+// Blue, or blue smoothed into the white ground at a shape's edge.
+bool IsBlue(QRgb pixel)
+{
+    return qBlue(pixel) > 200 && qRed(pixel) < 100 && qGreen(pixel) < 100;
+}
+
 TEST(GraphDrawer, MeasuresTheBoundingBoxAndFlipsY)
 {
     mfg::DrawGraph graph;
@@ -127,7 +136,7 @@ TEST(GraphDrawer, UnfilledEllipseLeavesItsInsideUntouchedWhateverTheFill)
     const QImage image = Paint(graph);
 
     EXPECT_TRUE(IsWhite(image.pixel(30, 30))) << "inside the hollow ellipse";
-    EXPECT_EQ(image.pixel(10, 30), qRgb(0, 0, 255)) << "on its outline";
+    EXPECT_TRUE(IsBlue(image.pixel(10, 30))) << "on its outline";
     EXPECT_EQ(image.pixel(75, 30), qRgb(0, 0, 255)) << "inside the filled one";
     EXPECT_TRUE(IsWhite(image.pixel(52, 5)));
 }
@@ -243,8 +252,8 @@ struct ScriptCase
 class TextScript : public testing::TestWithParam<ScriptCase>
 {};
 
-// Latin texts are set glyph by glyph, others shaped: both are painted and
-// measured the same way.
+// Texts of every script, combining marks included, are painted and measured
+// as the font shapes them.
 TEST_P(TextScript, IsPaintedAndMeasured)
 {
     mfg::DrawGraph graph;
@@ -261,6 +270,9 @@ TEST_P(TextScript, IsPaintedAndMeasured)
     const QFontMetrics metrics(mfg::GraphDrawer::MakeFont(slot.GetStyle(), 96), &image);
     EXPECT_EQ(extent[0], 10);
     EXPECT_EQ(extent[2] - extent[0], metrics.horizontalAdvance(QString::fromUtf8(text.c_str())));
+    // The ink lies where the text was measured, whatever its direction.
+    EXPECT_EQ(CountPixels(image, QRect(0, 0, extent[0] - 1, 40), IsDark), 0);
+    EXPECT_EQ(CountPixels(image, QRect(extent[2] + 2, 0, 200, 40), IsDark), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextScript,
@@ -268,7 +280,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextScript,
                                          ScriptCase{"Latin1", "caf\xc3\xa9 \xc3\x9f"},
                                          ScriptCase{"Greek", "\xce\xb1\xce\xb2\xce\xb3"},
                                          ScriptCase{"Combining", "e\xcc\x81"
-                                                                 "e"}),
+                                                                 "e"},
+                                         ScriptCase{"Hebrew", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d 42"},
+                                         ScriptCase{"Kerned", "AVAVA Wave"}),
                          [](const testing::TestParamInfo<ScriptCase>& info) { return std::string(info.param.name); });
 
 TEST(GraphDrawer, TextIsPaintedInTheFontColour)
@@ -335,13 +349,13 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(QMetaEnum::fromType<QFont::StyleHint>().valueToKey(info.param.hint));
     });
 
-TEST(GraphDrawer, FontNameIsCutTo31Characters)
+TEST(GraphDrawer, FontNameIsCutTo31CharactersBeforeItIsResolved)
 {
     mfg::DrawStyle style;
-    style.fontName = std::string(40, 'x');
-    EXPECT_EQ(mfg::GraphDrawer::MakeFont(style, 96).family(), QString(31, 'x'));
-    style.fontName = "Courier";
-    EXPECT_EQ(mfg::GraphDrawer::MakeFont(style, 96).family(), "Courier");
+    style.fontName = "Courier-Bold" + std::string(28, 'x');
+    mfg::DrawStyle cut = style;
+    cut.fontName = style.fontName.substr(0, 31);
+    EXPECT_EQ(mfg::GraphDrawer::MakeFont(style, 96), mfg::GraphDrawer::MakeFont(cut, 96));
 }
 
 struct PenCase
@@ -488,6 +502,144 @@ TEST(GraphDrawer, EmptyGraphPaintsNothing)
     EXPECT_EQ(mfg::GraphDrawer().Measure(graph), QSize(0, 0));
     const QImage image = Paint(graph);
     EXPECT_EQ(CountPixels(image, image.rect(), IsWhite), image.width() * image.height());
+}
+
+} // namespace
+
+namespace
+{
+
+// fontconfig's own best match for a family and style, asked directly.
+QString FontconfigMatch(const char* family, bool bold, bool italic)
+{
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    QString name;
+    FcChar8* found = nullptr;
+    if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch)
+        name = QString::fromUtf8(reinterpret_cast<const char*>(found));
+    if (match != nullptr)
+        FcPatternDestroy(match);
+    return name;
+}
+
+struct NamedFontCase
+{
+    const char* name;
+    const char* family; // what fontconfig is asked for
+    bool bold;
+    bool italic;
+    int fontStyle = mfg::FONT_STYLE_REGULAR;
+};
+
+class NamedFont : public testing::TestWithParam<NamedFontCase>
+{};
+
+// The face painted is the one the desktop gives the name, whatever this
+// machine maps it to, in the style a PostScript-style name asks for.
+TEST_P(NamedFont, IsPaintedInTheFaceFontconfigGivesIt)
+{
+    mfg::DrawStyle style;
+    style.fontName = GetParam().name;
+    style.fontStyle = GetParam().fontStyle;
+    QImage image = WhiteImage(10, 10);
+    QPainter painter(&image);
+    mfg::GraphDrawer().ApplyStyle(painter, style);
+    const QFontInfo painted(painter.font());
+    const QString expected = FontconfigMatch(GetParam().family, GetParam().bold, GetParam().italic);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(painted.family(), expected);
+    EXPECT_EQ(painted.bold(), GetParam().bold);
+    EXPECT_EQ(painted.italic(), GetParam().italic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NamedFont,
+                         testing::Values(NamedFontCase{"Courier", "Courier", false, false},
+                                         NamedFontCase{"Times", "Times", false, false},
+                                         NamedFontCase{"Helvetica", "Helvetica", false, false},
+                                         NamedFontCase{"Helvetica-Bold", "Helvetica", true, false},
+                                         NamedFontCase{"Times-Italic", "Times", false, true},
+                                         NamedFontCase{"Times-Roman", "Times", false, false},
+                                         NamedFontCase{"Courier-BoldOblique", "Courier", true, true},
+                                         NamedFontCase{"Courier", "Courier", true, true, mfg::FONT_STYLE_BOLD_ITALIC},
+                                         NamedFontCase{"DejaVu Sans:bold", "DejaVu Sans", true, false}),
+                         [](const testing::TestParamInfo<NamedFontCase>& info) {
+                             std::string name =
+                                 std::string(info.param.name) + (info.param.fontStyle != 0 ? "_BoldItalicStyle" : "");
+                             for (char& c : name)
+                                 if (c == '-' || c == ':' || c == ' ')
+                                     c = '_';
+                             return name;
+                         });
+
+TEST(GraphDrawer, CourierIsPaintedMonospaced)
+{
+    mfg::DrawStyle style;
+    style.fontName = "Courier";
+    style.fontSize = 14;
+    EXPECT_TRUE(QFontInfo(mfg::GraphDrawer::MakeFont(style, 96)).fixedPitch());
+    const int narrow = mfg::GraphDrawer::MeasureText(style, std::string(20, 'i')).width;
+    EXPECT_EQ(narrow, mfg::GraphDrawer::MeasureText(style, std::string(20, 'M')).width);
+    EXPECT_GT(narrow, 20 * 5);
+}
+
+// Without a name, or with one that this machine knows nothing of, the font
+// family decides.
+TEST(GraphDrawer, WithoutAKnownNameTheFontFamilyDecides)
+{
+    for (const char* name : {"", "NoSuchFontAnywhere"})
+        for (const auto& [family, generic] :
+             {std::pair{mfg::FONT_FAMILY_ROMAN, "serif"}, std::pair{mfg::FONT_FAMILY_SWISS, "sans-serif"},
+              std::pair{mfg::FONT_FAMILY_MODERN, "monospace"}})
+        {
+            mfg::DrawStyle style;
+            style.fontName = name;
+            style.fontFamily = family;
+            EXPECT_EQ(QFontInfo(mfg::GraphDrawer::MakeFont(style, 96)).family(), FontconfigMatch(generic, false, false))
+                << generic << " for \"" << name << "\"";
+        }
+}
+
+// Kerning pulls "AV" together: the painted ink ends where the measured,
+// shaped text ends, not where its glyphs' advances summed one by one would.
+TEST(GraphDrawer, PaintingKeepsTheFontsKerning)
+{
+    mfg::DrawGraph graph;
+    graph.GetRoot()->GetAttribs()["bb"] = "0,0,400,40";
+    const std::string text = "AVAVAVAVAVAVAVAV";
+    const std::string xdot = "T 10 20 -1 60 " + std::to_string(text.size()) + " -" + text;
+    mfg::Node* node =
+        AddNode(graph, Attributes({{"_ldraw_", xdot.c_str()}, {"fontname", "Helvetica"}, {"fontsize", "20"}}));
+    graph.BuildDrawCommands(nullptr);
+    const QImage image = Paint(graph);
+    const mfg::DrawInfo& slot = Slot(node, 1);
+    const int* extent = slot.GetCommand(0)->GetBounds();
+    EXPECT_EQ(extent[2] - extent[0], mfg::GraphDrawer::MeasureText(slot.GetStyle(), text).width);
+    int right = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (IsDark(image.pixel(x, y)))
+                right = std::max(right, x);
+    EXPECT_LE(right, extent[2] + 1);
+    EXPECT_GE(right, extent[2] - 3);
+}
+
+TEST(GraphDrawer, ShapesAndTextsAreSmoothed)
+{
+    mfg::DrawGraph graph;
+    graph.GetRoot()->GetAttribs()["bb"] = "0,0,100,100";
+    AddNode(graph, Attributes({{"_draw_", "L 2 0 0 100 37"}, {"_ldraw_", "T 10 60 -1 60 4 -Wave"}}));
+    graph.BuildDrawCommands(nullptr);
+    const QImage image = Paint(graph);
+    const int grey = CountPixels(image, image.rect(), [](QRgb p) { return qGray(p) > 40 && qGray(p) < 215; });
+    EXPECT_GT(grey, 60);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
@@ -136,6 +137,9 @@ TEST_F(WorkedExamplePicture, OutlinesTheCurrentStateInRedAndNoOther)
     const QRect idle = nodes.at("Idle").outline.adjusted(-2, -2, 2, 2);
     const QRect busy = nodes.at("Busy").outline.adjusted(-2, -2, 2, 2);
     EXPECT_GT(Count(image, idle, IsReddish), idle.width());
+    // Smoothing leaves much of the outline fully red.
+    EXPECT_GT(Count(image, idle, [](QRgb p) { return qRed(p) > 230 && qGreen(p) < 60 && qBlue(p) < 60; }),
+              idle.width());
     EXPECT_EQ(Count(image, busy, IsReddish), 0);
     EXPECT_EQ(Count(image, image.rect(), IsReddish), Count(image, idle, IsReddish)) << "red only round Idle";
     EXPECT_EQ(Count(image, Interior(nodes.at("Idle").outline), IsReddish), 0) << "an outline, not a fill";
@@ -418,6 +422,13 @@ TEST_F(PictureFile, SvgHoldsThePictureAtItsSize)
     EXPECT_TRUE(text.contains(">Idle<"));
     EXPECT_TRUE(text.contains("Value: 1.000"));
     EXPECT_TRUE(text.contains("#ff0000"));
+    // The face the window and the PNG paint the machine's Courier in, not a
+    // name the viewer would resolve again.
+    mfg::DrawStyle courier;
+    courier.fontName = "Courier";
+    const QString family = QFontInfo(mfg::GraphDrawer::MakeFont(courier, 96)).family();
+    EXPECT_TRUE(text.contains(QString("font-family=\"%1\"").arg(family).toUtf8())) << family.toStdString();
+    EXPECT_FALSE(text.contains("font-family=\"Courier\""));
 }
 
 TEST_F(PictureFile, OtherSuffixesAndUnwritablePlacesAreRefused)

@@ -11,6 +11,7 @@
 #include "graph/model/attriblist.h"
 
 #include <QImage>
+#include <QObject>
 #include <QPainter>
 
 #include <gtest/gtest.h>

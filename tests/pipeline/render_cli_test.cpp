@@ -60,6 +60,31 @@ TEST_F(RenderCommand, WritesThePngQuietlyWithoutADisplay)
     EXPECT_GT(CountRed(image), 20);
 }
 
+TEST_F(RenderCommand, WithoutAnyFontStillDrawsQuietly)
+{
+    // A machine whose fontconfig knows of no font at all.
+    WriteFile(scratch / "fonts.conf",
+              "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+              "<fontconfig><dir>" +
+                  (scratch / "no-fonts").string() + "</dir><cachedir>" + (scratch / "cache").string() +
+                  "</cachedir></fontconfig>\n");
+    const std::string config = "FONTCONFIG_FILE=" + (scratch / "fonts.conf").string();
+    ProgramResult result = RunMallowick({"--render", Out("graph.png"), Machine()}, scratch, {config});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    const QImage image(QString::fromStdString(Out("graph.png")));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(CountRed(image), 20);
+
+    // The picture that keeps its texts as text names a family any viewer
+    // resolves.
+    result = RunMallowick({"--render", Out("graph.svg"), Machine()}, scratch, {config});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(ReadFile(scratch / "graph.svg").find("font-family=\"serif\""), std::string::npos);
+}
+
 TEST_F(RenderCommand, DrawsTheWorkedExampleFile)
 {
     const std::string file = SourceFile("examples/worked-example.stm").string();

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "dialogdriver.h"
+#include "editorfixture.h"
+
+#include "app/dialogs/scriptitemdialogs.h"
+#include "app/statemachinedoc.h"
+#include "app/statetreeview.h"
+#include "model/action.h"
+#include "model/state.h"
+#include "model/statemachine.h"
+#include "model/transition.h"
+#include "scripting/pythonscriptengine.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Control ids of the item dialogs.
+inline constexpr int kOK = 1;
+inline constexpr int kCancel = 2;
+inline constexpr int kStateName = 1002;
+inline constexpr int kStateValue = 1003;
+inline constexpr int kActionType = 1017;
+inline constexpr int kParameter = 1018;
+inline constexpr int kTarget = 1014;
+inline constexpr int kOperator = 1015;
+inline constexpr int kThreshold = 1016;
+
+inline const char* const kDecayScript = "from ZEPHRAN import *\n"
+                                        "class Decay(PythonScriptedAction):\n"
+                                        "    def execute(self):\n"
+                                        "        pass\n";
+
+// Stands in for the script editor's dialogs, which run the confirmed script
+// before they close: answers each opening with the next of the given values
+// (nothing for Cancel) and records what each opening was preset with.
+struct ScriptAnswers
+{
+    std::vector<std::optional<CScriptedActionValues>> actions;
+    std::vector<std::optional<CScriptedTransitionValues>> transitions;
+    std::vector<std::optional<CScriptedActionValues>> actionPresets;
+    std::vector<std::optional<CScriptedTransitionValues>> transitionPresets;
+
+    CScriptItemDialogs Dialogs()
+    {
+        CScriptItemDialogs dialogs;
+        dialogs.editAction = [this](QWidget*, const CScriptedActionValues* preset) {
+            actionPresets.push_back(preset ? std::optional(*preset) : std::nullopt);
+            auto answer = actions.empty() ? std::nullopt : actions.front();
+            if (!actions.empty())
+                actions.erase(actions.begin());
+            if (answer)
+            {
+                EXPECT_TRUE(cPythonScriptEngine::GetInstance().RunScript(answer->scriptName, answer->scriptText));
+            }
+            return answer;
+        };
+        dialogs.editTransition = [this](QWidget*, cStateMachine&, const std::shared_ptr<cState>&,
+                                        const CScriptedTransitionValues* preset) {
+            transitionPresets.push_back(preset ? std::optional(*preset) : std::nullopt);
+            auto answer = transitions.empty() ? std::nullopt : transitions.front();
+            if (!transitions.empty())
+                transitions.erase(transitions.begin());
+            if (answer)
+            {
+                EXPECT_TRUE(cPythonScriptEngine::GetInstance().RunScript(answer->scriptName, answer->scriptText));
+            }
+            return answer;
+        };
+        return dialogs;
+    }
+};
+
+class EditingTest : public EditorTest
+{
+protected:
+    CStateTreeView& Tree() { return *Frame().GetTreeView(); }
+    cStateMachine& Machine() { return *Tree().GetDocument()->GetStateMachine(); }
+    cState& StateAt(std::size_t index) { return *Machine().GetStates().at(index); }
+
+    void Select(const QString& label, int occurrence = 0)
+    {
+        QTreeWidgetItem* item = gui::FindItem(Tree(), label, occurrence);
+        ASSERT_NE(item, nullptr) << label.toStdString();
+        gui::ClickItem(Tree(), item);
+    }
+    void Edit(const QString& itemText) { gui::ClickMenuItem(Frame(), "Edit", itemText); }
+    // Right-clicks the item and chooses the entry of its context menu.
+    void Choose(const QString& label, const QString& entry, int occurrence = 0)
+    {
+        QTreeWidgetItem* item = gui::FindItem(Tree(), label, occurrence);
+        ASSERT_NE(item, nullptr) << label.toStdString();
+        Tree().scrollToItem(item);
+        gui::RightClick(Tree(), Tree().visualItemRect(item).center(), entry);
+        gui::Settle();
+    }
+    QString SelectedLabel() { return Tree().GetSelectedItem() ? Tree().GetSelectedItem()->text(0) : QString(); }
+    std::vector<std::string> StateNames()
+    {
+        std::vector<std::string> names;
+        for (const auto& state : Machine().GetStates())
+            names.push_back(state->GetName());
+        return names;
+    }
+    static std::vector<std::string> Descriptions(const ActionList& list)
+    {
+        std::vector<std::string> texts;
+        for (const auto& action : list)
+            texts.push_back(action->GetDescription());
+        return texts;
+    }
+    static std::vector<std::string> Descriptions(const TransitionList& list)
+    {
+        std::vector<std::string> texts;
+        for (const auto& transition : list)
+            texts.push_back(transition->GetDescription() + " to " + transition->GetTargetState().GetName());
+        return texts;
+    }
+    void AddState(const QString& name, const QString& value)
+    {
+        Select("Machine");
+        gui::DialogScript script{{gui::Fill({{kStateName, name}, {kStateValue, value}})}};
+        Edit("Add State");
+    }
+};
