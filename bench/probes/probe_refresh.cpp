@@ -2,16 +2,19 @@
 // layout, reading the laid-out text, measuring and painting into an
 // off-screen image. With --versus-layout, each round also times Graphviz
 // alone (graphvizlayout.h) on the very graph the layout component hands it:
-// the machine's DOT text with the font sizes scaled as the component scales
-// them, in the same process and Graphviz context. The bounding boxes of both
-// layouts go to standard error, to show that both sides laid out the same.
+// the machine's DOT text with the component's default font names, measured
+// by the refresh's own text measure, in the same process and Graphviz
+// context. The bounding boxes of both layouts go to standard error, to show
+// that both sides laid out the same.
 // usage: probe_refresh MACHINE.stm [--refreshes N] [--repeat R] [--versus-layout [--layouts N]]
 #include "probeoptions.h"
 
 #include "app/pipeline/graphpipeline.h"
 #include "app/pipeline/headlesspainting.h"
-#include "graph/dotlib/fontscaling.h"
+#include "app/pipeline/drawntextmeasure.h"
+#include "graph/dotlib/defaultfontnames.h"
 #include "graph/dotlib/graphviz.h"
+#include "graph/dotlib/textlayout.h"
 #include "graph/drawing/drawgraph.h"
 #include "graphvizlayout.h"
 #include "model/statemachine.h"
@@ -24,8 +27,14 @@
 namespace
 {
 
-// The layout component's scale from points to pixels (see CDotLib).
-constexpr double kPixelsPerPoint = 96.0 / 72.0;
+// The graph as the layout component hands it to Graphviz (see
+// CDotLib::Execute), for as long as it lives.
+struct AsTheComponentHandsIt
+{
+    explicit AsTheComponentHandsIt(Agraph_t* graph) : fontNames(graph), measure(&CDrawnTextMeasure::Instance()) {}
+    dotlib::DefaultFontNames fontNames;
+    dotlib::TextMeasureInUse measure;
+};
 
 // The graph view's road: the shared refresh, then the off-screen picture.
 void Refresh(const cStateMachine& machine, mfg::DrawGraph& graph)
@@ -39,9 +48,8 @@ void Refresh(const cStateMachine& machine, mfg::DrawGraph& graph)
 bool PeerLayOut(const std::string& dot, std::string* boundingBox = nullptr)
 {
     return graphvizlayout::LayOut(
-        dotlib::GraphvizContext(), dot,
-        [](Agraph_t* graph) { return std::make_unique<dotlib::FontSizeScaling>(graph, kPixelsPerPoint); }, nullptr,
-        boundingBox);
+        dotlib::GraphvizContext(), dot, [](Agraph_t* graph) { return std::make_unique<AsTheComponentHandsIt>(graph); },
+        nullptr, boundingBox);
 }
 
 } // namespace
