@@ -49,6 +49,7 @@ void CDocument::SendInitialUpdate()
 void CDocument::SetPathName(const QString& path)
 {
     mPathName = path;
+    mSuggestedPath.clear();
     mTitle = path.isEmpty() ? mTemplate.untitledName : QFileInfo(path).fileName();
     Q_EMIT TitleChanged();
 }
@@ -122,10 +123,12 @@ QString CDocument::AskSavePath(QWidget* owner) const
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(mTemplate.filterName);
     dialog.setDefaultSuffix(mTemplate.filterExtension.mid(1));
-    if (mPathName.isEmpty())
-        dialog.selectFile(mTitle + mTemplate.filterExtension);
-    else
+    if (!mPathName.isEmpty())
         dialog.selectFile(mPathName);
+    else if (!mSuggestedPath.isEmpty())
+        dialog.selectFile(mSuggestedPath);
+    else
+        dialog.selectFile(mTitle + mTemplate.filterExtension);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();

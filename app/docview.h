@@ -47,6 +47,9 @@ public:
     void SetPathName(const QString& path);
     const QString& GetTitle() const { return mTitle; }
     void SetTitle(const QString& title);
+    // The file Save As offers while the document has no path of its own;
+    // cleared when the path is set.
+    void SetSuggestedPath(const QString& path) { mSuggestedPath = path; }
 
     bool IsModified() const { return mModified; }
     void SetModifiedFlag(bool modified = true);
@@ -84,6 +87,7 @@ private:
     std::vector<CView*> mViews;
     QString mPathName;
     QString mTitle;
+    QString mSuggestedPath;
     QString mSaveError;
     bool mModified = false;
 };

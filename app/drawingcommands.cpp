@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/findstatedialog.h"
 #include "app/mainframe.h"
+#include "app/simulation/simulationcontroller.h"
 #include "app/mallowickapp.h"
 #include "app/pipeline/graphpipeline.h"
 #include "app/statemachinedoc.h"
@@ -181,6 +182,8 @@ void CDrawingCommands::OnExportPicture()
 
 bool CDrawingCommands::OpenFile(const QString& path)
 {
+    // A step that is running owns the machine that opening replaces.
+    mFrame.GetSimulation()->FinishStep();
     if (!mDocument.SaveModified(&mFrame))
         return false;
     return mApp.OpenDocumentFile(path);

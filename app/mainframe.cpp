@@ -7,14 +7,18 @@
 #include "app/editing/undohistory.h"
 #include "app/keyboardlocks.h"
 #include "app/mallowickapp.h"
+#include "app/panes/scriptoutputpane.h"
+#include "app/panes/tracepane.h"
+#include "app/simulation/simulationcontroller.h"
+#include "app/simulation/simulationdialogs.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
 #include "app/statetreeview.h"
+#include "model/state.h"
 #include "app/updatehints.h"
 #include "app/trust/scripttrust.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
-#include "scripting/scripttimelimit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,14 +31,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-#include <boost/python/errors.hpp>
-
 namespace
 {
-// A script that runs this long during Reset or Advance is interrupted, so a
-// script that never returns cannot take the window away from the user.
-constexpr double kScriptTimeLimitSeconds = 10;
-
 QString Text(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -60,6 +58,7 @@ CMainFrame::CMainFrame(CMallowickApp& app, CStateMachineDoc& document) : mApp(ap
     setObjectName("mainframe");
     setWindowIcon(QIcon(":/mallowick/mallowick.svg"));
     CreateCommands();
+    CreateSimulation();
     CreateMenus();
     connect(&mDocument, &CDocument::TitleChanged, this, &CMainFrame::UpdateTitle);
     UpdateTitle();
@@ -102,6 +101,8 @@ bool CMainFrame::OnCreateClient()
     mSplitter->setSizes({300, 100});
     setCentralWidget(mSplitter);
     mTreeView->addAction(GetCommandAction(cmd::ID_EDIT_CLEAR));
+    mSimulation->AddPaneKeys(mMachineView);
+    connect(mSimulation, &CSimulationController::BreakpointsChanged, mTreeView, &CStateTreeView::ShowBreakMarkers);
     mTreeView->setFocus();
     mDrawingCommands = new CDrawingCommands(*this, mApp, mDocument);
     return true;
@@ -118,7 +119,7 @@ void CMainFrame::CreateCommands()
     const std::map<int, const char*> icons{
         {cmd::ID_FILE_NEW, "new"},        {cmd::ID_FILE_OPEN, "open"},          {cmd::ID_FILE_SAVE, "save"},
         {cmd::ID_MACHINE_RESET, "reset"}, {cmd::ID_MACHINE_ADVANCE, "advance"}, {cmd::ID_APP_ABOUT, "about"},
-        {cmd::ID_EDIT_UNDO, "undo"},      {cmd::ID_EDIT_REDO, "redo"},
+        {cmd::ID_EDIT_UNDO, "undo"},      {cmd::ID_EDIT_REDO, "redo"},          {cmd::ID_MACHINE_STEPBACK, "stepback"},
     };
     for (const cmd::Command& command : cmd::CommandTable())
     {
@@ -161,6 +162,7 @@ void CMainFrame::CreateMenus()
     file->addAction(GetCommandAction(cmd::ID_FILE_OPEN));
     file->addAction(GetCommandAction(cmd::ID_FILE_SAVE));
     file->addAction(GetCommandAction(cmd::ID_FILE_SAVE_AS));
+    file->addAction(GetCommandAction(cmd::ID_FILE_EXPORTTRACE));
     file->addAction(GetCommandAction(cmd::ID_FILE_EXPORTPICTURE));
     file->addSeparator();
     for (int id = cmd::ID_FILE_MRU_FILE1; id <= cmd::ID_FILE_MRU_FILE8; ++id)
@@ -168,7 +170,7 @@ void CMainFrame::CreateMenus()
     file->addSeparator();
     file->addAction(GetCommandAction(cmd::ID_APP_EXIT));
 
-    QMenu* edit = menuBar()->addMenu(tr("Edit"));
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     edit->addAction(GetCommandAction(cmd::ID_EDIT_UNDO));
     edit->addAction(GetCommandAction(cmd::ID_EDIT_REDO));
     edit->addSeparator();
@@ -187,13 +189,26 @@ void CMainFrame::CreateMenus()
     edit->addSeparator();
     edit->addAction(GetCommandAction(cmd::ID_EDIT_FORGETTRUSTED));
 
-    QMenu* machine = menuBar()->addMenu(tr("Machine"));
+    QMenu* machine = menuBar()->addMenu(tr("&Machine"));
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_RESET));
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_ADVANCE));
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_RUN));
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_STEPBACK));
+    QMenu* speed = machine->addMenu(tr("&Speed"));
+    for (const int id : {cmd::ID_MACHINE_SPEED1, cmd::ID_MACHINE_SPEED5, cmd::ID_MACHINE_SPEED20,
+                         cmd::ID_MACHINE_SPEED100, cmd::ID_MACHINE_SPEEDFASTEST})
+        speed->addAction(GetCommandAction(id));
+    machine->addSeparator();
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_RESETALL));
+    machine->addSeparator();
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_BREAKPOINTS));
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_TIMELIMIT));
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(GetCommandAction(cmd::ID_VIEW_TOOLBAR));
     view->addAction(GetCommandAction(cmd::ID_VIEW_STATUS_BAR));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_SCRIPTOUTPUT));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_TRACE));
     view->addSeparator();
     view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMIN));
     view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMOUT));
@@ -221,6 +236,7 @@ bool CMainFrame::CreateToolBar()
     mToolBar->addSeparator();
     mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_RESET));
     mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_ADVANCE));
+    mToolBar->addAction(GetCommandAction(cmd::ID_MACHINE_RUN));
     mToolBar->addSeparator();
     mToolBar->addAction(GetCommandAction(cmd::ID_APP_ABOUT));
     addToolBar(Qt::TopToolBarArea, mToolBar);
@@ -237,6 +253,9 @@ bool CMainFrame::CreateStatusBar()
     ready->setObjectName("messagepane");
     bar->addWidget(ready, 1);
 
+    // The step and rate panes come before the keyboard indicators, which
+    // keep the bar's right end.
+    mSimulation->AttachStatusBar(bar);
     const auto indicator = [bar](const QString& text) {
         auto* label = new QLabel(text, bar);
         label->setObjectName(text);
@@ -254,12 +273,22 @@ bool CMainFrame::CreateStatusBar()
 
 void CMainFrame::OnCommand(int id)
 {
+    // While a step runs its thread owns the machine: a command that may touch
+    // the machine waits for the step, and stops a run.
+    if (mSimulation->IsBusy() && !CSimulationController::RunsWhileStepping(id))
+    {
+        mSimulation->Pause();
+        mSimulation->WhenIdle([this, id] { OnCommand(id); });
+        return;
+    }
     switch (id)
     {
     case cmd::ID_FILE_NEW:
+        mSimulation->Pause();
         mApp.OnFileNew();
         break;
     case cmd::ID_FILE_OPEN:
+        mSimulation->Pause();
         mApp.OnFileOpen();
         break;
     case cmd::ID_FILE_SAVE:
@@ -327,7 +356,7 @@ void CMainFrame::OnCommand(int id)
         CListEditing(*this, mDocument).OnSetFirstState();
         break;
     default:
-        if (mDrawingCommands)
+        if (!OnSimulationCommand(id) && mDrawingCommands)
             mDrawingCommands->OnCommand(id);
         break;
     }
@@ -353,7 +382,7 @@ void CMainFrame::OnNextPane()
 
 void CMainFrame::ShowScriptError()
 {
-    ShowScriptError(QString::fromStdString(cPythonScriptEngine::GetInstance().GetErrorText()));
+    ShowScriptError(QString::fromStdString(cPythonScriptEngine::GetInstance().GetErrorMessage()));
 }
 
 void CMainFrame::ShowScriptError(const QString& errorText)
@@ -365,23 +394,90 @@ void CMainFrame::ShowScriptError(const QString& errorText)
 
 void CMainFrame::Simulate(bool advance)
 {
-    CStateMachineDoc* document = GetTreeView()->GetDocument();
-    cStateMachine* machine = document->GetStateMachine();
-    try
+    if (advance)
+        mSimulation->Advance();
+    else
+        mSimulation->Reset();
+}
+
+// Stepping lives in the simulation controller; the frame shows what it asks
+// for. Values are not saved, so stepping leaves the document unmodified, and
+// the tree shows nothing that stepping changes: only the graph refreshes.
+void CMainFrame::CreateSimulation()
+{
+    mSimulation = new CSimulationController(mDocument, this);
+    connect(mSimulation, &CSimulationController::Refresh, this,
+            [this](int hint) { mDocument.UpdateAllViews(GetTreeView(), hint); });
+    connect(mSimulation, &CSimulationController::ScriptFailed, this,
+            [this](const QString& errorText) { ShowScriptError(errorText); });
+    mSimulation->BindActions(GetCommandAction(cmd::ID_MACHINE_RUN), GetCommandAction(cmd::ID_MACHINE_STEPBACK),
+                             {{1, GetCommandAction(cmd::ID_MACHINE_SPEED1)},
+                              {5, GetCommandAction(cmd::ID_MACHINE_SPEED5)},
+                              {20, GetCommandAction(cmd::ID_MACHINE_SPEED20)},
+                              {100, GetCommandAction(cmd::ID_MACHINE_SPEED100)},
+                              {0, GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)}});
+    mSimulation->AddStopKey(this);
+
+    mTracePane = new CTracePane(*mSimulation, this);
+    mOutputPane = new CScriptOutputPane(*mSimulation, this);
+    for (const auto& [pane, id] : {std::pair<QDockWidget*, int>{mOutputPane, cmd::ID_VIEW_SCRIPTOUTPUT},
+                                   std::pair<QDockWidget*, int>{mTracePane, cmd::ID_VIEW_TRACE}})
     {
-        const cScriptTimeLimit limit(kScriptTimeLimitSeconds);
-        if (advance)
-            machine->Advance();
-        else
-            machine->Reset();
+        addDockWidget(Qt::BottomDockWidgetArea, pane);
+        pane->hide();
+        QAction* toggle = GetCommandAction(id);
+        toggle->setCheckable(true);
+        connect(pane, &QDockWidget::visibilityChanged, toggle,
+                [toggle, dock = pane] { toggle->setChecked(dock->isVisible()); });
     }
-    catch (const boost::python::error_already_set&)
+}
+
+bool CMainFrame::OnSimulationCommand(int id)
+{
+    switch (id)
     {
-        ShowScriptError();
+    case cmd::ID_MACHINE_RUN:
+        mSimulation->ToggleRun();
+        return true;
+    case cmd::ID_MACHINE_STEPBACK:
+        mSimulation->StepBack();
+        return true;
+    case cmd::ID_MACHINE_RESETALL:
+        mSimulation->ResetAllValues();
+        return true;
+    case cmd::ID_MACHINE_SPEED1:
+    case cmd::ID_MACHINE_SPEED5:
+    case cmd::ID_MACHINE_SPEED20:
+    case cmd::ID_MACHINE_SPEED100:
+    case cmd::ID_MACHINE_SPEEDFASTEST:
+        mSimulation->SetSpeed(CSimulationController::kSpeeds[id - cmd::ID_MACHINE_SPEED1]);
+        return true;
+    case cmd::ID_MACHINE_BREAKPOINTS:
+    {
+        CBreakpointsDialog dialog(*mSimulation, this);
+        dialog.exec();
+        return true;
     }
-    // Values are not saved, so stepping leaves the document unmodified; the
-    // tree shows nothing that stepping changes.
-    document->UpdateAllViews(GetTreeView(), advance ? hint::kStep : hint::kReset);
+    case cmd::ID_MACHINE_TIMELIMIT:
+        AskScriptTimeLimit(*mSimulation, this);
+        return true;
+    case cmd::ID_VIEW_TRACE:
+        mTracePane->setVisible(!mTracePane->isVisible());
+        return true;
+    case cmd::ID_VIEW_SCRIPTOUTPUT:
+        mOutputPane->setVisible(!mOutputPane->isVisible());
+        return true;
+    case cmd::ID_FILE_EXPORTTRACE:
+        ExportTrace(mSimulation->GetShownTrace(), this);
+        return true;
+    case cmd::ID_STATE_BREAKONENTER:
+        if (const auto* state = dynamic_cast<const cState*>(CStateTreeView::GetReferent(mTreeView->GetSelectedItem())))
+            mSimulation->SetBreakOnEnter(state->GetName(),
+                                         !mSimulation->GetBreakpoints().IsBreakOnEnter(state->GetName()));
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CMainFrame::OnReset()
@@ -442,6 +538,7 @@ void CMainFrame::UpdateLockIndicators()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    mSimulation->StopAndWait();
     if (mDocument.SaveModified(this))
         event->accept();
     else

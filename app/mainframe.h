@@ -6,6 +6,9 @@
 
 class CDrawingCommands;
 class CMallowickApp;
+class CSimulationController;
+class CScriptOutputPane;
+class CTracePane;
 class CStateMachineDoc;
 class CStateMachineView;
 class CStateTreeView;
@@ -35,6 +38,9 @@ public:
     CStateMachineView* GetMachineView() const { return mMachineView; }
     QSplitter* GetSplitter() const { return mSplitter; }
     QToolBar* GetToolBar() const { return mToolBar; }
+    CSimulationController* GetSimulation() const { return mSimulation; }
+    CTracePane* GetTracePane() const { return mTracePane; }
+    CScriptOutputPane* GetScriptOutputPane() const { return mOutputPane; }
     CDrawingCommands* GetDrawingCommands() const { return mDrawingCommands; }
 
     // The main menu's, toolbar's or accelerator's action of a command;
@@ -75,6 +81,9 @@ private:
     void SyncViewChecks();
     void OnNextPane();
     void Simulate(bool advance);
+    void CreateSimulation();
+    // False for a command that is not the simulation's.
+    bool OnSimulationCommand(int id);
 
     CMallowickApp& mApp;
     CStateMachineDoc& mDocument;
@@ -86,6 +95,9 @@ private:
     QLabel* mScrollLock = nullptr;
     CStateTreeView* mTreeView = nullptr;
     CStateMachineView* mMachineView = nullptr;
+    CSimulationController* mSimulation = nullptr;
+    CTracePane* mTracePane = nullptr;
+    CScriptOutputPane* mOutputPane = nullptr;
     CDrawingCommands* mDrawingCommands = nullptr;
     CUndoHistory* mHistory = nullptr;
 };

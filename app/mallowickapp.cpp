@@ -12,8 +12,10 @@
 #include "scripting/backgroundpythonstart.h"
 #include "scripting/pythonscripting.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 
 #include <clocale>
@@ -167,15 +169,22 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     bool opened = false;
     if (files.isEmpty())
         opened = mDocument->OnNewDocument();
+    else if (mDocument->OnOpenDocument(files.constFirst()))
+    {
+        opened = true;
+        mDocument->SetOpenedPath(files.constFirst());
+    }
     else
-        opened = mDocument->OnOpenDocument(files.constFirst());
+    {
+        // A file that cannot be read at all: its message, over an untitled
+        // machine.
+        opened = mDocument->OnNewDocument();
+    }
     if (!opened)
     {
         CloseEditor();
         return false;
     }
-    if (!files.isEmpty())
-        mDocument->SetPathName(files.constFirst());
     mDocument->SendInitialUpdate();
 
     mMainFrame->resize(1000, 700);
@@ -217,9 +226,13 @@ bool CMallowickApp::OpenDocumentFile(const QString& path)
 {
     if (!ConfirmTrustBeforeOpening(mMainFrame.get(), path))
         return false;
+    // A file that cannot be read at all leaves the document as it was.
     if (!mDocument->OnOpenDocument(path))
+    {
+        ReportLoadProblems();
         return false;
-    mDocument->SetPathName(path);
+    }
+    mDocument->SetOpenedPath(path);
     mDocument->SendInitialUpdate();
     ReportLoadProblems();
     return true;
@@ -228,6 +241,9 @@ bool CMallowickApp::OpenDocumentFile(const QString& path)
 void CMallowickApp::ReportLoadProblems()
 {
     const CStateMachineDoc::LoadReport report = mDocument->TakeLoadReport();
+    if (report.missing)
+        mMainFrame->statusBar()->showMessage(
+            tr("%1 does not exist yet; Save will create it.").arg(QDir::toNativeSeparators(mDocument->GetPathName())));
     if (!report.readWarning.isEmpty())
         QMessageBox::warning(mMainFrame.get(), DocTemplate().windowTitle, report.readWarning);
     if (report.resetFailed)

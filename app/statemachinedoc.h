@@ -19,8 +19,16 @@ public:
     struct LoadReport
     {
         // The reader stopped early, or the file could not be read: a sentence
-        // naming the file, the reason and the line. Empty when all was read.
+        // naming the file, the reason and the line; or notes on what was
+        // read (a block whose name differs from its state). Empty when all
+        // was read as written.
         QString readWarning;
+        // The file does not exist (yet): the machine is empty and Save
+        // creates the file.
+        bool missing = false;
+        // The reader stopped early: the document is not the file's, so that
+        // Save asks for a name instead of replacing the file with less.
+        bool readInPart = false;
         // The Reset after loading raised a script error; its text, fetched
         // at once so that it cannot surface later in another error's box.
         bool resetFailed = false;
@@ -38,10 +46,15 @@ public:
     QUndoStack& GetUndoStack() { return mUndoStack; }
 
     bool OnNewDocument() override;
-    // A new machine read from path and reset. Always succeeds: whatever the
-    // reader built before it stopped is kept, and a missing file gives an
-    // empty machine. What went wrong is in the load report.
+    // A new machine read from path and reset. Whatever the reader built
+    // before it stopped is kept, and a missing file gives an empty machine.
+    // False, with the document as it was, only when nothing could be read
+    // (a folder, an unreadable file, one larger than any machine file).
+    // What went wrong is in the load report.
     bool OnOpenDocument(const QString& path) override;
+    // After a successful open: the document becomes the file's, or, when it
+    // was read in part, an unsaved document titled "NAME (read in part)".
+    void SetOpenedPath(const QString& path);
     // Replaces the file only once the whole machine has been written.
     bool OnSaveDocument(const QString& path) override;
 
@@ -49,7 +62,7 @@ public:
     LoadReport TakeLoadReport();
 
 private:
-    void ReadMachine(const QString& path);
+    bool ReadMachine(cStateMachine& machine, const QString& path);
     void ResetAfterLoading(const QString& path);
 
     std::unique_ptr<cStateMachine> mMachine;

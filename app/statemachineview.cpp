@@ -24,6 +24,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace
@@ -36,6 +37,9 @@ constexpr double kMaxZoom = 8.0;
 // never shows the old drawing for a moment. Larger ones go straight to the
 // background.
 constexpr std::size_t kQuickLayoutTextSize = 24 * 1024;
+// How long an update waits for a layout it expects to be quick before it
+// lets the layout finish in the background.
+constexpr std::chrono::milliseconds kLayoutWaitBudget{100};
 // Room kept round a state scrolled into view.
 constexpr int kVisibleMargin = 16;
 // The highlight round the selected state, in pixels.
@@ -142,7 +146,7 @@ void CStateMachineView::RequestLayout()
     mLayoutPending = true;
     if (quick)
     {
-        if (std::unique_ptr<CMachineDrawing> drawing = mQueue->WaitFor(mRequestedTicket, mWaitBudget))
+        if (std::unique_ptr<CMachineDrawing> drawing = mQueue->WaitFor(mRequestedTicket, kLayoutWaitBudget))
         {
             ShowDrawing(std::move(drawing));
             return;
@@ -173,7 +177,6 @@ void CStateMachineView::ShowDrawing(std::unique_ptr<CMachineDrawing> drawing)
     ++mLayoutCount;
     // A machine the layout rejects, or text it cannot read, leaves whatever
     // part of the graph was read: the view draws that and says nothing.
-    mDrawingSize = mDrawing->GetRefresh().size;
     UpdateScrollRange();
     viewport()->update();
     if (relabel == CMachineDrawing::eRelabel::NeedsLayout && mDrawing->GetRefresh().readComplete)
@@ -212,11 +215,21 @@ QPoint CStateMachineView::ScrollPosition() const
     return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
 }
 
+QSize CStateMachineView::GetDrawingSize() const
+{
+    return mDrawing ? mDrawing->GetRefresh().size : QSize();
+}
+
+QSize CStateMachineView::ScaledDrawingSize() const
+{
+    const QSize size = GetDrawingSize();
+    return QSize(static_cast<int>(std::ceil(size.width() * mZoom)), static_cast<int>(std::ceil(size.height() * mZoom)));
+}
+
 void CStateMachineView::UpdateScrollRange()
 {
     const QSize page = viewport()->size();
-    const QSize scaled(static_cast<int>(std::ceil(mDrawingSize.width() * mZoom)),
-                       static_cast<int>(std::ceil(mDrawingSize.height() * mZoom)));
+    const QSize scaled = ScaledDrawingSize();
     horizontalScrollBar()->setPageStep(page.width());
     verticalScrollBar()->setPageStep(page.height());
     horizontalScrollBar()->setSingleStep(page.width() / 10 + 1);
@@ -251,11 +264,11 @@ void CStateMachineView::ZoomOut()
 
 void CStateMachineView::ZoomToFit()
 {
-    if (mDrawingSize.isEmpty())
+    const QSize size = GetDrawingSize();
+    if (size.isEmpty())
         return;
     const QSize page = viewport()->size();
-    const double zoom =
-        std::min(page.width() / double(mDrawingSize.width()), page.height() / double(mDrawingSize.height()));
+    const double zoom = std::min(page.width() / double(size.width()), page.height() / double(size.height()));
     SetZoom(zoom, QPoint(0, 0));
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
@@ -466,9 +479,7 @@ void CStateMachineView::mouseDoubleClickEvent(QMouseEvent* event)
 void CStateMachineView::paintEvent(QPaintEvent* event)
 {
     const QPoint scrolled = ScrollPosition();
-    const QSize scaled(static_cast<int>(std::ceil(mDrawingSize.width() * mZoom)),
-                       static_cast<int>(std::ceil(mDrawingSize.height() * mZoom)));
-    const QRect part = event->rect().translated(scrolled) & QRect(QPoint(0, 0), scaled);
+    const QRect part = event->rect().translated(scrolled) & QRect(QPoint(0, 0), ScaledDrawingSize());
     if (part.isEmpty())
         return;
     // The exposed part of the drawing is painted off screen on white, then

@@ -5,7 +5,6 @@
 #include <QAbstractScrollArea>
 #include <QPoint>
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,7 +47,7 @@ public:
     void OnUpdate(CView* sender, int hint) override;
 
     // The size of the drawing at 100 %, in pixels.
-    QSize GetDrawingSize() const { return mDrawingSize; }
+    QSize GetDrawingSize() const;
     // The drawing shown; empty until the first layout arrives.
     mfg::DrawGraph& GetGraph();
     // How many updates the view has shown (by relabelling or laying out).
@@ -59,9 +58,6 @@ public:
     // asked for.
     int GetDiscardedLayoutCount() const { return mDiscardedLayoutCount; }
     bool IsLayingOut() const { return mLayoutPending; }
-    // How long an update waits for a layout it expects to be quick before it
-    // lets the layout finish in the background.
-    void SetLayoutWaitBudget(std::chrono::milliseconds budget) { mWaitBudget = budget; }
 
     double GetZoom() const { return mZoom; }
     // Zooms keeping the drawing's point under anchor (viewport coordinates)
@@ -112,6 +108,8 @@ private:
     void OnLayoutResult(std::unique_ptr<CMachineDrawing> drawing, std::uint64_t ticket);
     void ShowDrawing(std::unique_ptr<CMachineDrawing> drawing);
     void ShowBusy(bool busy);
+    // The drawing's size at the zoom shown.
+    QSize ScaledDrawingSize() const;
     void UpdateScrollRange();
     void FollowCurrentState();
     void EnsureVisible(const QRect& rect);
@@ -129,8 +127,6 @@ private:
     std::string mPendingStructure;
     std::uint64_t mRequestedTicket = 0;
     bool mLayoutPending = false;
-    std::chrono::milliseconds mWaitBudget{100};
-    QSize mDrawingSize;
     int mRefreshCount = 0;
     int mLayoutCount = 0;
     int mDiscardedLayoutCount = 0;

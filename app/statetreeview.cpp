@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/mainframe.h"
+#include "app/simulation/simulationcontroller.h"
 #include "app/statemachinedoc.h"
 #include "model/action.h"
 #include "model/state.h"
@@ -15,6 +16,8 @@
 #include <QTreeWidgetItemIterator>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QSignalBlocker>
 
 #include <stdexcept>
@@ -119,9 +122,37 @@ void CStateTreeView::OnUpdate(CView*, int)
             stateItem->setExpanded(wasExpanded(state.get(), QString(), true));
         }
         root->setExpanded(true);
+        ShowBreakMarkers();
         // Nothing is selected until the user selects: the tree does not
         // pick an item of its own when it gets the focus.
         setCurrentItem(nullptr);
+    }
+}
+
+void CStateTreeView::ShowBreakMarkers()
+{
+    const CSimulationController* simulation = mFrame.GetSimulation();
+    QTreeWidgetItem* root = topLevelItemCount() > 0 ? topLevelItem(0) : nullptr;
+    if (!simulation || !root)
+        return;
+    static const QIcon marker = [] {
+        QPixmap dot(12, 12);
+        dot.fill(Qt::transparent);
+        QPainter painter(&dot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xc6, 0x28, 0x28));
+        painter.drawEllipse(QRectF(1, 1, 10, 10));
+        return QIcon(dot);
+    }();
+    for (int i = 0; i < root->childCount(); ++i)
+    {
+        // By the label, which is the state's name: the items may still point
+        // at the states of a machine that New or Open has just replaced.
+        QTreeWidgetItem* item = root->child(i);
+        const bool marked = simulation->GetBreakpoints().IsBreakOnEnter(item->text(0).toStdString());
+        item->setIcon(0, marked ? marker : QIcon());
+        item->setToolTip(0, marked ? tr("Break on Enter") : QString());
     }
 }
 
@@ -298,7 +329,9 @@ void CStateTreeView::contextMenuEvent(QContextMenuEvent* event)
                    {cmd::ID_EDIT_SETFIRSTSTATE, "Set as First State"},
                    {cmd::ID_EDIT_CLEAR, "Delete"},
                    {0, nullptr},
-                   {cmd::ID_EDIT_PROPERTIES, "Properties"}};
+                   {cmd::ID_EDIT_PROPERTIES, "Properties"},
+                   {0, nullptr},
+                   {cmd::ID_STATE_BREAKONENTER, "Break on Enter"}};
     }
     else if (dynamic_cast<cState*>(referent))
     {
@@ -328,6 +361,12 @@ void CStateTreeView::contextMenuEvent(QContextMenuEvent* event)
         }
         QAction* action = popup.addAction(QString::fromLatin1(text));
         action->setData(id);
+        if (id == cmd::ID_STATE_BREAKONENTER && mFrame.GetSimulation())
+        {
+            const auto* state = dynamic_cast<const cState*>(referent);
+            action->setCheckable(true);
+            action->setChecked(state && mFrame.GetSimulation()->GetBreakpoints().IsBreakOnEnter(state->GetName()));
+        }
     }
     const QAction* chosen = popup.exec(event->globalPos());
     if (chosen)

@@ -40,6 +40,10 @@ public:
     // Rebuilds the whole tree from the machine.
     void OnUpdate(CView* sender, int hint) override;
 
+    // Marks the states a run stops on entering (Break on Enter) with an
+    // icon; their labels stay as they are.
+    void ShowBreakMarkers();
+
     // The selected (caret) item, or null.
     QTreeWidgetItem* GetSelectedItem() const { return currentItem(); }
     // The model object an item stands for; null for an action folder.

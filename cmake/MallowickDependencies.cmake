@@ -10,7 +10,7 @@ target_link_libraries(mallowick_boost_python INTERFACE Boost::python311 Python3:
 target_compile_definitions(mallowick_boost_python INTERFACE
   BOOST_BIND_GLOBAL_PLACEHOLDERS BOOST_ALLOW_DEPRECATED_HEADERS)
 
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg PrintSupport Test)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg PrintSupport Test Charts)
 
 # QScintilla ships neither a CMake package nor a pkg-config file.
 find_path(QSCI_INCLUDE_DIR Qsci/qsciscintilla.h PATHS /usr/include/x86_64-linux-gnu/qt6 REQUIRED)

@@ -75,10 +75,11 @@ bool ReadAll(int descriptor, std::string& data, std::string& problem)
 } // namespace
 
 eFileRead ReadMachineFile(cStateMachine& machine, const std::filesystem::path& path, std::string& problem,
-                          ePipeWait pipes)
+                          eSpecialFiles special)
 {
     problem.clear();
-    const int flags = O_RDONLY | O_CLOEXEC | (pipes == ePipeWait::DoNotWait ? O_NONBLOCK : 0);
+    // Without waiting, opening a pipe returns at once, to be refused below.
+    const int flags = O_RDONLY | O_CLOEXEC | (special == eSpecialFiles::Refuse ? O_NONBLOCK : 0);
     const cDescriptor file(open(path.c_str(), flags));
     if (file.Get() < 0)
     {
@@ -97,26 +98,22 @@ eFileRead ReadMachineFile(cStateMachine& machine, const std::filesystem::path& p
         problem = "cannot open the file: it is a folder";
         return eFileRead::NotOpened;
     }
+    if (!S_ISREG(status.st_mode) && special == eSpecialFiles::Refuse)
+    {
+        problem = "cannot open the file: it is not a regular file";
+        return eFileRead::NotOpened;
+    }
     if (S_ISREG(status.st_mode) && static_cast<unsigned long long>(status.st_size) > kLargestMachineFile)
     {
         problem = TooLarge();
         return eFileRead::NotOpened;
     }
-    // Opened without waiting, a pipe is read as any file from here on: the
-    // reads wait for what its writer still sends.
-    if (pipes == ePipeWait::DoNotWait)
-        fcntl(file.Get(), F_SETFL, fcntl(file.Get(), F_GETFL) & ~O_NONBLOCK);
 
     std::string data;
     if (S_ISREG(status.st_mode))
         data.reserve(static_cast<std::size_t>(status.st_size));
     if (!ReadAll(file.Get(), data, problem))
         return eFileRead::NotOpened;
-    if (S_ISFIFO(status.st_mode) && pipes == ePipeWait::DoNotWait && data.empty())
-    {
-        problem = "cannot open the file: it is a pipe that nothing writes to";
-        return eFileRead::NotOpened;
-    }
 
     cTextBuffer buffer(data);
     std::istream in(&buffer);

@@ -24,26 +24,40 @@ enum class eFileRead
     NotOpened,
 };
 
-// Whether opening waits for the other end of a named pipe. The command line
-// waits as every shell tool does; the editor never blocks: a pipe nobody
-// writes to cannot be opened.
+// Whether saving waits for the reader of a named pipe. The command line
+// waits as every shell tool does; the editor never blocks: a pipe no program
+// reads from cannot be written.
 enum class ePipeWait
 {
     Wait,
     DoNotWait,
 };
 
+// What the reader takes besides regular files.
+enum class eSpecialFiles
+{
+    // Devices and pipes too, waiting for a pipe's writer as shell tools do:
+    // the command line (--run /dev/stdin).
+    Read,
+    // Regular files only: the editor never blocks on a pipe, and checks a
+    // file's scripts before it loads it, which a pipe or a device would not
+    // give the same bytes twice.
+    Refuse,
+};
+
 // Reads the machine file at path into machine (which should be empty), as
 // opening a document does before its Reset. problem then says what went
 // wrong, in words for the user ("cannot open the file: No such file or
 // directory", "cannot open the file: it is a folder", "line 12: unknown
-// action type: \"Square\""); it is empty after a complete read. For a script
+// action type: \"Square\""); it is empty after a complete read. When
+// nothing was read it is "cannot open the file: " or "cannot read the file: "
+// followed by the reason. For a script
 // error the script engine still holds the error text
 // (machine.GetLoadError().scriptError). An exception raised while a scripted
 // item is created passes to the caller, with the place already recorded in
 // machine.GetLoadError().
 eFileRead ReadMachineFile(cStateMachine& machine, const std::filesystem::path& path, std::string& problem,
-                          ePipeWait pipes = ePipeWait::Wait);
+                          eSpecialFiles special = eSpecialFiles::Read);
 
 // ReadMachineFile, true for a complete read.
 bool LoadMachineFromFile(cStateMachine& machine, const std::filesystem::path& path, std::string& problem);

@@ -78,11 +78,38 @@ bool Failed(std::string& error, const fs::path& path)
     return Failed(error, path, std::strerror(errno));
 }
 
+// Saving through a link replaces the file it points to, not the link, even
+// when that file does not exist yet.
+fs::path FollowLinks(const fs::path& path)
+{
+    constexpr int kMostLinks = 40;
+    fs::path target = path;
+    std::error_code failed;
+    for (int i = 0; i < kMostLinks && fs::is_symlink(target, failed); ++i)
+    {
+        const fs::path next = fs::read_symlink(target, failed);
+        if (failed)
+            break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target;
+}
+
+// /dev/stdout and its kin may lead to a regular file (the shell's
+// redirection), which is written into as it stands, never replaced.
+bool InDeviceFolder(const fs::path& path)
+{
+    const fs::path absolute = path.is_absolute() ? path.lexically_normal() : fs::path();
+    auto part = absolute.begin();
+    return part != absolute.end() && ++part != absolute.end() && *part == "dev";
+}
+
 // Devices, pipes and terminals take the text as it comes; there is nothing
 // to replace and nothing to flush to a disk.
-bool WriteInto(const fs::path& path, const std::string& data, ePipeWait pipes, std::string& error)
+bool WriteInto(const fs::path& path, const std::string& data, ePipeWait pipes, bool truncate, std::string& error)
 {
-    const int flags = O_WRONLY | O_CLOEXEC | (pipes == ePipeWait::DoNotWait ? O_NONBLOCK : 0);
+    const int flags =
+        O_WRONLY | O_CLOEXEC | (pipes == ePipeWait::DoNotWait ? O_NONBLOCK : 0) | (truncate ? O_TRUNC : 0);
     const int descriptor = open(path.c_str(), flags);
     if (descriptor < 0)
     {
@@ -119,8 +146,11 @@ bool SaveMachineToFile(const cStateMachine& machine, const fs::path& path, std::
 {
     std::ostringstream text;
     machine.Save(text);
-    const std::string data = std::move(text).str();
+    return SaveTextToFile(std::move(text).str(), path, error, pipes);
+}
 
+bool SaveTextToFile(const std::string& data, const fs::path& path, std::string& error, ePipeWait pipes)
+{
     // A link to a device or a pipe (/dev/stdout) is written through as it
     // stands; resolving it may give no name at all.
     struct stat existing
@@ -128,17 +158,15 @@ bool SaveMachineToFile(const cStateMachine& machine, const fs::path& path, std::
     const bool exists = stat(path.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return Failed(error, path, "it is a folder");
-    if (exists && !S_ISREG(existing.st_mode))
-        return WriteInto(path, data, pipes, error);
+    if (exists && (!S_ISREG(existing.st_mode) || InDeviceFolder(path)))
+        return WriteInto(path, data, pipes, S_ISREG(existing.st_mode), error);
     if (exists && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
     {
         error = EscapeForMessage(path.string()) + " is read-only.";
         return false;
     }
 
-    // Saving through a link replaces the file it points to, not the link.
-    std::error_code ignored;
-    const fs::path target = fs::is_symlink(path, ignored) ? fs::weakly_canonical(path, ignored) : path;
+    const fs::path target = FollowLinks(path);
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
 
     std::string temporaryName(".");

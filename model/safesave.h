@@ -15,8 +15,12 @@ class cStateMachine;
 //
 // A file the user may not write is refused ("NAME is read-only."), as is a
 // folder. Something at path that is not a regular file (a device, a named
-// pipe, a terminal) is never replaced: the text is written into it, and a
-// failing write is an error like any other. With ePipeWait::DoNotWait a
+// pipe, a terminal, or whatever a name in /dev leads to) is never replaced:
+// the text is written into it, and a failing write is an error like any
+// other. With ePipeWait::DoNotWait a
 // named pipe that no program reads is refused instead of waited for.
 bool SaveMachineToFile(const cStateMachine& machine, const std::filesystem::path& path, std::string& error,
                        ePipeWait pipes = ePipeWait::Wait);
+// The same safe writing for any text the program writes (a trace's CSV).
+bool SaveTextToFile(const std::string& data, const std::filesystem::path& path, std::string& error,
+                    ePipeWait pipes = ePipeWait::Wait);

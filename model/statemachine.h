@@ -49,6 +49,9 @@ public:
     const StateList& GetStates() const { return mStates; }
     // May be empty.
     const std::shared_ptr<cState>& GetCurrentState() const { return mCurrent; }
+    // Makes state current without running any action: how a step is taken
+    // back. state should be one of the machine's states, or empty.
+    void SetCurrentState(const std::shared_ptr<cState>& state) { mCurrent = state; }
 
     // The first state becomes current, its value is reset and its On Enter
     // actions run. No other state is touched. An empty machine is unchanged.

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -93,10 +94,10 @@ void cPythonScriptDialog::LayOut()
     const QSize designed = units.ToPixels(mUnitsSize);
     const int grownX = std::max(0, width() - designed.width());
     const int grownY = std::max(0, height() - designed.height());
+    std::vector<QRect> rects;
+    rects.reserve(mPlacements.size());
     for (const Placement& placement : mPlacements)
     {
-        if (!placement.control)
-            continue;
         QRect rect = units.ToPixels(placement.units);
         switch (placement.anchor)
         {
@@ -109,7 +110,26 @@ void cPythonScriptDialog::LayOut()
             rect.translate(grownX / 2, grownY);
             break;
         }
-        placement.control->setGeometry(rect);
+        rects.push_back(rect);
+    }
+    // A label wider in this font than the room it was designed with takes
+    // what it needs, and a control beside it on its row gives way.
+    for (std::size_t i = 0; i < mPlacements.size(); ++i)
+    {
+        auto* label = qobject_cast<QLabel*>(mPlacements[i].control.data());
+        if (!label || label->sizeHint().width() <= rects[i].width())
+            continue;
+        rects[i].setWidth(label->sizeHint().width());
+        for (std::size_t j = 0; j < mPlacements.size(); ++j)
+        {
+            if (j != i && rects[j].intersects(rects[i]) && rects[j].left() > rects[i].left())
+                rects[j].setLeft(rects[i].right() + units.ToPixelsX(2));
+        }
+    }
+    for (std::size_t i = 0; i < mPlacements.size(); ++i)
+    {
+        if (mPlacements[i].control)
+            mPlacements[i].control->setGeometry(rects[i]);
     }
 }
 

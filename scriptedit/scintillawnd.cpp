@@ -1,5 +1,8 @@
 #include "scriptedit/scintillawnd.h"
 
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QRect>
 
 #include <limits>
@@ -221,4 +224,41 @@ void CScintillaWnd::ShowFoldMargin(bool show)
 {
     mFoldMarginShown = show;
     SendScintilla(SCI_SETMARGINWIDTHN, kFoldMargin, show ? long{kFoldMarginWidth} : 0L);
+}
+
+void CScintillaWnd::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    if (key == Qt::Key_Escape && modifiers == Qt::NoModifier && !isListActive() && !isCallTipActive())
+    {
+        // Left unhandled, the key reaches the dialog, which cancels.
+        event->ignore();
+        return;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && modifiers == Qt::ControlModifier)
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(window()))
+        {
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            {
+                if (button->isDefault() && button->isEnabled())
+                {
+                    button->click();
+                    return;
+                }
+            }
+        }
+    }
+    if (key == Qt::Key_Tab && modifiers == Qt::ControlModifier)
+    {
+        QWidget::focusNextPrevChild(true);
+        return;
+    }
+    if (key == Qt::Key_Backtab && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+    {
+        QWidget::focusNextPrevChild(false);
+        return;
+    }
+    QsciScintilla::keyPressEvent(event);
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+class QKeyEvent;
 class QRect;
 class QWidget;
 
@@ -67,6 +68,13 @@ public:
     bool IsLineNumberMarginShown() const { return mLineNumbersShown; }
     bool IsSymbolMarginShown() const { return mSymbolMarginShown; }
     bool IsFoldMarginShown() const { return mFoldMarginShown; }
+
+protected:
+    // Tab and Enter belong to the script, so the dialog's keys come another
+    // way: Escape (with no list or tip open) cancels the dialog, Ctrl+Enter
+    // presses its default button, Ctrl+Tab and Ctrl+Shift+Tab leave the
+    // editor for the next or previous control.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void DefineFoldMarkers();

@@ -1,5 +1,6 @@
 #include "scriptedit/scriptrun.h"
 
+#include "scripting/pythonlock.h"
 #include "scripting/pythonscriptengine.h"
 #include "scripting/scripttimelimit.h"
 
@@ -38,6 +39,9 @@ cScriptRunResult RunEditedScript(const std::string& scriptName, const std::strin
     if (!engine.IsRunning())
         return result;
 
+    // The objects compared below are the interpreter's: the lock is held from
+    // the first look to the last release.
+    const cPythonLock lock;
     try
     {
         // Held across the run, so that a new object cannot take the old
@@ -50,7 +54,7 @@ cScriptRunResult RunEditedScript(const std::string& scriptName, const std::strin
         }
         if (!ran)
         {
-            result.errorText = engine.GetErrorText();
+            result.errorText = engine.GetErrorMessage();
             return result;
         }
         const std::optional<bp::object> after = BoundObject(scriptName);
@@ -62,7 +66,7 @@ cScriptRunResult RunEditedScript(const std::string& scriptName, const std::strin
         // A name the namespace cannot be asked about (not text, say) fails
         // like a script error, with the interpreter's reason.
         result.outcome = cScriptRunResult::Outcome::Failed;
-        result.errorText = engine.GetErrorText();
+        result.errorText = engine.GetErrorMessage();
     }
     return result;
 }

@@ -1,22 +1,42 @@
 #include "scripting/pythonscriptedaction.h"
 
+#include "scripting/pythonlock.h"
 #include "scripting/scriptcalls.h"
+
+#include <boost/python/errors.hpp>
 
 #include <utility>
 
 cPythonScriptedAction::cPythonScriptedAction(const std::shared_ptr<cState>& state, std::string name, std::string script)
-    : cScriptedAction(state), mExecute(MethodName("execute")), mName(std::move(name)), mScript(std::move(script))
+    : cScriptedAction(state), mName(std::move(name)), mScript(std::move(script))
 {
+    const cPythonLock lock;
+    mExecute = MethodName("execute");
     // The instance shares ownership of the state while its constructor runs;
     // the inherited constructor keeps only a weak pointer.
-    mInstance = ScriptClass(mName)(state);
+    try
+    {
+        mInstance = ScriptClass(mName)(state);
+    }
+    catch (const boost::python::error_already_set&)
+    {
+        // The name goes under the lock too; the error stays pending.
+        mExecute.reset();
+        throw;
+    }
 }
 
-cPythonScriptedAction::~cPythonScriptedAction() = default;
+cPythonScriptedAction::~cPythonScriptedAction()
+{
+    const cPythonLock lock;
+    mInstance.reset();
+    mExecute.reset();
+}
 
 void cPythonScriptedAction::Execute()
 {
-    CallMethod(mInstance, mExecute);
+    const cPythonLock lock;
+    CallMethod(*mInstance, mExecute);
 }
 
 std::string cPythonScriptedAction::GetDescription() const

@@ -1,23 +1,42 @@
 #include "scripting/pythonscriptedtransition.h"
 
+#include "scripting/pythonlock.h"
 #include "scripting/scriptcalls.h"
+
+#include <boost/python/errors.hpp>
 
 #include <utility>
 
 cPythonScriptedTransition::cPythonScriptedTransition(const std::shared_ptr<cState>& source,
                                                      const std::shared_ptr<cState>& target, std::string name,
                                                      std::string script)
-    : cScriptedTransition(source, target), mShouldTransition(MethodName("should_transition")), mName(std::move(name)),
-      mScript(std::move(script))
+    : cScriptedTransition(source, target), mName(std::move(name)), mScript(std::move(script))
 {
-    mInstance = ScriptClass(mName)(source, target);
+    const cPythonLock lock;
+    mShouldTransition = MethodName("should_transition");
+    try
+    {
+        mInstance = ScriptClass(mName)(source, target);
+    }
+    catch (const boost::python::error_already_set&)
+    {
+        // The name goes under the lock too; the error stays pending.
+        mShouldTransition.reset();
+        throw;
+    }
 }
 
-cPythonScriptedTransition::~cPythonScriptedTransition() = default;
+cPythonScriptedTransition::~cPythonScriptedTransition()
+{
+    const cPythonLock lock;
+    mInstance.reset();
+    mShouldTransition.reset();
+}
 
 bool cPythonScriptedTransition::ShouldTransition()
 {
-    return ToBool(CallMethod(mInstance, mShouldTransition));
+    const cPythonLock lock;
+    return ToBool(CallMethod(*mInstance, mShouldTransition));
 }
 
 std::string cPythonScriptedTransition::GetDescription() const

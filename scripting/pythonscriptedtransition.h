@@ -8,6 +8,7 @@
 #include <boost/python/object.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // A transition of a machine whose decision is the class a user's script
@@ -30,9 +31,13 @@ public:
 
     const std::string& GetScriptName() const override { return mName; }
     const std::string& GetScript() const override { return mScript; }
+    // The script's instance that this transition calls, whose attributes are the
+    // item's own state (Step Back copies and restores them).
+    const boost::python::object& GetInstance() const { return *mInstance; }
 
 private:
-    boost::python::object mInstance;
+    // Released under the interpreter's lock when the item goes.
+    std::optional<boost::python::object> mInstance;
     boost::python::handle<> mShouldTransition;
     std::string mName;
     std::string mScript;

@@ -1,7 +1,11 @@
 #include "scripting/pythonscriptengine.h"
 
+#include "scripting/pythonlock.h"
+#include "scripting/scriptinterrupter.h"
 #include "scripting/scriptwatchdog.h"
 #include "scripting/zephranmodule.h"
+
+#include "model/messagetext.h"
 
 #include <boost/python/errors.hpp>
 #include <boost/python/extract.hpp>
@@ -12,6 +16,8 @@
 #include <chrono>
 #include <csignal>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace bp = boost::python;
 
@@ -35,9 +41,61 @@ int InterruptionSignal()
     return SIGRTMIN + 3;
 }
 
+// At most this many traceback lines are shown; a longer traceback (runaway
+// recursion) keeps half of them from each end.
+constexpr std::size_t kMostTracebackLines = 20;
+
+std::string TrimmedTraceback(const std::string& text)
+{
+    std::vector<std::string_view> lines;
+    const std::string_view all(text);
+    for (std::size_t start = 0;;)
+    {
+        const std::size_t end = all.find('\n', start);
+        lines.push_back(all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 1;
+    }
+    // The traceback's lines start after its first line break; what comes
+    // before (the interruption's own line, or nothing) is kept as it is.
+    const std::size_t first = 1;
+    if (lines.size() <= first + kMostTracebackLines)
+        return text;
+    const std::size_t kept = kMostTracebackLines / 2;
+    const std::size_t leftOut = lines.size() - first - 2 * kept;
+    std::string trimmed;
+    for (std::size_t i = 0; i < first + kept; ++i)
+        (trimmed += lines[i]) += '\n';
+    trimmed += "\u2026 " + std::to_string(leftOut) + " more lines \u2026";
+    for (std::size_t i = lines.size() - kept; i < lines.size(); ++i)
+        (trimmed += '\n') += lines[i];
+    return trimmed;
+}
+
 std::string InterruptionMessage(double seconds)
 {
     return "script interrupted after " + FormatSeconds(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+const char* const kInterruptedByUser = "script interrupted by the user";
+
+// Stops a helper thread that may be waiting for the interpreter's lock: the
+// lock is let go meanwhile if this thread holds it.
+template <typename Pointer>
+void StopHelper(Pointer& helper)
+{
+    if (!helper)
+        return;
+    if (Py_IsInitialized() && PyGILState_Check())
+    {
+        Py_BEGIN_ALLOW_THREADS helper.reset();
+        Py_END_ALLOW_THREADS
+    }
+    else
+    {
+        helper.reset();
+    }
 }
 } // namespace
 
@@ -55,6 +113,9 @@ cPythonScriptEngine::cPythonScriptEngine() = default;
 cPythonScriptEngine::~cPythonScriptEngine()
 {
     mWatchdog.reset();
+    StopHelper(mInterrupter);
+    const cPythonLock lock;
+    mInterruptionClass.reset();
     mInterruption.reset();
     mMainModule.reset();
     mMainDictionary.reset();
@@ -126,7 +187,9 @@ bool cPythonScriptEngine::Initialize()
 bool cPythonScriptEngine::Shutdown()
 {
     mWatchdog.reset();
+    StopHelper(mInterrupter);
     mInterruptionArmed = false;
+    const cPythonLock lock;
     if (IsRunning())
     {
         for (const char* stream : {"stdout", "stderr"})
@@ -153,6 +216,7 @@ bool cPythonScriptEngine::RunScript(const std::string& scriptName, const std::st
 {
     if (!IsRunning())
         return false;
+    const cPythonLock lock;
     // An error nobody fetched (a failed load whose reason was not shown) would
     // otherwise make this run fail with the old error.
     PyErr_Clear();
@@ -178,6 +242,7 @@ bp::object cPythonScriptEngine::GetGlobal(const std::string& name)
 {
     if (!IsRunning())
         throw std::logic_error("the script engine is not running");
+    const cPythonLock lock;
     const bp::object key(bp::handle<>(PyUnicode_FromStringAndSize(name.data(), static_cast<Py_ssize_t>(name.size()))));
     return bp::object(bp::handle<>(bp::borrowed(mMainDictionary.get())))[key];
 }
@@ -186,6 +251,7 @@ std::string cPythonScriptEngine::GetErrorText()
 {
     if (!IsRunning())
         return {};
+    const cPythonLock lock;
 
     PyObject* rawType = nullptr;
     PyObject* rawValue = nullptr;
@@ -227,6 +293,8 @@ std::string cPythonScriptEngine::GetErrorText()
         {
             if (interruption && value.get() == interruption.get())
                 result += "TimeoutError: " + text(bp::object(value));
+            else if (mInterruptionClass && PyErr_GivenExceptionMatches(type.get(), mInterruptionClass.get()))
+                result += "TimeoutError: " + mInterruptionText;
             // The interpreter's own line number of each entry: it is right
             // inside loops, where the line table's increments go backwards.
             for (bp::object entry = traceback ? bp::object(traceback) : bp::object(); !entry.is_none();
@@ -253,6 +321,57 @@ std::string cPythonScriptEngine::GetErrorText()
     return result;
 }
 
+std::string cPythonScriptEngine::GetErrorMessage()
+{
+    if (!IsRunning())
+        return {};
+    const cPythonLock lock;
+    if (!PyErr_Occurred())
+        return {};
+
+    // The type and message are read first and the error put back for
+    // GetErrorText, which reads the traceback and clears it.
+    PyObject* rawType = nullptr;
+    PyObject* rawValue = nullptr;
+    PyObject* rawTraceback = nullptr;
+    PyErr_Fetch(&rawType, &rawValue, &rawTraceback);
+    PyErr_NormalizeException(&rawType, &rawValue, &rawTraceback);
+    const bool interrupted = (mInterruption && rawValue == mInterruption.get()) ||
+                             (mInterruptionClass && PyErr_GivenExceptionMatches(rawType, mInterruptionClass.get()));
+    std::string exception;
+    try
+    {
+        const bp::object type(bp::handle<>(bp::borrowed(rawType)));
+        exception = bp::extract<std::string>(type.attr("__qualname__"))();
+        const std::string module = bp::extract<std::string>(type.attr("__module__"))();
+        if (module != "builtins" && module != "__main__")
+            exception = module + "." + exception;
+        if (rawValue)
+        {
+            const bp::object message(bp::handle<>(PyObject_Str(rawValue)));
+            const std::string text = bp::extract<std::string>(message)();
+            if (!text.empty())
+                exception += ": " + text;
+        }
+    }
+    catch (const bp::error_already_set&)
+    {
+        // A message that cannot be made into text still leaves the type,
+        // when that was read.
+        PyErr_Clear();
+    }
+    PyErr_Restore(rawType, rawValue, rawTraceback);
+
+    std::string message = TrimmedTraceback(GetErrorText());
+    if (!interrupted && !exception.empty())
+    {
+        if (!message.empty() && message.back() != '\n')
+            message += '\n';
+        message += exception;
+    }
+    return EscapeForMessage(message, true);
+}
+
 // The limit works as Ctrl+C works in the interpreter: a signal that the
 // interpreter handles itself makes the thread running the script call the
 // handler below at its next bytecode, or at once from a blocking call such as
@@ -261,16 +380,25 @@ bool cPythonScriptEngine::ArmInterruption(double seconds)
 {
     if (!IsRunning() || mInterruptionArmed || !(seconds > 0))
         return false;
-    if (!mInterruptionHandlerInstalled)
+    const cPythonLock lock;
+    // Python takes signal handlers only on its first thread, and only that
+    // thread needs one; other threads are interrupted by the interrupter.
+    const bool onFirstThread = pthread_equal(pthread_self(), mScriptThread);
+    if (onFirstThread && !mInterruptionHandlerInstalled)
         mInterruptionHandlerInstalled = InstallInterruptionHandler();
-    if (!mInterruptionHandlerInstalled)
+    if (onFirstThread && !mInterruptionHandlerInstalled)
         return false;
+    if (!mInterrupter)
+        mInterrupter =
+            std::make_unique<cScriptInterrupter>([this](unsigned long arming) { InterruptArmedThread(arming); });
     if (!mWatchdog)
-    {
-        const pthread_t scriptThread = mScriptThread;
-        mWatchdog =
-            std::make_unique<cScriptWatchdog>([scriptThread] { pthread_kill(scriptThread, InterruptionSignal()); });
-    }
+        mWatchdog = std::make_unique<cScriptWatchdog>([this] { RequestInterruption(false); });
+    // Written before the watchdog is armed, under its mutex, and read by the
+    // watchdog under that same mutex.
+    mArmedThread = pthread_self();
+    mArmedThreadId = PyThread_get_thread_ident();
+    mInterruptedByUser = false;
+    ++mArming;
     mInterruptionArmed = true;
     mInterruptionSeconds = seconds;
     mInterruption.reset();
@@ -283,7 +411,47 @@ void cPythonScriptEngine::DisarmInterruption()
 {
     if (mWatchdog)
         mWatchdog->Disarm();
+    const cPythonLock lock;
     mInterruptionArmed = false;
+    // An interruption set for this thread but not yet raised must not hit
+    // the next script it runs.
+    if (!pthread_equal(mArmedThread, mScriptThread))
+        PyThreadState_SetAsyncExc(mArmedThreadId, nullptr);
+    ++mArming;
+}
+
+void cPythonScriptEngine::InterruptNow()
+{
+    if (mInterruptionArmed)
+        RequestInterruption(true);
+}
+
+void cPythonScriptEngine::RequestInterruption(bool byUser)
+{
+    if (byUser)
+        mInterruptedByUser = true;
+    if (pthread_equal(mArmedThread, mScriptThread))
+        pthread_kill(mScriptThread, InterruptionSignal());
+    else if (mInterrupter)
+        mInterrupter->Request(mArming);
+}
+
+void cPythonScriptEngine::InterruptArmedThread(unsigned long arming)
+{
+    if (!mInterruptionArmed || arming != mArming)
+        return;
+    if (!mInterruptionClass)
+    {
+        PyObject* subclass = PyErr_NewException("ZEPHRAN.ScriptInterrupted", PyExc_TimeoutError, nullptr);
+        if (!subclass)
+        {
+            PyErr_Clear();
+            return;
+        }
+        mInterruptionClass = bp::handle<>(subclass);
+    }
+    mInterruptionText = mInterruptedByUser ? kInterruptedByUser : InterruptionMessage(mInterruptionSeconds);
+    PyThreadState_SetAsyncExc(mArmedThreadId, mInterruptionClass.get());
 }
 
 bool cPythonScriptEngine::InstallInterruptionHandler()
@@ -316,7 +484,8 @@ PyObject* cPythonScriptEngine::RaiseInterruption(PyObject*, PyObject*)
     // leaves the code that happens to run now alone.
     if (!self.mInterruptionArmed)
         Py_RETURN_NONE;
-    const std::string message = InterruptionMessage(self.mInterruptionSeconds);
+    const std::string message =
+        self.mInterruptedByUser ? std::string(kInterruptedByUser) : InterruptionMessage(self.mInterruptionSeconds);
     bp::handle<> error(bp::allow_null(PyObject_CallFunction(PyExc_TimeoutError, "s", message.c_str())));
     if (!error)
         return nullptr;

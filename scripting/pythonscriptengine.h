@@ -7,15 +7,19 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
+class cScriptInterrupter;
 class cScriptWatchdog;
 
 // The one embedded Python interpreter of the process. Every script runs in the
 // interpreter's __main__ namespace, so classes defined by one script stay
 // visible to later ones and a later definition under the same name replaces an
-// earlier one. All calls come from the thread that called Initialize.
+// earlier one. Any thread may call it: each call takes the interpreter's lock
+// (cPythonLock), and a thread that calls scripts and then asks for the error
+// text holds one lock around both, so that the error is still its own.
 class cPythonScriptEngine : public cScriptEngine
 {
 public:
@@ -49,12 +53,26 @@ public:
     // cScriptTimeLimit. Empty when nothing is pending or the error has no
     // traceback.
     std::string GetErrorText();
+    // The pending error as the user is shown it, in the "Script Error!" box
+    // and on the command line; the error is cleared. GetErrorText's text,
+    // with a traceback of more than 20 lines cut to its first and last 10
+    // around a line "… N more lines …", then the exception's type and
+    // message on a line of its own ("ValueError: boom", "SyntaxError:
+    // invalid syntax (Heater, line 3)"). Control characters and bytes that
+    // are not UTF-8 are escaped (model/messagetext.h). Empty when nothing is
+    // pending.
+    std::string GetErrorMessage();
 
     // The object bound to `name` in the shared namespace. A missing name
     // throws error_already_set with a KeyError pending.
     boost::python::object GetGlobal(const std::string& name);
 
     bool IsRunning() const { return static_cast<bool>(mMainDictionary); }
+
+    // Interrupts the scripts that a cScriptTimeLimit bounds now, as if their
+    // limit had passed, with the text "TimeoutError: script interrupted by
+    // the user". Safe from any thread; nothing when no limit is in force.
+    void InterruptNow();
 
 private:
     friend class cScriptTimeLimit;
@@ -68,15 +86,32 @@ private:
     void DisarmInterruption();
     bool InstallInterruptionHandler();
     static PyObject* RaiseInterruption(PyObject* module, PyObject* arguments);
+    // Under the lock, on the interrupter's thread: raises the interruption
+    // in the bounded thread if the limit of that arming is still in force.
+    void InterruptArmedThread(unsigned long arming);
+    void RequestInterruption(bool byUser);
 
     boost::python::handle<> mMainModule;
     boost::python::handle<> mMainDictionary;
     boost::python::handle<> mBuiltins;
 
     pthread_t mScriptThread{};
+    // The thread whose scripts the limit in force bounds: the interpreter's
+    // first thread is interrupted through a signal, any other through the
+    // interrupter.
+    std::atomic<pthread_t> mArmedThread{};
+    std::atomic<unsigned long> mArmedThreadId = 0;
+    // Counts armings, so that a request made under one limit never
+    // interrupts the scripts of the next.
+    std::atomic<unsigned long> mArming = 0;
     std::unique_ptr<cScriptWatchdog> mWatchdog;
+    std::unique_ptr<cScriptInterrupter> mInterrupter;
+    // The exception the interrupter raises, and the text it stands for.
+    boost::python::handle<> mInterruptionClass;
+    std::string mInterruptionText;
+    std::atomic<bool> mInterruptedByUser = false;
     bool mInterruptionHandlerInstalled = false;
-    bool mInterruptionArmed = false;
+    std::atomic<bool> mInterruptionArmed = false;
     double mInterruptionSeconds = 0;
     // The exception raised by the last interruption, so that its text can
     // name it; a script error of the script's own never matches it.

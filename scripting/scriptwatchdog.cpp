@@ -25,20 +25,23 @@ cScriptWatchdog::~cScriptWatchdog()
 
 void cScriptWatchdog::Arm(Clock::duration limit)
 {
+    bool wake = false;
     {
         std::lock_guard lock(mMutex);
         mDeadline = Clock::now() + limit;
+        // Sleeping toward a later time, or until told: it must look again.
+        wake = mSleepingUntilTold || !mSleepingUntil || *mDeadline < *mSleepingUntil;
     }
-    mChanged.notify_one();
+    if (wake)
+        mChanged.notify_one();
 }
 
 void cScriptWatchdog::Disarm()
 {
-    {
-        std::lock_guard lock(mMutex);
-        mDeadline.reset();
-    }
-    mChanged.notify_one();
+    // The watchdog finds the deadline gone when it wakes, and then sleeps
+    // until it is told.
+    std::lock_guard lock(mMutex);
+    mDeadline.reset();
 }
 
 void cScriptWatchdog::Run()
@@ -48,13 +51,17 @@ void cScriptWatchdog::Run()
     {
         if (!mDeadline)
         {
+            mSleepingUntilTold = true;
             mChanged.wait(lock);
+            mSleepingUntilTold = false;
             continue;
         }
         const auto deadline = *mDeadline;
         if (Clock::now() < deadline)
         {
+            mSleepingUntil = deadline;
             mChanged.wait_until(lock, deadline);
+            mSleepingUntil.reset();
             continue;
         }
         mDeadline = Clock::now() + kRepeatInterval;

@@ -32,6 +32,11 @@ private:
     std::mutex mMutex;
     std::condition_variable mChanged;
     std::optional<Clock::time_point> mDeadline;
+    // What the watchdog thread sleeps toward (none: until it is told). Arming
+    // and disarming wake it only when it would otherwise wake too late, so
+    // that bounding every step of a fast run costs no thread switch.
+    std::optional<Clock::time_point> mSleepingUntil;
+    bool mSleepingUntilTold = false;
     bool mStopping = false;
     std::thread mThread;
 };

@@ -33,7 +33,11 @@ std::optional<cCommandLine::eTask> TaskOption(const std::string& option)
         return eTask::Save;
     if (option == "--render")
         return eTask::Render;
-    if (option == "--help")
+    if (option == "--trace")
+        return eTask::Trace;
+    if (option == "--expect")
+        return eTask::Expect;
+    if (option == "--help" || option == "-h")
         return eTask::Help;
     if (option == "--version")
         return eTask::Version;
@@ -44,7 +48,8 @@ bool SetTask(cCommandLine& commandLine, cCommandLine::eTask task, const std::str
 {
     if (commandLine.task != cCommandLine::eTask::Edit)
     {
-        error = "only one of --run, --dot, --save, --render, --help and --version may be given (" + option + ")";
+        error = "only one of --run, --dot, --save, --render, --trace, --expect, --help and --version may be given (" +
+                option + ")";
         return false;
     }
     commandLine.task = task;
@@ -78,11 +83,12 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
         {
             if (!SetTask(commandLine, *task, argument, error))
                 return false;
-            if (*task == eTask::Save || *task == eTask::Render)
+            if (*task == eTask::Save || *task == eTask::Render || *task == eTask::Trace || *task == eTask::Expect)
             {
                 if (!hasValue)
                 {
-                    error = argument + " needs the file to write";
+                    error = argument +
+                            (*task == eTask::Expect ? " needs the trace to compare with" : " needs the file to write");
                     return false;
                 }
                 commandLine.output = arguments[++i];
@@ -132,12 +138,12 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
     case eTask::Edit:
         if (stepsGiven)
         {
-            error = "--steps belongs to --run, --dot or --render";
+            error = "--steps belongs to --run, --trace, --dot or --render";
             return false;
         }
         if (timeoutGiven)
         {
-            error = "--script-timeout belongs to --run, --dot, --save or --render";
+            error = "--script-timeout belongs to --run, --trace, --expect, --dot, --save or --render";
             return false;
         }
         if (files.size() > 1)
@@ -148,13 +154,15 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
         commandLine.file = files.empty() ? std::string() : files.front();
         return true;
     case eTask::Save:
+    case eTask::Expect:
         if (stepsGiven)
         {
-            error = "--steps belongs to --run, --dot or --render";
+            error = "--steps belongs to --run, --trace, --dot or --render";
             return false;
         }
         break;
     case eTask::Run:
+    case eTask::Trace:
     case eTask::Dot:
     case eTask::Render:
         break;
@@ -166,7 +174,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
     }
     commandLine.file = files.front();
     if (!stepsGiven)
-        commandLine.steps = commandLine.task == eTask::Run ? 10 : 0;
+        commandLine.steps = commandLine.task == eTask::Run || commandLine.task == eTask::Trace ? 10 : 0;
     return true;
 }
 
@@ -179,19 +187,22 @@ std::string Usage()
            "  mallowick --save OUT.stm FILE.stm         reset, then save the machine to OUT.stm\n"
            "  mallowick --render OUT.png|OUT.svg FILE.stm [--steps N]\n"
            "                                            reset, advance N steps (0), draw the graph to OUT\n"
-           "  --script-timeout SECONDS                  with --run, --dot, --save or --render: interrupt a\n"
+           "  --script-timeout SECONDS                  with any task that reads a machine: interrupt a\n"
            "                                            script still running after SECONDS (a script error)\n"
-           "  --no-scripts                              with the editor, --run, --dot, --save or --render: refuse\n"
-           "                                            a file that holds Python scripts (exit 2, naming the\n"
-           "                                            first) instead of running them\n"
-           "  mallowick --help                          show this text\n"
+           "  --no-scripts                              with the editor, --run, --trace, --expect, --dot, --save\n"
+           "                                            or --render: refuse a file that holds Python scripts\n"
+           "                                            (exit 2, naming the first) instead of running them\n"
+           "  mallowick --trace OUT.csv FILE.stm [--steps N]\n"
+           "                                            as --run, written to OUT.csv as CSV\n"
+           "  mallowick --expect TRACE FILE.stm         check the machine against a kept --run output\n"
+           "  mallowick --help, -h                      show this text\n"
            "  mallowick --version                       show the version\n"
            "\n"
            "Every mode runs the Python scripts a machine file holds, with your permissions, as soon\n"
-           "as it reads the file: --run, --dot, --save and --render without asking, the editor once\n"
-           "you trust the file. Give only files you trust, or use --no-scripts.\n"
+           "as it reads the file: --run, --trace, --expect, --dot, --save and --render without asking,\n"
+           "the editor once you trust the file. Give only files you trust, or use --no-scripts.\n"
            "\n"
-           "Exit status: 0 done; 2 wrong arguments, a file that cannot be read or written,\n"
-           "or a file with scripts under --no-scripts;\n"
+           "Exit status: 0 done; 1 --expect found a step that differs; 2 wrong arguments, a file\n"
+           "that cannot be read or written, or a file with scripts under --no-scripts;\n"
            "3 a script error during the Reset or a step (the output shows the machine as it left it).\n";
 }

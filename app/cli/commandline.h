@@ -14,6 +14,8 @@ struct cCommandLine
         Dot,
         Save,
         Render,
+        Trace,
+        Expect,
         Help,
         Version,
     };
@@ -21,7 +23,7 @@ struct cCommandLine
     eTask task = eTask::Edit;
     // The machine file to read; may be empty only for Edit, Help and Version.
     std::string file;
-    // --save's and --render's target.
+    // --save's, --render's and --trace's target; --expect's golden trace.
     std::string output;
     // Advances after the Reset; -1 when not given (each task has its default).
     long long steps = -1;

@@ -2,14 +2,17 @@
 
 #include "app/cli/commandline.h"
 #include "app/cli/scriptsession.h"
+#include "app/cli/tracetasks.h"
 #include "app/pipeline/machinepicture.h"
 
 #include "model/machinefile.h"
+#include "model/messagetext.h"
 #include "model/numbertext.h"
 #include "model/safesave.h"
 #include "model/state.h"
 #include "model/statemachine.h"
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 
@@ -42,10 +45,17 @@ void ReportScriptError(std::ostream& err, const std::string& errorText)
         err << '\n';
 }
 
+// File names and the words of a file are shown escaped: a damaged file
+// never sends escape codes to the terminal.
+std::string Shown(const std::string& name)
+{
+    return EscapeForMessage(name);
+}
+
 void ReportLoadProblem(std::ostream& err, const cCommandLine& commandLine, const std::string& problem,
                        const std::string& scriptErrorText)
 {
-    err << "mallowick: " << commandLine.file << ": " << problem << '\n';
+    err << "mallowick: " << Shown(commandLine.file) << ": " << problem << '\n';
     if (!scriptErrorText.empty())
         ReportScriptError(err, scriptErrorText);
 }
@@ -98,13 +108,14 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
 
     // The session outlives the machine: scripted items release their Python
     // objects while the engine is still there.
-    cScriptSession scripts(commandLine.scriptTimeout);
+    cScriptSession scripts(commandLine.scriptTimeout, &out, &err);
     const auto machine = std::make_unique<cStateMachine>();
 
     std::string problem;
     std::string errorText;
     bool loaded = false;
-    if (!scripts.Run([&] { loaded = LoadMachineFromFile(*machine, commandLine.file, problem); }, errorText))
+    if (!scripts.Run([&] { loaded = ReadMachineFile(*machine, commandLine.file, problem) == eFileRead::Complete; },
+                     errorText))
     {
         ReportLoadProblem(err, commandLine, DescribeLoadError(machine->GetLoadError()), errorText);
         return kExitFileProblem;
@@ -114,6 +125,17 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
         const std::string scriptText = machine->GetLoadError().scriptError ? scripts.TakeErrorText() : std::string();
         ReportLoadProblem(err, commandLine, problem, scriptText);
         return kExitFileProblem;
+    }
+    for (const std::string& note : machine->GetLoadNotes())
+        err << "mallowick: " << Shown(commandLine.file) << ": " << note << '\n';
+
+    if (commandLine.task == eTask::Trace || commandLine.task == eTask::Expect)
+    {
+        const cTraceTaskResult result = RunTraceTask(commandLine, scripts, *machine, out, err);
+        out.flush();
+        if (result.scriptFailed)
+            ReportScriptError(err, result.errorText);
+        return result.status;
     }
 
     bool scriptsRan = scripts.Run([&machine] { machine->Reset(); }, errorText);
@@ -129,8 +151,13 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
     {
         if (scriptsRan)
             scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText, [](long long) {});
+        // The description's closing "};" would make Graphviz's dot look
+        // for a second graph after the first and fail on the ';'.
         std::string dot;
-        out << machine->WriteDot(dot);
+        machine->WriteDot(dot);
+        if (dot.ends_with("};\n"))
+            dot.erase(dot.size() - 2, 1);
+        out << dot;
         break;
     }
     case eTask::Save:
@@ -138,6 +165,9 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
         std::string saveError;
         if (!SaveMachineToFile(*machine, commandLine.output, saveError))
         {
+            // The writer's sentence is made for a box: its reason stands on a
+            // line of its own there, on the same line here.
+            std::replace(saveError.begin(), saveError.end(), '\n', ' ');
             err << "mallowick: " << saveError << '\n';
             if (!scriptsRan)
                 ReportScriptError(err, errorText);
@@ -150,13 +180,16 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
         if (scriptsRan)
             scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText, [](long long) {});
         std::string detail;
-        const ePictureResult result = WriteMachinePicture(*machine, commandLine.output, detail);
+        std::string note;
+        const ePictureResult result = WriteMachinePicture(*machine, commandLine.output, detail, note);
+        if (!note.empty())
+            err << "mallowick: " << Shown(commandLine.output) << ": " << note << '\n';
         if (result != ePictureResult::Written)
         {
             if (result == ePictureResult::NotLaidOut)
-                err << "mallowick: " << commandLine.file << ": the graph cannot be laid out: " << detail << '\n';
+                err << "mallowick: " << Shown(commandLine.file) << ": the graph cannot be laid out: " << detail << '\n';
             else
-                err << "mallowick: cannot write the picture " << commandLine.output << ": " << detail << '\n';
+                err << "mallowick: cannot write the picture " << Shown(commandLine.output) << ": " << detail << '\n';
             if (!scriptsRan)
                 ReportScriptError(err, errorText);
             return kExitFileProblem;
@@ -164,6 +197,8 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
         break;
     }
     case eTask::Edit:
+    case eTask::Trace:
+    case eTask::Expect:
     case eTask::Help:
     case eTask::Version:
         break;

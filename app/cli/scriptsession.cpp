@@ -4,6 +4,7 @@
 #include "model/scripteditemfactory.h"
 #include "scripting/pythonscriptengine.h"
 #include "scripting/pythonscripting.h"
+#include "scripting/scriptoutput.h"
 #include "scripting/scripttimelimit.h"
 
 #include <boost/python/errors.hpp>
@@ -24,13 +25,19 @@ public:
         {
             mTried = true;
             mStarted = RegisterPythonScripting();
+            if (mStarted && mOut && mErr)
+                RouteScriptOutput(*mOut, *mErr);
         }
         return mStarted;
     }
     bool Shutdown() override
     {
         if (mStarted)
+        {
+            RestoreScriptOutput();
             UnregisterPythonScripting();
+        }
+        mTried = false;
         mStarted = false;
         return true;
     }
@@ -63,6 +70,11 @@ public:
 
     bool Started() const { return mStarted; }
     void SetTimeLimit(double seconds) { mTimeLimitSeconds = seconds; }
+    void SetOutput(std::ostream* out, std::ostream* err)
+    {
+        mOut = out;
+        mErr = err;
+    }
 
 private:
     // Only asked for after a RunScript succeeded, so the real factory is
@@ -72,6 +84,8 @@ private:
     bool mTried = false;
     bool mStarted = false;
     double mTimeLimitSeconds = 0;
+    std::ostream* mOut = nullptr;
+    std::ostream* mErr = nullptr;
 };
 
 cPythonOnFirstUse& Python()
@@ -82,15 +96,18 @@ cPythonOnFirstUse& Python()
 
 } // namespace
 
-cScriptSession::cScriptSession(double scriptTimeLimitSeconds) : mTimeLimitSeconds(scriptTimeLimitSeconds)
+cScriptSession::cScriptSession(double scriptTimeLimitSeconds, std::ostream* out, std::ostream* err)
+    : mTimeLimitSeconds(scriptTimeLimitSeconds)
 {
     Python().SetTimeLimit(scriptTimeLimitSeconds);
+    Python().SetOutput(out, err);
     SetScriptSupport({&Python(), &Python()});
 }
 
 cScriptSession::~cScriptSession()
 {
     Python().Shutdown();
+    Python().SetOutput(nullptr, nullptr);
     SetScriptSupport({});
 }
 
@@ -112,5 +129,5 @@ bool cScriptSession::Run(const std::function<void()>& work, std::string& errorTe
 
 std::string cScriptSession::TakeErrorText()
 {
-    return Python().Started() ? cPythonScriptEngine::GetInstance().GetErrorText() : std::string();
+    return Python().Started() ? cPythonScriptEngine::GetInstance().GetErrorMessage() : std::string();
 }

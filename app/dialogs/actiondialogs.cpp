@@ -6,19 +6,14 @@
 #include "model/valuebasedaction.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 CActionDialogBase::CActionDialogBase(const QString& caption, QWidget* parent)
     : CDialogFrame(parent), mTypeBox(new QComboBox(this)), mParameterEdit(new CNumberField(this))
 {
     setWindowTitle(caption);
-    mTypeBox->setEditable(true);
-    mTypeBox->setInsertPolicy(QComboBox::NoInsert);
-    mTypeBox->addItems(ActionTypeTexts());
+    FillChoiceBox(*mTypeBox, ActionTypeTexts());
     Size(mTypeBox, 1017, 76, 0);
     Size(mParameterEdit, 1018, 77, 14);
 
@@ -30,27 +25,12 @@ CActionDialogBase::CActionDialogBase(const QString& caption, QWidget* parent)
     fields->addWidget(Label(tr("&Parameter:"), mParameterEdit));
     fields->addWidget(mParameterEdit);
     fields->addStretch();
-
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(MakeOkButton());
-    buttons->addWidget(MakeCancelButton());
-    buttons->addStretch();
-
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addStretch();
-    layout->addSpacing(DluX(40));
-    layout->addLayout(buttons);
-    setMinimumWidth(DluX(186));
+    LayOutBesideButtons(fields, 40);
 }
 
 void CActionDialogBase::ShowFields(const QString& typeText, float parameter)
 {
-    const int index = mTypeBox->findText(typeText, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        mTypeBox->setCurrentIndex(index);
-    else
-        mTypeBox->setEditText(typeText);
+    ShowChoice(*mTypeBox, typeText);
     mParameterEdit->SetValue(parameter);
     mTypeBox->setFocus();
 }

@@ -5,9 +5,11 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <vector>
@@ -59,12 +61,43 @@ QPushButton* CDialogFrame::MakeCancelButton()
     return button;
 }
 
+void CDialogFrame::LayOutBesideButtons(QLayout* fields, int gapUnits)
+{
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(MakeOkButton());
+    buttons->addWidget(MakeCancelButton());
+    buttons->addStretch();
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addStretch();
+    layout->addSpacing(DluX(gapUnits));
+    layout->addLayout(buttons);
+    setMinimumWidth(DluX(186));
+}
+
 void CDialogFrame::Warn(const QString& caption, const QString& text, QWidget* focusTo)
 {
     QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, this);
     box.exec();
     if (focusTo)
         focusTo->setFocus(Qt::OtherFocusReason);
+}
+
+void FillChoiceBox(QComboBox& box, const QStringList& choices)
+{
+    box.setEditable(true);
+    box.setInsertPolicy(QComboBox::NoInsert);
+    box.addItems(choices);
+}
+
+void ShowChoice(QComboBox& box, const QString& text)
+{
+    const int index = box.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        box.setCurrentIndex(index);
+    else
+        box.setEditText(text);
 }
 
 void FillTargetList(QComboBox& box, const cStateMachine& machine, const cState* source)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QComboBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class cState;
 class cStateMachine;
@@ -29,6 +31,9 @@ protected:
     // OK (the default button, id 1) runs OnOK; Cancel (id 2) closes.
     QPushButton* MakeOkButton();
     QPushButton* MakeCancelButton();
+    // The whole dialog: the fields on the left, then gapUnits of space, then
+    // OK above Cancel at the top right.
+    void LayOutBesideButtons(QLayout* fields, int gapUnits);
     // A warning box over this dialog; then the focus goes to focusTo if
     // given.
     void Warn(const QString& caption, const QString& text, QWidget* focusTo = nullptr);
@@ -36,6 +41,11 @@ protected:
     virtual void OnOK() = 0;
 };
 
+// Fills a box whose text is typed or picked from choices; a typed text that
+// is not a choice is the caller's to reject.
+void FillChoiceBox(QComboBox& box, const QStringList& choices);
+// Shows text in such a box: the entry it names, else the text as typed.
+void ShowChoice(QComboBox& box, const QString& text);
 // Fills a target-state box: every state of machine but source, sorted by
 // name ignoring letter case, each entry carrying its state's address.
 void FillTargetList(QComboBox& box, const cStateMachine& machine, const cState* source);

@@ -31,22 +31,47 @@ const std::vector<std::pair<QString, ActionMaker>>& ActionKinds()
     };
     return kinds;
 }
+
+using ComparitorMaker = std::unique_ptr<cComparitor> (*)();
+
+template <typename Comparitor>
+std::unique_ptr<cComparitor> MakeComparitor()
+{
+    return std::make_unique<Comparitor>();
+}
+
+const std::vector<std::pair<QString, ComparitorMaker>>& ComparitorKinds()
+{
+    static const std::vector<std::pair<QString, ComparitorMaker>> kinds{
+        {QStringLiteral("<"), MakeComparitor<cLessThanComparitor>},
+        {QStringLiteral("<="), MakeComparitor<cLessOrEqualComparitor>},
+        {QStringLiteral("=="), MakeComparitor<cEqualComparitor>},
+        {QStringLiteral("!="), MakeComparitor<cNotEqualComparitor>},
+        {QStringLiteral(">="), MakeComparitor<cGreaterOrEqualComparitor>},
+        {QStringLiteral(">"), MakeComparitor<cGreaterThanComparitor>},
+    };
+    return kinds;
+}
+
+template <typename Kinds>
+QStringList TextsOf(const Kinds& kinds)
+{
+    QStringList texts;
+    for (const auto& kind : kinds)
+        texts << kind.first;
+    return texts;
+}
 } // namespace
 
 const QStringList& ActionTypeTexts()
 {
-    static const QStringList texts = [] {
-        QStringList list;
-        for (const auto& kind : ActionKinds())
-            list << kind.first;
-        return list;
-    }();
+    static const QStringList texts = TextsOf(ActionKinds());
     return texts;
 }
 
 const QStringList& OperatorTexts()
 {
-    static const QStringList texts{"<", "<=", "==", "!=", ">=", ">"};
+    static const QStringList texts = TextsOf(ComparitorKinds());
     return texts;
 }
 
@@ -61,18 +86,9 @@ std::shared_ptr<cAction> CreateValueAction(const QString& typeText, const std::s
 
 std::unique_ptr<cComparitor> CreateComparitor(const QString& operatorText)
 {
-    if (operatorText == "<")
-        return std::make_unique<cLessThanComparitor>();
-    if (operatorText == "<=")
-        return std::make_unique<cLessOrEqualComparitor>();
-    if (operatorText == "==")
-        return std::make_unique<cEqualComparitor>();
-    if (operatorText == "!=")
-        return std::make_unique<cNotEqualComparitor>();
-    if (operatorText == ">=")
-        return std::make_unique<cGreaterOrEqualComparitor>();
-    if (operatorText == ">")
-        return std::make_unique<cGreaterThanComparitor>();
+    for (const auto& [text, make] : ComparitorKinds())
+        if (text == operatorText)
+            return make();
     return nullptr;
 }
 

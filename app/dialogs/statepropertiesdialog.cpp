@@ -2,16 +2,14 @@
 
 #include "app/dialogs/actiondialogs.h"
 #include "app/dialogs/itemkinds.h"
+#include "app/dialogs/itemproperties.h"
 #include "app/dialogs/numberfield.h"
-#include "app/dialogs/scriptitemdialogs.h"
 #include "app/dialogs/statenames.h"
 #include "app/dialogs/transitiondialogs.h"
-#include "app/editing/scripteditems.h"
+#include "model/action.h"
 #include "model/comparitortransition.h"
 #include "model/state.h"
 #include "model/statemachine.h"
-#include "scripting/pythonscriptedaction.h"
-#include "scripting/pythonscriptedtransition.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,6 +41,15 @@ QString TransitionEntry(const cTransition& transition)
 QVariant Address(const cObject* item)
 {
     return QVariant::fromValue(reinterpret_cast<quintptr>(item));
+}
+
+// Properties wants a selected entry; up and down an entry above or below it.
+void EnableListButtons(const QListWidget& list, QPushButton& properties, QPushButton& up, QPushButton& down)
+{
+    const int selected = list.selectedItems().isEmpty() ? -1 : list.currentRow();
+    properties.setEnabled(selected >= 0);
+    up.setEnabled(selected > 0);
+    down.setEnabled(selected >= 0 && selected < list.count() - 1);
 }
 
 template <typename List, typename Item>
@@ -244,18 +251,12 @@ cObject* CStatePropertiesDialog::SelectedItem(const QListWidget& list) const
 
 void CStatePropertiesDialog::UpdateActionButtons()
 {
-    const int selected = mActionList->selectedItems().isEmpty() ? -1 : mActionList->currentRow();
-    mActionProperties->setEnabled(selected >= 0);
-    mActionUp->setEnabled(selected > 0);
-    mActionDown->setEnabled(selected >= 0 && selected < mActionList->count() - 1);
+    EnableListButtons(*mActionList, *mActionProperties, *mActionUp, *mActionDown);
 }
 
 void CStatePropertiesDialog::UpdateTransitionButtons()
 {
-    const int selected = mTransitionList->selectedItems().isEmpty() ? -1 : mTransitionList->currentRow();
-    mTransitionProperties->setEnabled(selected >= 0);
-    mTransitionUp->setEnabled(selected > 0);
-    mTransitionDown->setEnabled(selected >= 0 && selected < mTransitionList->count() - 1);
+    EnableListButtons(*mTransitionList, *mTransitionProperties, *mTransitionUp, *mTransitionDown);
 }
 
 void CStatePropertiesDialog::MoveAction(bool up)
@@ -328,22 +329,7 @@ void CStatePropertiesDialog::OnActionProperties()
     if (!action || row < 0)
         return;
 
-    std::shared_ptr<cAction> replacement;
-    if (const auto* scripted = dynamic_cast<const cPythonScriptedAction*>(action.get()))
-    {
-        const CScriptedActionValues preset{scripted->GetScriptName(), scripted->GetScript()};
-        const std::optional<CScriptedActionValues> edited = EditScriptedAction(this, &preset);
-        if (!edited || (edited->scriptName == preset.scriptName && edited->scriptText == preset.scriptText))
-            return;
-        replacement = CreateScriptedAction(mState, *edited, mShowScriptError);
-    }
-    else
-    {
-        CActionPropertiesDialog dialog(mState, action, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        replacement = dialog.GetAction();
-    }
+    const std::shared_ptr<cAction> replacement = EditActionProperties(this, mState, action, mShowScriptError);
     if (!replacement)
         return;
     mChanges.Apply(std::make_unique<CReplaceActionCommand>(mState, mMode, action, replacement));
@@ -360,25 +346,8 @@ void CStatePropertiesDialog::OnTransitionProperties()
     if (!transition || row < 0)
         return;
 
-    std::shared_ptr<cTransition> replacement;
-    if (const auto* scripted = dynamic_cast<const cPythonScriptedTransition*>(transition.get()))
-    {
-        const CScriptedTransitionValues preset{scripted->GetScriptName(), scripted->GetScript(),
-                                               transition->LockTargetState()};
-        const std::optional<CScriptedTransitionValues> edited = EditScriptedTransition(this, mMachine, mState, &preset);
-        if (!edited || !edited->target ||
-            (edited->scriptName == preset.scriptName && edited->scriptText == preset.scriptText &&
-             edited->target == preset.target))
-            return;
-        replacement = CreateScriptedTransition(mState, *edited, mShowScriptError);
-    }
-    else
-    {
-        CTransitionPropertiesDialog dialog(mMachine, mState, transition, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-        replacement = dialog.GetTransition();
-    }
+    const std::shared_ptr<cTransition> replacement =
+        EditTransitionProperties(this, mMachine, mState, transition, mShowScriptError);
     if (!replacement)
         return;
     mChanges.Apply(std::make_unique<CReplaceTransitionCommand>(mState, transition, replacement));

@@ -30,8 +30,6 @@ public:
     CStatePropertiesDialog(cStateMachine& machine, const std::shared_ptr<cState>& state, CAppliedGroupCommand& changes,
                            std::function<void()> showScriptError, QWidget* parent);
 
-    ActionListKind GetActionViewMode() const { return mMode; }
-
 private:
     void OnOK() override;
 

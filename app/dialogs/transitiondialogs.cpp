@@ -7,9 +7,7 @@
 #include "model/statemachine.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 CTransitionDialogBase::CTransitionDialogBase(const QString& caption, cStateMachine& machine,
@@ -21,9 +19,7 @@ CTransitionDialogBase::CTransitionDialogBase(const QString& caption, cStateMachi
     // A plain list: a typed name would leave another entry current.
     FillTargetList(*mTargetBox, machine, source.get());
     Size(mTargetBox, 1014, 101, 0);
-    mOperatorBox->setEditable(true);
-    mOperatorBox->setInsertPolicy(QComboBox::NoInsert);
-    mOperatorBox->addItems(OperatorTexts());
+    FillChoiceBox(*mOperatorBox, OperatorTexts());
     Size(mOperatorBox, 1015, 48, 0);
     Size(mThresholdEdit, 1016, 71, 14);
 
@@ -38,27 +34,12 @@ CTransitionDialogBase::CTransitionDialogBase(const QString& caption, cStateMachi
     fields->addWidget(Label(tr("T&hreshold:"), mThresholdEdit));
     fields->addWidget(mThresholdEdit, 0, Qt::AlignLeft);
     fields->addStretch();
-
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(MakeOkButton());
-    buttons->addWidget(MakeCancelButton());
-    buttons->addStretch();
-
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addStretch();
-    layout->addSpacing(DluX(20));
-    layout->addLayout(buttons);
-    setMinimumWidth(DluX(186));
+    LayOutBesideButtons(fields, 20);
 }
 
 void CTransitionDialogBase::ShowFields(const QString& operatorText, float threshold)
 {
-    const int index = mOperatorBox->findText(operatorText, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (index >= 0)
-        mOperatorBox->setCurrentIndex(index);
-    else
-        mOperatorBox->setEditText(operatorText);
+    ShowChoice(*mOperatorBox, operatorText);
     mThresholdEdit->SetValue(threshold);
     mTargetBox->setFocus();
 }

@@ -1,5 +1,6 @@
 #include "app/editing/deletecommands.h"
 
+#include "app/editing/listpositions.h"
 #include "model/action.h"
 #include "model/state.h"
 #include "model/statemachine.h"
@@ -7,7 +8,6 @@
 
 #include <QCoreApplication>
 
-#include <stdexcept>
 #include <utility>
 
 namespace
@@ -15,22 +15,6 @@ namespace
 QString Text(const char* text)
 {
     return QCoreApplication::translate("CEditCommand", text);
-}
-
-template <typename List>
-typename List::value_type Take(List& list, std::size_t position)
-{
-    if (position >= list.size())
-        throw std::out_of_range("no item at the position to delete");
-    auto item = std::move(list[position]);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
-    return item;
-}
-
-template <typename List>
-void Put(List& list, std::size_t position, typename List::value_type item)
-{
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), std::move(item));
 }
 } // namespace
 
@@ -42,12 +26,12 @@ CDeleteActionCommand::CDeleteActionCommand(std::shared_ptr<cState> state, Action
 
 void CDeleteActionCommand::redo()
 {
-    mAction = Take(ActionListOf(*mState, mList), mPosition);
+    mAction = TakeAt(ActionListOf(*mState, mList), mPosition);
 }
 
 void CDeleteActionCommand::undo()
 {
-    Put(ActionListOf(*mState, mList), mPosition, mAction);
+    InsertAt(ActionListOf(*mState, mList), mPosition, mAction);
 }
 
 const cObject* CDeleteActionCommand::Subject() const
@@ -63,12 +47,12 @@ CDeleteTransitionCommand::CDeleteTransitionCommand(std::shared_ptr<cState> sourc
 
 void CDeleteTransitionCommand::redo()
 {
-    mTransition = Take(mSource->GetTransitions(), mPosition);
+    mTransition = TakeAt(mSource->GetTransitions(), mPosition);
 }
 
 void CDeleteTransitionCommand::undo()
 {
-    Put(mSource->GetTransitions(), mPosition, mTransition);
+    InsertAt(mSource->GetTransitions(), mPosition, mTransition);
 }
 
 const cObject* CDeleteTransitionCommand::Subject() const
@@ -77,13 +61,9 @@ const cObject* CDeleteTransitionCommand::Subject() const
 }
 
 CDeleteStateCommand::CDeleteStateCommand(cStateMachine& machine, std::shared_ptr<cState> state)
-    : QUndoCommand(Text("Delete State")), mMachine(machine), mState(std::move(state))
+    : QUndoCommand(Text("Delete State")), mMachine(machine), mState(std::move(state)),
+      mPosition(PositionOf(machine.GetStates(), mState, "the state to delete is not in the machine"))
 {
-    const StateList& states = machine.GetStates();
-    const auto found = std::find(states.begin(), states.end(), mState);
-    if (found == states.end())
-        throw std::logic_error("the state to delete is not in the machine");
-    mPosition = static_cast<std::size_t>(found - states.begin());
 }
 
 std::vector<std::shared_ptr<cTransition>> CDeleteStateCommand::IncomingTransitions(const cStateMachine& machine,
@@ -112,7 +92,7 @@ void CDeleteStateCommand::redo()
         for (std::size_t position = 0; position < transitions.size();)
         {
             if (transitions[position]->LockTargetState() == mState)
-                mIncoming.push_back({source, position, Take(transitions, position)});
+                mIncoming.push_back({source, position, TakeAt(transitions, position)});
             else
                 ++position;
         }
@@ -129,9 +109,9 @@ void CDeleteStateCommand::undo()
     if (mWasCurrent)
         mMachine.InsertState(mPosition, mState);
     else
-        Put(mMachine.GetStates(), mPosition, mState);
+        InsertAt(mMachine.GetStates(), mPosition, mState);
     for (auto removed = mIncoming.rbegin(); removed != mIncoming.rend(); ++removed)
-        Put(removed->source->GetTransitions(), removed->position, removed->transition);
+        InsertAt(removed->source->GetTransitions(), removed->position, removed->transition);
     mIncoming.clear();
 }
 

@@ -1,5 +1,6 @@
 #include "app/editing/editcommands.h"
 
+#include "app/editing/listpositions.h"
 #include "model/action.h"
 #include "model/state.h"
 #include "model/statemachine.h"
@@ -7,7 +8,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -18,27 +18,7 @@ QString Text(const char* text)
     return QCoreApplication::translate("CEditCommand", text);
 }
 
-// The position of that very object in list.
-template <typename List, typename Item>
-std::size_t PositionOf(const List& list, const Item& item)
-{
-    const auto found = std::find(list.begin(), list.end(), item);
-    if (found == list.end())
-        throw std::logic_error("the edited item is not in its list");
-    return static_cast<std::size_t>(found - list.begin());
-}
-
-template <typename List>
-void Insert(List& list, std::size_t position, typename List::value_type item)
-{
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(position), std::move(item));
-}
-
-template <typename List>
-void Erase(List& list, std::size_t position)
-{
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(position));
-}
+constexpr const char* kNotInList = "the edited item is not in its list";
 } // namespace
 
 ActionList& ActionListOf(cState& state, ActionListKind kind)
@@ -80,18 +60,18 @@ CAddActionCommand::CAddActionCommand(std::shared_ptr<cState> state, ActionListKi
 
 void CAddActionCommand::redo()
 {
-    Insert(ActionListOf(*mState, mList), mPosition, mAction);
+    InsertAt(ActionListOf(*mState, mList), mPosition, mAction);
 }
 
 void CAddActionCommand::undo()
 {
-    Erase(ActionListOf(*mState, mList), mPosition);
+    EraseAt(ActionListOf(*mState, mList), mPosition);
 }
 
 CReplaceActionCommand::CReplaceActionCommand(std::shared_ptr<cState> state, ActionListKind list,
                                              std::shared_ptr<cAction> old, std::shared_ptr<cAction> replacement)
     : QUndoCommand(Text("Action Properties")), mState(std::move(state)), mList(list), mOld(std::move(old)),
-      mNew(std::move(replacement)), mPosition(PositionOf(ActionListOf(*mState, list), mOld))
+      mNew(std::move(replacement)), mPosition(PositionOf(ActionListOf(*mState, list), mOld, kNotInList))
 {
 }
 
@@ -131,18 +111,18 @@ CAddTransitionCommand::CAddTransitionCommand(std::shared_ptr<cState> source, std
 
 void CAddTransitionCommand::redo()
 {
-    Insert(mSource->GetTransitions(), mPosition, mTransition);
+    InsertAt(mSource->GetTransitions(), mPosition, mTransition);
 }
 
 void CAddTransitionCommand::undo()
 {
-    Erase(mSource->GetTransitions(), mPosition);
+    EraseAt(mSource->GetTransitions(), mPosition);
 }
 
 CReplaceTransitionCommand::CReplaceTransitionCommand(std::shared_ptr<cState> source, std::shared_ptr<cTransition> old,
                                                      std::shared_ptr<cTransition> replacement)
     : QUndoCommand(Text("Transition Properties")), mSource(std::move(source)), mOld(std::move(old)),
-      mNew(std::move(replacement)), mPosition(PositionOf(mSource->GetTransitions(), mOld))
+      mNew(std::move(replacement)), mPosition(PositionOf(mSource->GetTransitions(), mOld, kNotInList))
 {
 }
 

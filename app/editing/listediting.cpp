@@ -1,5 +1,6 @@
 #include "app/editing/listediting.h"
 
+#include "app/editing/actionfolder.h"
 #include "app/editing/deletecommands.h"
 #include "app/editing/setfirststatecommand.h"
 #include "app/editing/treespot.h"
@@ -19,17 +20,6 @@
 
 namespace
 {
-std::optional<ActionListKind> FolderKind(const QString& label)
-{
-    if (label == CStateTreeView::kOnEnter)
-        return ActionListKind::Enter;
-    if (label == CStateTreeView::kIterate)
-        return ActionListKind::Iterate;
-    if (label == CStateTreeView::kOnExit)
-        return ActionListKind::Exit;
-    return std::nullopt;
-}
-
 template <typename List, typename Item>
 std::optional<std::size_t> PositionOf(const List& list, const Item* item)
 {
@@ -102,13 +92,12 @@ void CListEditing::OnDelete()
 
     if (auto* action = dynamic_cast<cAction*>(referent))
     {
-        const std::optional<ActionListKind> kind = item->parent() ? FolderKind(item->parent()->text(0)) : std::nullopt;
-        const std::shared_ptr<cState> state = action->LockState();
-        if (!kind || !state)
+        const std::optional<CActionPlace> place = PlaceOfAction(*action, *item);
+        if (!place)
             return;
-        const std::optional<std::size_t> position = PositionOf(ActionListOf(*state, *kind), action);
+        const std::optional<std::size_t> position = PositionOf(ActionListOf(*place->state, place->list), action);
         if (position)
-            Push(std::make_unique<CDeleteActionCommand>(state, *kind, *position), after);
+            Push(std::make_unique<CDeleteActionCommand>(place->state, place->list, *position), after);
     }
 }
 

@@ -3,19 +3,20 @@
 #include "app/dialogs/actiondialogs.h"
 #include "app/dialogs/addstatedialog.h"
 #include "app/dialogs/itemkinds.h"
+#include "app/dialogs/itemproperties.h"
 #include "app/dialogs/scriptitemdialogs.h"
 #include "app/dialogs/statepropertiesdialog.h"
 #include "app/dialogs/transitiondialogs.h"
+#include "app/editing/actionfolder.h"
 #include "app/editing/editcommands.h"
 #include "app/editing/scripteditems.h"
 #include "app/mainframe.h"
 #include "app/statemachinedoc.h"
 #include "app/statetreeview.h"
+#include "model/action.h"
 #include "model/comparitortransition.h"
 #include "model/state.h"
 #include "model/statemachine.h"
-#include "scripting/pythonscriptedaction.h"
-#include "scripting/pythonscriptedtransition.h"
 
 #include <QUndoStack>
 
@@ -23,18 +24,6 @@
 
 namespace
 {
-// The list an action folder's label names.
-std::optional<ActionListKind> FolderKind(const QString& label)
-{
-    if (label == CStateTreeView::kOnEnter)
-        return ActionListKind::Enter;
-    if (label == CStateTreeView::kIterate)
-        return ActionListKind::Iterate;
-    if (label == CStateTreeView::kOnExit)
-        return ActionListKind::Exit;
-    return std::nullopt;
-}
-
 // An action folder selected in the tree: its state and which list it shows.
 struct SelectedFolder
 {
@@ -187,28 +176,8 @@ void CMachineEditing::OnProperties()
         const std::shared_ptr<cTransition> owned = source ? source->FindTransition(transition) : nullptr;
         if (!owned)
             return;
-        std::shared_ptr<cTransition> replacement;
-        if (const auto* scripted = dynamic_cast<const cPythonScriptedTransition*>(transition))
-        {
-            const CScriptedTransitionValues preset{scripted->GetScriptName(), scripted->GetScript(),
-                                                   transition->LockTargetState()};
-            const std::optional<CScriptedTransitionValues> edited =
-                EditScriptedTransition(&mFrame, Machine(), source, &preset);
-            // Any confirmed change is applied: the text, the name or the
-            // target.
-            if (!edited || !edited->target ||
-                (edited->scriptName == preset.scriptName && edited->scriptText == preset.scriptText &&
-                 edited->target == preset.target))
-                return;
-            replacement = CreateScriptedTransition(source, *edited, [this] { ShowScriptError(); });
-        }
-        else
-        {
-            CTransitionPropertiesDialog dialog(Machine(), source, owned, &mFrame);
-            if (dialog.exec() != QDialog::Accepted)
-                return;
-            replacement = dialog.GetTransition();
-        }
+        const std::shared_ptr<cTransition> replacement =
+            EditTransitionProperties(&mFrame, Machine(), source, owned, [this] { ShowScriptError(); });
         if (replacement)
             Push(std::make_unique<CReplaceTransitionCommand>(source, owned, replacement), replacement.get());
         return;
@@ -216,31 +185,18 @@ void CMachineEditing::OnProperties()
 
     if (auto* action = dynamic_cast<cAction*>(referent))
     {
-        const std::optional<ActionListKind> kind = item->parent() ? FolderKind(item->parent()->text(0)) : std::nullopt;
-        const std::shared_ptr<cState> state = action->LockState();
-        if (!kind || !state)
+        const std::optional<CActionPlace> place = PlaceOfAction(*action, *item);
+        if (!place)
             return;
-        const std::shared_ptr<cAction> owned = state->FindAction(action, Tree().GetSelectedActionList(*action, item));
+        const std::shared_ptr<cAction> owned =
+            place->state->FindAction(action, Tree().GetSelectedActionList(*action, item));
         if (!owned)
             return;
-        std::shared_ptr<cAction> replacement;
-        if (const auto* scripted = dynamic_cast<const cPythonScriptedAction*>(action))
-        {
-            const CScriptedActionValues preset{scripted->GetScriptName(), scripted->GetScript()};
-            const std::optional<CScriptedActionValues> edited = EditScriptedAction(&mFrame, &preset);
-            if (!edited || (edited->scriptName == preset.scriptName && edited->scriptText == preset.scriptText))
-                return;
-            replacement = CreateScriptedAction(state, *edited, [this] { ShowScriptError(); });
-        }
-        else
-        {
-            CActionPropertiesDialog dialog(state, owned, &mFrame);
-            if (dialog.exec() != QDialog::Accepted)
-                return;
-            replacement = dialog.GetAction();
-        }
+        const std::shared_ptr<cAction> replacement =
+            EditActionProperties(&mFrame, place->state, owned, [this] { ShowScriptError(); });
         if (replacement)
-            Push(std::make_unique<CReplaceActionCommand>(state, *kind, owned, replacement), replacement.get());
+            Push(std::make_unique<CReplaceActionCommand>(place->state, place->list, owned, replacement),
+                 replacement.get());
     }
 }
 

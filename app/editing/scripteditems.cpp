@@ -10,15 +10,16 @@ namespace
 {
 // As long as a Reset or an Advance may run a script.
 constexpr double kScriptTimeLimitSeconds = 10;
-} // namespace
 
-std::shared_ptr<cAction> CreateScriptedAction(const std::shared_ptr<cState>& state, const CScriptedActionValues& values,
-                                              const std::function<void()>& showScriptError)
+// Makes a scripted item under the time limit; null once a script error has
+// been shown.
+template <typename Make>
+auto MakeOrShowError(const std::function<void()>& showScriptError, Make make) -> decltype(make())
 {
     try
     {
         const cScriptTimeLimit limit(kScriptTimeLimitSeconds);
-        return std::make_shared<cPythonScriptedAction>(state, values.scriptName, values.scriptText);
+        return make();
     }
     catch (const boost::python::error_already_set&)
     {
@@ -26,19 +27,21 @@ std::shared_ptr<cAction> CreateScriptedAction(const std::shared_ptr<cState>& sta
         return nullptr;
     }
 }
+} // namespace
+
+std::shared_ptr<cAction> CreateScriptedAction(const std::shared_ptr<cState>& state, const CScriptedActionValues& values,
+                                              const std::function<void()>& showScriptError)
+{
+    return MakeOrShowError(showScriptError, [&] {
+        return std::make_shared<cPythonScriptedAction>(state, values.scriptName, values.scriptText);
+    });
+}
 
 std::shared_ptr<cTransition> CreateScriptedTransition(const std::shared_ptr<cState>& source,
                                                       const CScriptedTransitionValues& values,
                                                       const std::function<void()>& showScriptError)
 {
-    try
-    {
-        const cScriptTimeLimit limit(kScriptTimeLimitSeconds);
+    return MakeOrShowError(showScriptError, [&] {
         return std::make_shared<cPythonScriptedTransition>(source, values.target, values.scriptName, values.scriptText);
-    }
-    catch (const boost::python::error_already_set&)
-    {
-        showScriptError();
-        return nullptr;
-    }
+    });
 }

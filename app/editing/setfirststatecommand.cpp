@@ -1,23 +1,19 @@
 #include "app/editing/setfirststatecommand.h"
 
+#include "app/editing/listpositions.h"
 #include "model/state.h"
 #include "model/statemachine.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 CSetFirstStateCommand::CSetFirstStateCommand(cStateMachine& machine, std::shared_ptr<cState> state)
     : QUndoCommand(QCoreApplication::translate("CEditCommand", "Set as First State")), mMachine(machine),
-      mState(std::move(state))
+      mState(std::move(state)),
+      mPosition(PositionOf(machine.GetStates(), mState, "the state to set first is not in the machine"))
 {
-    const StateList& states = machine.GetStates();
-    const auto found = std::find(states.begin(), states.end(), mState);
-    if (found == states.end())
-        throw std::logic_error("the state to set first is not in the machine");
-    mPosition = static_cast<std::size_t>(found - states.begin());
 }
 
 // The list is reordered in place, not taken apart and put together, so the

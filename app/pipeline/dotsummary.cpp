@@ -18,8 +18,6 @@ void SplitLabel(std::string_view label, DotNode& node)
             line += label[i];
             continue;
         }
-        if (label[i + 1] != 'n')
-            node.plainLabel = false;
         if (label[i + 1] == 'n')
         {
             if (!line.empty())
@@ -28,6 +26,7 @@ void SplitLabel(std::string_view label, DotNode& node)
             ++i;
             continue;
         }
+        node.plainLabel = false;
         line += label[i];
     }
     if (!line.empty())

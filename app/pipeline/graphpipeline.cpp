@@ -1,13 +1,20 @@
 #include "app/pipeline/graphpipeline.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
 #include <QSvgGenerator>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <istream>
 #include <mutex>
 #include <streambuf>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/pipeline/drawntextmeasure.h"
 #include "graph/dotlib/dotlib.h"
@@ -37,17 +44,23 @@ QSize PictureSize(const QSize& size)
     return QSize(std::max(size.width(), 1), std::max(size.height(), 1));
 }
 
-bool SavePng(mfg::DrawGraph& graph, QSaveFile& file)
+QString SizeText(const QSize& size)
+{
+    return QStringLiteral("%1 \u00d7 %2").arg(size.width()).arg(size.height());
+}
+
+bool SavePng(mfg::DrawGraph& graph, QIODevice& file)
 {
     return RenderGraph(graph).save(&file, "PNG");
 }
 
-void SaveSvg(mfg::DrawGraph& graph, QSaveFile& file)
+void SaveSvg(mfg::DrawGraph& graph, QIODevice& file)
 {
     const QSize size = PictureSize(mfg::GraphDrawer().Measure(graph));
     QSvgGenerator generator;
     generator.setOutputDevice(&file);
-    generator.setSize(size);
+    // The view box keeps the drawing's own coordinates; the size scales it.
+    generator.setSize(FitPicture(size).size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setResolution(96);
     generator.setTitle(QStringLiteral("State machine"));
@@ -56,6 +69,31 @@ void SaveSvg(mfg::DrawGraph& graph, QSaveFile& file)
 }
 
 } // namespace
+
+PictureFit FitPicture(const QSize& drawing)
+{
+    const QSize size = PictureSize(drawing);
+    const int longest = std::max(size.width(), size.height());
+    if (longest <= kLargestPictureSide)
+        return PictureFit{size, 1};
+    const double scale = static_cast<double>(kLargestPictureSide) / longest;
+    const auto fitted = [scale](int length) {
+        return std::clamp(static_cast<int>(std::lround(length * scale)), 1, kLargestPictureSide);
+    };
+    return PictureFit{QSize(fitted(size.width()), fitted(size.height())), scale};
+}
+
+std::string PictureSizeNote(const QSize& drawing)
+{
+    const PictureFit fit = FitPicture(drawing);
+    if (fit.scale == 1)
+        return {};
+    return QStringLiteral("the drawing is %1 pixels, more than %2 a side: the picture shows it scaled down to %3")
+        .arg(SizeText(PictureSize(drawing)))
+        .arg(kLargestPictureSide)
+        .arg(SizeText(fit.size))
+        .toStdString();
+}
 
 GraphRefresh RefreshGraph(const cStateMachine& machine, mfg::DrawGraph& graph)
 {
@@ -105,12 +143,18 @@ void PaintGraph(QPainter& painter, mfg::DrawGraph& graph)
 QImage RenderGraph(mfg::DrawGraph& graph, int dotsPerInch)
 {
     mfg::GraphDrawer drawer;
-    QImage image(PictureSize(drawer.Measure(graph)), QImage::Format_RGB32);
+    const PictureFit fit = FitPicture(drawer.Measure(graph));
+    QImage image(fit.size, QImage::Format_RGB32);
     const int dotsPerMeter = static_cast<int>(dotsPerInch / kMetersPerInch + 0.5);
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
     image.fill(Qt::white);
     QPainter painter(&image);
+    if (fit.scale != 1)
+    {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(fit.scale, fit.scale);
+    }
     drawer.Draw(painter, graph);
     return image;
 }
@@ -123,6 +167,47 @@ bool SaveGraphPicture(mfg::DrawGraph& graph, const QString& fileName, QString& e
         error = QStringLiteral("its name must end in .png or .svg");
         return false;
     }
+    // Only a regular file is replaced through a temporary file: a device or
+    // a pipe (/dev/stdout, a named pipe) takes the picture as it comes and
+    // stays what it is.
+    struct stat existing
+    {};
+    const QByteArray localName = QFile::encodeName(fileName);
+    const bool exists = stat(localName.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode))
+    {
+        error = QStringLiteral("it is a folder");
+        return false;
+    }
+    if (exists && S_ISREG(existing.st_mode) && access(localName.constData(), W_OK) != 0 && errno == EACCES)
+    {
+        error = QStringLiteral("it is read-only");
+        return false;
+    }
+    if (exists && !S_ISREG(existing.st_mode))
+    {
+        QBuffer picture;
+        picture.open(QIODevice::WriteOnly);
+        bool encoded = true;
+        if (svg)
+            SaveSvg(graph, picture);
+        else
+            encoded = SavePng(graph, picture);
+        if (!encoded)
+        {
+            error = QStringLiteral("the picture could not be encoded");
+            return false;
+        }
+        QFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+            file.write(picture.data()) != picture.data().size())
+        {
+            error = file.errorString();
+            return false;
+        }
+        return true;
+    }
+
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
     {

@@ -38,16 +38,35 @@ GraphRefresh RefreshGraph(const cStateMachine& machine, mfg::DrawGraph& graph);
 // The same from a DOT text already written.
 GraphRefresh RefreshGraphFromDot(std::string& dot, mfg::DrawGraph& graph);
 
+// A picture has at most this many pixels a side, as PNG readers and QImage
+// take no more; a larger drawing is pictured scaled down to fit, so that the
+// memory a picture takes stays bounded by the picture.
+constexpr int kLargestPictureSide = 32767;
+
+// The size a drawing is pictured at, and the scale that gives it: the
+// drawing's own size and 1 when it fits.
+struct PictureFit
+{
+    QSize size;
+    double scale = 1;
+};
+PictureFit FitPicture(const QSize& drawing);
+
+// For the user when a drawing of that size does not fit a picture; empty
+// when it does.
+std::string PictureSizeNote(const QSize& drawing);
+
 // Paints the drawing at the painter's origin: white over the drawing's size,
 // then the graph. The painter's state is left as it was.
 void PaintGraph(QPainter& painter, mfg::DrawGraph& graph);
 
 // The drawing as an off-screen picture at the given resolution, which sizes
 // the texts (at least one pixel each way, so an empty drawing is one white
-// pixel).
+// pixel), scaled down to fit kLargestPictureSide.
 QImage RenderGraph(mfg::DrawGraph& graph, int dotsPerInch = 96);
 
-// Writes the drawing to fileName as PNG or SVG, chosen by the name's suffix;
-// the file is replaced only once the picture is complete. False with the
+// Writes the drawing to fileName as PNG or SVG, chosen by the name's suffix,
+// at the size FitPicture gives; the file is replaced only once the picture
+// is complete. False with the
 // reason in error when it cannot be written.
 bool SaveGraphPicture(mfg::DrawGraph& graph, const QString& fileName, QString& error);

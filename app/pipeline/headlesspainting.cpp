@@ -21,8 +21,12 @@ void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 
 CHeadlessPainting::CHeadlessPainting()
 {
+    mPreviousForward = gPreviousHandler;
     mPreviousHandler = qInstallMessageHandler(FilterMessages);
-    gPreviousHandler = mPreviousHandler;
+    // Inside another one the filter is installed already, and forwards to
+    // what was there before that one.
+    if (mPreviousHandler != FilterMessages)
+        gPreviousHandler = mPreviousHandler;
     if (QGuiApplication::instance() != nullptr)
         return;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -41,5 +45,5 @@ CHeadlessPainting::~CHeadlessPainting()
 {
     mApplication.reset();
     qInstallMessageHandler(mPreviousHandler);
-    gPreviousHandler = nullptr;
+    gPreviousHandler = mPreviousForward;
 }

@@ -21,4 +21,7 @@ public:
 private:
     std::unique_ptr<QGuiApplication> mApplication;
     QtMessageHandler mPreviousHandler = nullptr;
+    // Where the messages kept went before this one lived: an enclosing
+    // one's handler forwards to it again once this one is gone.
+    QtMessageHandler mPreviousForward = nullptr;
 };

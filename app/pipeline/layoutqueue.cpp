@@ -141,9 +141,27 @@ std::uint64_t CLayoutQueue::Request(std::string dot)
             state->done = std::move(drawing);
             state->doneTicket = request.first;
             state->finished.notify_all();
-            CLayoutQueue* queue = state->queue;
+            // The queue may go before the receiver runs this: it then finds
+            // no queue and delivers nothing.
             QMetaObject::invokeMethod(
-                state->receiver, [queue] { queue->Deliver(); }, Qt::QueuedConnection);
+                state->receiver,
+                [state] {
+                    CLayoutQueue* queue = nullptr;
+                    {
+                        const std::lock_guard lock(state->mutex);
+                        queue = state->queue;
+                    }
+                    if (queue)
+                        queue->Deliver();
+                },
+                Qt::QueuedConnection);
+            // Idle as soon as the last result is out, so that whoever waited
+            // for it never finds the queue still busy.
+            if (!state->pending)
+            {
+                state->running = false;
+                return;
+            }
         }
     });
     return ticket;

@@ -45,7 +45,6 @@ public:
 
     mfg::DrawGraph& GetGraph() { return mGraph; }
     const GraphRefresh& GetRefresh() const { return mRefresh; }
-    const DotSummary& GetSummary() const { return mSummary; }
 
     // Shows what `now` says in place, texts measured as the drawer paints
     // them on a device of that resolution. Interface thread only: it paints

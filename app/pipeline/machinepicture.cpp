@@ -5,8 +5,10 @@
 
 #include "graph/drawing/drawgraph.h"
 
-ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::string& fileName, std::string& detail)
+ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::string& fileName, std::string& detail,
+                                   std::string& note)
 {
+    note.clear();
     const CHeadlessPainting painting;
     mfg::DrawGraph graph;
     const GraphRefresh refresh = RefreshGraph(machine, graph);
@@ -20,6 +22,7 @@ ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::stri
         detail = "the laid-out graph could not be read";
         return ePictureResult::NotLaidOut;
     }
+    note = PictureSizeNote(refresh.size);
     QString error;
     if (!SaveGraphPicture(graph, QString::fromStdString(fileName), error))
     {

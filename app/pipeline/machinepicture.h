@@ -15,5 +15,7 @@ enum class ePictureResult
     NotWritten,
 };
 
-// detail says why when the picture was not written.
-ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::string& fileName, std::string& detail);
+// detail says why when the picture was not written; note is set when the
+// drawing was too large for a picture and was scaled down (PictureSizeNote).
+ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::string& fileName, std::string& detail,
+                                   std::string& note);

@@ -1,6 +1,7 @@
 #include "app/trust/scripttrust.h"
 
 #include "app/trust/trustedfiles.h"
+#include "model/machinefile.h"
 #include "model/scriptcount.h"
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -34,8 +36,16 @@ enum class eRead
 
 eRead ReadBytes(const QString& path, QByteArray& bytes)
 {
+    // Only a regular file of a machine file's size: reading a pipe would
+    // block or take its bytes from the document, and a device may never
+    // end. The document refuses the others and says why.
+    struct stat status
+    {};
+    if (stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<unsigned long long>(status.st_size) > kLargestMachineFile)
+        return eRead::Nothing;
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly))
         return eRead::Nothing;
     bytes = file.readAll();
     return file.error() == QFile::NoError ? eRead::Whole : eRead::InPart;
@@ -63,7 +73,7 @@ bool AskToRunScripts(QWidget* owner, const QString& name, std::size_t scripts)
                   .arg(name)
                   .arg(scripts);
     QMessageBox box(QMessageBox::Warning, Tr("Mallowick"), text, QMessageBox::NoButton, owner);
-    QPushButton* open = box.addButton(Tr("Open and Run Scripts"), QMessageBox::AcceptRole);
+    QPushButton* open = box.addButton(Tr("&Open and Run Scripts"), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(Tr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);

@@ -291,7 +291,7 @@ TEST_F(EditorTest, ADamagedFileIsOpenedAsFarAsItReadsWithAWarning)
     EXPECT_EQ(gui::TreeLines(*frame.GetTreeView()),
               (QStringList{"Machine", "  A", "    On Enter", "      Add 2.000 to Value", "    Iterate", "    On Exit",
                            "  B", "    On Enter", "    Iterate", "    On Exit"}));
-    EXPECT_EQ(Title(frame), "damaged.stm - Mallowick");
+    EXPECT_EQ(Title(frame), "damaged.stm (read in part) - Mallowick");
 }
 
 TEST_F(EditorTest, AStoredScriptThatFailsIsNamedWithItsErrorText)

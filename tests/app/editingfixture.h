@@ -46,29 +46,30 @@ struct ScriptAnswers
     {
         CScriptItemDialogs dialogs;
         dialogs.editAction = [this](QWidget*, const CScriptedActionValues* preset) {
-            actionPresets.push_back(preset ? std::optional(*preset) : std::nullopt);
-            auto answer = actions.empty() ? std::nullopt : actions.front();
-            if (!actions.empty())
-                actions.erase(actions.begin());
-            if (answer)
-            {
-                EXPECT_TRUE(cPythonScriptEngine::GetInstance().RunScript(answer->scriptName, answer->scriptText));
-            }
-            return answer;
+            return Answer(preset, actions, actionPresets);
         };
         dialogs.editTransition = [this](QWidget*, cStateMachine&, const std::shared_ptr<cState>&,
                                         const CScriptedTransitionValues* preset) {
-            transitionPresets.push_back(preset ? std::optional(*preset) : std::nullopt);
-            auto answer = transitions.empty() ? std::nullopt : transitions.front();
-            if (!transitions.empty())
-                transitions.erase(transitions.begin());
-            if (answer)
-            {
-                EXPECT_TRUE(cPythonScriptEngine::GetInstance().RunScript(answer->scriptName, answer->scriptText));
-            }
-            return answer;
+            return Answer(preset, transitions, transitionPresets);
         };
         return dialogs;
+    }
+
+private:
+    template <typename Values>
+    static std::optional<Values> Answer(const Values* preset, std::vector<std::optional<Values>>& answers,
+                                        std::vector<std::optional<Values>>& presets)
+    {
+        presets.push_back(preset ? std::optional(*preset) : std::nullopt);
+        if (answers.empty())
+            return std::nullopt;
+        std::optional<Values> answer = answers.front();
+        answers.erase(answers.begin());
+        if (answer)
+        {
+            EXPECT_TRUE(cPythonScriptEngine::GetInstance().RunScript(answer->scriptName, answer->scriptText));
+        }
+        return answer;
     }
 };
 

@@ -1,11 +1,11 @@
 #include "app/mallowickapp.h"
+#include "tests/offscreensession.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 
 #include <QDir>
-#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -14,14 +14,7 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
-    {
-        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-    }
+    const OffscreenSession session;
     // Every test runs under a decimal-comma locale where one is installed:
     // the editor's files, labels and numbers must not follow it.
     if (std::setlocale(LC_ALL, "de_DE.UTF-8"))

@@ -76,20 +76,22 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
     QStringList titles;
     for (const QAction* action : frame.menuBar()->actions())
         titles << (action->isSeparator() ? QString("-") : action->text());
-    EXPECT_EQ(titles, (QStringList{"&File", "Edit", "Machine", "&View", "-", "&Help"}));
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Machine", "&View", "-", "&Help"}));
 
     const std::vector<std::pair<QString, QStringList>> menus{
         {"&File",
-         {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "&Export Picture...", "-",
-          "Recent File (greyed)", "-", "E&xit"}},
-        {"Edit",
+         {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Export &Trace...", "&Export Picture...",
+          "-", "Recent File (greyed)", "-", "E&xit\tCtrl+Q"}},
+        {"&Edit",
          {"Undo\tCtrl+Z (greyed)", "Redo\tCtrl+Shift+Z (greyed)", "-", "Add State", "-", "Add Transition", "-",
           "Add Action", "-", "Properties", "-", "Delete\tDel", "Set as First State", "-", "&Find...\tCtrl+F", "-",
           "Forget Trusted Files"}},
-        {"Machine", {"Reset", "Advance"}},
+        {"&Machine",
+         {"&Reset\tShift+F5", "&Advance\tF10", "R&un\tF5", "Step &Back\tCtrl+F10 (greyed)", "&Speed", "-",
+          "Reset A&ll Values", "-", "Break&points...", "Script &Time Limit..."}},
         {"&View",
-         {"&Toolbar", "&Status Bar", "-", "Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-", "&Fit to Window\tCtrl+0",
-          "&100 %\tCtrl+1", "-", "Follow &Current State"}},
+         {"&Toolbar", "&Status Bar", "Script &Output", "T&race", "-", "Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-",
+          "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-", "Follow &Current State"}},
         {"&Help", {"&About Mallowick..."}},
     };
     for (const auto& [title, lines] : menus)
@@ -147,7 +149,7 @@ TEST_F(EditorTest, TheToolbarHasItsButtonsWithIconsAndTooltips)
         entries << button->toolTip();
     }
     EXPECT_EQ(entries,
-              (QStringList{"New", "Open", "Save", "-", "Undo", "Redo", "-", "Reset", "Advance", "-", "About"}));
+              (QStringList{"New", "Open", "Save", "-", "Undo", "Redo", "-", "Reset", "Advance", "Run", "-", "About"}));
 }
 
 TEST_F(EditorTest, TheStatusBarSaysReadyAndShowsAPromptWhileACommandIsPointedAt)
@@ -181,7 +183,8 @@ TEST_F(EditorTest, TheStatusBarSaysReadyAndShowsAPromptWhileACommandIsPointedAt)
     QWidget* button = frame.GetToolBar()->widgetForAction(frame.GetCommandAction(cmd::ID_MACHINE_RESET));
     QTest::mouseMove(frame.windowHandle(), button->mapTo(&frame, button->rect().center()));
     gui::Settle();
-    EXPECT_EQ(frame.statusBar()->currentMessage(), "Reset the State Machine to the Initial State.");
+    EXPECT_EQ(frame.statusBar()->currentMessage(),
+              "Make the first state current and reset its value; the other states keep theirs.");
     QTest::mouseMove(frame.windowHandle(), frame.GetMachineView()->mapTo(&frame, QPoint(50, 50)));
     gui::Settle();
     EXPECT_EQ(frame.statusBar()->currentMessage(), QString());

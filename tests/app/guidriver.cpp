@@ -135,10 +135,19 @@ void ChooseFile(QWidget* fileDialog, const QString& path)
     QTest::mouseClick(accept, Qt::LeftButton);
 }
 
+namespace
+{
+// Menu texts match with or without their access keys ("&Edit", "Edit").
+bool SameMenuText(const QString& text, const QString& wanted)
+{
+    return StripMnemonic(text) == StripMnemonic(wanted);
+}
+} // namespace
+
 QMenu* FindMenu(QMainWindow& window, const QString& menuTitle)
 {
     for (QAction* action : window.menuBar()->actions())
-        if (action->menu() && action->text() == menuTitle)
+        if (action->menu() && SameMenuText(action->text(), menuTitle))
             return action->menu();
     return nullptr;
 }
@@ -152,7 +161,7 @@ void ClickMenuItem(QMainWindow& window, const QString& menuTitle, const QString&
     ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << menuTitle.toStdString();
     QAction* item = nullptr;
     for (QAction* action : menu->actions())
-        if (action->text() == itemText)
+        if (SameMenuText(action->text(), itemText))
             item = action;
     ASSERT_NE(item, nullptr) << itemText.toStdString();
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());

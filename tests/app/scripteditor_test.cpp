@@ -3,7 +3,7 @@
 // confirmed as a user does, and what the machine, the tree and the file show
 // afterwards.
 #include "dialogdriver.h"
-#include "editorfixture.h"
+#include "editingfixture.h"
 
 #include "app/statemachinedoc.h"
 #include "app/statetreeview.h"
@@ -24,16 +24,7 @@ using gui::InDialog;
 
 namespace
 {
-// Control ids of the dialogs.
-constexpr int kOK = 1;
-constexpr int kCancel = 2;
-constexpr int kStateName = 1002;
-constexpr int kStateValue = 1003;
-constexpr int kActionType = 1017;
-constexpr int kParameter = 1018;
-constexpr int kTarget = 1014;
-constexpr int kOperator = 1015;
-constexpr int kThreshold = 1016;
+// Control ids of the script dialogs and the state properties dialog.
 constexpr int kScriptName = 1024;
 constexpr int kScriptEditor = 10000;
 constexpr int kActionList = 1004;
@@ -83,28 +74,9 @@ std::string ScriptOf(const cObject* item)
     return holder ? holder->GetScript() : "(not scripted)";
 }
 
-class ScriptEditorTest : public EditorTest
+class ScriptEditorTest : public EditingTest
 {
 protected:
-    CStateTreeView& Tree() { return *Frame().GetTreeView(); }
-    cStateMachine& Machine() { return *Tree().GetDocument()->GetStateMachine(); }
-
-    void Select(const QString& label, int occurrence = 0)
-    {
-        QTreeWidgetItem* item = gui::FindItem(Tree(), label, occurrence);
-        ASSERT_NE(item, nullptr) << label.toStdString();
-        gui::ClickItem(Tree(), item);
-    }
-    void Edit(const QString& itemText) { gui::ClickMenuItem(Frame(), "Edit", itemText); }
-    // Right-clicks the item and chooses the entry of its context menu.
-    void Choose(const QString& label, const QString& entry, int occurrence = 0)
-    {
-        QTreeWidgetItem* item = gui::FindItem(Tree(), label, occurrence);
-        ASSERT_NE(item, nullptr) << label.toStdString();
-        Tree().scrollToItem(item);
-        gui::RightClick(Tree(), Tree().visualItemRect(item).center(), entry);
-        gui::Settle();
-    }
     CMainFrame& StartWith(const char* text) { return Start({WriteMachineFile("machine.stm", text)}); }
 };
 
@@ -113,12 +85,8 @@ const char* const kTwoStates = "<states>\nFrom\nTo\n</states>\n<state>\nFrom\n0\
 TEST_F(ScriptEditorTest, TheWorkedExampleIsBuiltWithItsScriptWrittenInTheScriptEditor)
 {
     Start();
-    for (const auto& [name, value] : {std::pair{"Idle", "0"}, std::pair{"Busy", "1.5"}})
-    {
-        Select("Machine");
-        DialogScript script{{Fill({{kStateName, name}, {kStateValue, value}})}};
-        Edit("Add State");
-    }
+    AddState("Idle", "0");
+    AddState("Busy", "1.5");
     {
         Select("On Enter");
         DialogScript script{{Fill({{kParameter, "1"}}, {{kActionType, "Add"}})}};
@@ -189,7 +157,7 @@ TEST_F(ScriptEditorTest, AClassThatCannotBeMadeIsReportedByTheCommandAndNothingI
                            "    def __init__(self, state):\n"
                            "        raise ValueError('no')\n";
     DialogScript steps{{WriteScript(kActionEditor, "Refuses", script),
-                        ExpectWarning("Script Error!", "Script Error!\n\nRefuses: line 4 (__init__)")}};
+                        ExpectWarning("Script Error!", "Script Error!\n\nRefuses: line 4 (__init__)\nValueError: no")}};
     Choose("Iterate", "Add Scripted Action");
     EXPECT_TRUE(steps.Finished());
     EXPECT_TRUE(Iterate(Machine(), 0).empty());

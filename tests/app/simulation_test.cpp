@@ -123,7 +123,7 @@ TEST_F(EditorTest, AScriptErrorOnAdvanceShowsExactlyOneBoxAndTheGraphStillRefres
     EXPECT_EQ(box.title, "Script Error!");
     EXPECT_EQ(box.icon, QMessageBox::Warning);
     EXPECT_EQ(box.buttons, QStringList{"OK"});
-    EXPECT_EQ(box.text, "Script Error!\n\nFlaky: line 6 (execute)");
+    EXPECT_EQ(box.text, "Script Error!\n\nFlaky: line 6 (execute)\nValueError: too much");
     // What the script did before it raised stays done, and the graph shows it.
     EXPECT_EQ(Machine(frame).GetCurrentState()->GetValue(), 2.0f);
     EXPECT_EQ(frame.GetMachineView()->GetRefreshCount(), refreshes + 1);

@@ -325,7 +325,7 @@ TEST_F(TrustTest, TheBoxCountsOnlyTheScriptsADamagedFileWouldRun)
     ASSERT_EQ(mBoxes.size(), 1u);
     EXPECT_TRUE(mBoxes[0].text.contains("could not be read completely")) << mBoxes[0].text.toStdString();
     EXPECT_TRUE(mBoxes[0].text.contains("line 8")) << mBoxes[0].text.toStdString();
-    EXPECT_EQ(Title(frame), "marker.stm - Mallowick");
+    EXPECT_EQ(Title(frame), "marker.stm (read in part) - Mallowick");
     EXPECT_FALSE(QFile::exists(mMarker));
 
     const QString before = WriteUntrustedFile("marker.stm", "<states>\nA\n</states>\n<state>\nA\n0\n" + scripted +

@@ -2,7 +2,7 @@
 // the window as a user does, with the machine file's bytes compared before
 // the edit, after its undo and after its redo.
 #include "dialogdriver.h"
-#include "editorfixture.h"
+#include "editingfixture.h"
 
 #include "app/commands.h"
 #include "app/dialogs/scriptitemdialogs.h"
@@ -14,6 +14,7 @@
 #include "model/state.h"
 #include "model/statemachine.h"
 #include "model/transition.h"
+#include "scripting/pythonlock.h"
 #include "scripting/pythonscriptengine.h"
 
 #include <QMessageBox>
@@ -37,16 +38,7 @@ using gui::Fill;
 
 namespace
 {
-// Control ids of the item dialogs and the state properties dialog.
-constexpr int kOK = 1;
-constexpr int kCancel = 2;
-constexpr int kStateName = 1002;
-constexpr int kStateValue = 1003;
-constexpr int kActionType = 1017;
-constexpr int kParameter = 1018;
-constexpr int kTarget = 1014;
-constexpr int kOperator = 1015;
-constexpr int kThreshold = 1016;
+// Control ids of the state properties dialog.
 constexpr int kPropertiesName = 1002;
 constexpr int kIterate = 1028;
 constexpr int kExit = 1027;
@@ -104,6 +96,8 @@ cPythonScriptEngine& Engine()
 
 long PythonGlobal(const std::string& expression)
 {
+    // The window's interface thread calls into Python only under the lock.
+    const cPythonLock lock;
     EXPECT_TRUE(Engine().RunScript("Probe", "probe_result = " + expression + "\n")) << Engine().GetErrorText();
     return boost::python::extract<long>(Engine().GetGlobal("probe_result"))();
 }
@@ -114,43 +108,10 @@ long LiveTrackedInstances()
                         "len([o for o in __import__('gc').get_objects() if type(o).__name__ == 'Tracked']))[1]");
 }
 
-// Stands in for the script editor's dialogs, which run the confirmed script
-// before they close: each opening takes the next answer.
-struct ScriptAnswers
-{
-    std::vector<CScriptedActionValues> actions;
-    std::vector<CScriptedTransitionValues> transitions;
-
-    CScriptItemDialogs Dialogs()
-    {
-        CScriptItemDialogs dialogs;
-        dialogs.editAction = [this](QWidget*, const CScriptedActionValues*) -> std::optional<CScriptedActionValues> {
-            if (actions.empty())
-                return std::nullopt;
-            CScriptedActionValues answer = actions.front();
-            actions.erase(actions.begin());
-            EXPECT_TRUE(Engine().RunScript(answer.scriptName, answer.scriptText));
-            return answer;
-        };
-        dialogs.editTransition = [this](QWidget*, cStateMachine&, const std::shared_ptr<cState>&,
-                                        const CScriptedTransitionValues*) -> std::optional<CScriptedTransitionValues> {
-            if (transitions.empty())
-                return std::nullopt;
-            CScriptedTransitionValues answer = transitions.front();
-            transitions.erase(transitions.begin());
-            EXPECT_TRUE(Engine().RunScript(answer.scriptName, answer.scriptText));
-            return answer;
-        };
-        return dialogs;
-    }
-};
-
-class UndoTest : public EditorTest
+class UndoTest : public EditingTest
 {
 protected:
-    CStateTreeView& Tree() { return *Frame().GetTreeView(); }
     CStateMachineDoc& Document() { return *Tree().GetDocument(); }
-    cStateMachine& Machine() { return *Document().GetStateMachine(); }
     QUndoStack& Stack() { return Document().GetUndoStack(); }
 
     // The machine file's bytes as Save writes them.
@@ -169,16 +130,6 @@ protected:
         Tree().scrollToItem(item);
         gui::ClickItem(Tree(), item);
     }
-    void Edit(const QString& itemText) { gui::ClickMenuItem(Frame(), "Edit", itemText); }
-    void Choose(const QString& label, const QString& entry, int occurrence = 0)
-    {
-        QTreeWidgetItem* item = gui::FindItem(Tree(), label, occurrence);
-        ASSERT_NE(item, nullptr) << label.toStdString();
-        Tree().scrollToItem(item);
-        gui::RightClick(Tree(), Tree().visualItemRect(item).center(), entry);
-        gui::Settle();
-    }
-    QString SelectedLabel() { return Tree().GetSelectedItem() ? Tree().GetSelectedItem()->text(0) : QString(); }
     QString UndoText() { return Frame().GetCommandAction(cmd::ID_EDIT_UNDO)->text(); }
     QString RedoText() { return Frame().GetCommandAction(cmd::ID_EDIT_REDO)->text(); }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -224,13 +175,6 @@ protected:
             gui::ClickToolButton(Frame(), Frame().GetCommandAction(cmd::ID_EDIT_REDO));
             break;
         }
-    }
-    std::vector<std::string> StateNames()
-    {
-        std::vector<std::string> names;
-        for (const auto& state : Machine().GetStates())
-            names.push_back(state->GetName());
-        return names;
     }
 };
 
@@ -282,12 +226,12 @@ TEST_F(UndoTest, EveryEditIsUndoneAndRedoneToTheSameFileBytes)
          }},
         {"Add Scripted Action",
          [&] {
-             answers.actions = {{"Tracked", kTrackedScript}};
+             answers.actions = {CScriptedActionValues{"Tracked", kTrackedScript}};
              Choose("Iterate", "Add Scripted Action", 1);
          }},
         {"Add Scripted Transition",
          [&] {
-             answers.transitions = {{"Later", kLaterScript, Machine().GetStates().at(1)}};
+             answers.transitions = {CScriptedTransitionValues{"Later", kLaterScript, Machine().GetStates().at(1)}};
              Choose("Third", "Add Scripted Transition");
          }},
         {"Action Properties",
@@ -304,7 +248,7 @@ TEST_F(UndoTest, EveryEditIsUndoneAndRedoneToTheSameFileBytes)
          }},
         {"Action Properties",
          [&] {
-             answers.actions = {{"Tracked", kTrackedScript}};
+             answers.actions = {CScriptedActionValues{"Tracked", kTrackedScript}};
              Select("Python Scripted Action");
              Edit("Properties");
          }},
@@ -792,7 +736,7 @@ TEST_F(UndoTest, ADeletedScriptedActionComesBackAsTheSameInstanceAndGoesWithItsS
         DialogScript script{{Fill({{kStateName, "Host"}, {kStateValue, "0"}})}};
         Edit("Add State");
     }
-    answers.actions = {{"Tracked", kTrackedScript}};
+    answers.actions = {CScriptedActionValues{"Tracked", kTrackedScript}};
     Choose("Iterate", "Add Scripted Action");
     EXPECT_EQ(LiveTrackedInstances(), before);
     Undo(1);

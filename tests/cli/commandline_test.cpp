@@ -101,9 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--save"}, "--save needs the file to write"},
         BadCase{{"--render"}, "--render needs the file to write"},
         BadCase{{"--render", "g.png"}, "a machine file is needed"},
-        BadCase{{"--save", "o.stm", "m.stm", "--steps", "2"}, "--steps belongs to --run, --dot or --render"},
-        BadCase{{"m.stm", "--steps", "2"}, "--steps belongs to --run, --dot or --render"},
-        BadCase{{"--run", "m.stm", "--dot"},
-                "only one of --run, --dot, --save, --render, --help and --version may be given (--dot)"},
+        BadCase{{"--save", "o.stm", "m.stm", "--steps", "2"}, "--steps belongs to --run, --trace, --dot or --render"},
+        BadCase{{"m.stm", "--steps", "2"}, "--steps belongs to --run, --trace, --dot or --render"},
+        BadCase{
+            {"--run", "m.stm", "--dot"},
+            "only one of --run, --dot, --save, --render, --trace, --expect, --help and --version may be given (--dot)"},
         BadCase{{"--help", "m.stm"}, "--help and --version take no other arguments"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return "Case" + std::to_string(info.index); });

@@ -94,5 +94,8 @@ TEST(Examples, TheWorkedExampleOpensAsItsDotTextShowsIt)
     cScratchFolder scratch;
     const ProgramResult dot = RunMallowick({"--dot", SourceFile("examples/worked-example.stm").string()}, scratch);
     EXPECT_EQ(dot.status, 0) << dot.err;
-    EXPECT_EQ(dot.out, kWorkedExampleDot);
+    // Without the description's closing ';', so that Graphviz's dot reads it.
+    std::string expected = kWorkedExampleDot;
+    expected.erase(expected.rfind(';'), 1);
+    EXPECT_EQ(dot.out, expected);
 }

@@ -65,7 +65,7 @@ TEST_F(Headless, AnEmptyMachineHasNoCurrentState)
 TEST_F(Headless, DotDescribesTheMachineAsOpenedOrAfterSteps)
 {
     const std::string header = "digraph StateMachine {\n";
-    const std::string edge = "\tA->B[label = \"> 2.000\"][minlen=2][fontsize=8][fontname=Courier];\n};\n";
+    const std::string edge = "\tA->B[label = \"> 2.000\"][minlen=2][fontsize=8][fontname=Courier];\n}\n";
     ProgramResult result = RunMallowick({"--dot", Two()}, scratch);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out,
@@ -101,7 +101,7 @@ TEST_F(Headless, SaveIntoAFolderThatDoesNotExistFails)
     const std::string out = (scratch / "missing" / "out.stm").string();
     const ProgramResult result = RunMallowick({"--save", out, Two()}, scratch);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "mallowick: Cannot write file " + out + ":\nNo such file or directory.\n");
+    EXPECT_EQ(result.err, "mallowick: Cannot write file " + out + ": No such file or directory.\n");
 }
 
 namespace

@@ -56,8 +56,9 @@ private:
     std::filesystem::path mPath;
 };
 
-inline ProgramResult RunMallowick(const std::vector<std::string>& arguments, const cScratchFolder& scratch,
-                                  const std::vector<std::string>& environment = {})
+// Runs command (its first word the program's path) as RunMallowick does.
+inline ProgramResult RunProgram(const std::vector<std::string>& command, const cScratchFolder& scratch,
+                                const std::vector<std::string>& environment = {})
 {
     const std::filesystem::path outPath = scratch / ".stdout";
     const std::filesystem::path errPath = scratch / ".stderr";
@@ -72,11 +73,10 @@ inline ProgramResult RunMallowick(const std::vector<std::string>& arguments, con
         for (const std::string& variable : environment)
             putenv(const_cast<char*>(variable.c_str()));
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(MALLOWICK_EXECUTABLE));
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
+        for (const std::string& word : command)
+            argv.push_back(const_cast<char*>(word.c_str()));
         argv.push_back(nullptr);
-        execv(MALLOWICK_EXECUTABLE, argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     ProgramResult result;
@@ -86,6 +86,24 @@ inline ProgramResult RunMallowick(const std::vector<std::string>& arguments, con
     result.out = ReadFile(outPath);
     result.err = ReadFile(errPath);
     return result;
+}
+
+inline ProgramResult RunMallowick(const std::vector<std::string>& arguments, const cScratchFolder& scratch,
+                                  const std::vector<std::string>& environment = {})
+{
+    std::vector<std::string> command{MALLOWICK_EXECUTABLE};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunProgram(command, scratch, environment);
+}
+
+// As a user without privileges: file modes hold for it, as they do not for
+// root. The files it uses must be in a folder that user can reach.
+inline ProgramResult RunMallowickUnprivileged(const std::vector<std::string>& arguments, const cScratchFolder& scratch)
+{
+    std::vector<std::string> command{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                     MALLOWICK_EXECUTABLE};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunProgram(command, scratch);
 }
 
 inline std::filesystem::path SourceFile(const std::string& relative)

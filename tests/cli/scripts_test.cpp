@@ -69,7 +69,7 @@ TEST_F(Scripts, AnErrorMidRunPrintsThatStepThenTheErrorAndStops)
     EXPECT_EQ(result.status, 3);
     // The step that raised shows what its first action did, not the second.
     EXPECT_EQ(result.out, "0\tA\tA=0\n1\tA\tA=101\n2\tA\tA=202\n3\tA\tA=203\n");
-    EXPECT_EQ(result.err, "Script Error!\n\nBoom: line 7 (execute)\n");
+    EXPECT_EQ(result.err, "Script Error!\n\nBoom: line 7 (execute)\nValueError: third call\n");
 }
 
 TEST_F(Scripts, AnErrorInTheResetPrintsTheFirstLineThenTheError)
@@ -79,21 +79,24 @@ TEST_F(Scripts, AnErrorInTheResetPrintsTheFirstLineThenTheError)
     ProgramResult result = RunMallowick({"--run", file}, scratch);
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "0\tA\tA=7\n");
-    EXPECT_EQ(result.err, "Script Error!\n\nAlways: line 5 (execute)\n");
+    EXPECT_EQ(result.err,
+              "Script Error!\n\nAlways: line 5 (execute)\nNameError: name 'undefined_name' is not defined\n");
 
     result = RunMallowick({"--dot", file, "--steps", "4"}, scratch);
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out,
               "digraph StateMachine {\n"
               "\tA[label = \"A\\n\\nInit: 1.000\\nValue: 7.000\"][fontsize=8][fontname=Courier][color=red];\n"
-              "};\n");
-    EXPECT_EQ(result.err, "Script Error!\n\nAlways: line 5 (execute)\n");
+              "}\n");
+    EXPECT_EQ(result.err,
+              "Script Error!\n\nAlways: line 5 (execute)\nNameError: name 'undefined_name' is not defined\n");
 
     const std::string out = (scratch / "saved.stm").string();
     result = RunMallowick({"--save", out, file}, scratch);
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "Script Error!\n\nAlways: line 5 (execute)\n");
+    EXPECT_EQ(result.err,
+              "Script Error!\n\nAlways: line 5 (execute)\nNameError: name 'undefined_name' is not defined\n");
     EXPECT_EQ(ReadFile(out), "<states>\r\nA\r\n</states>\r\n<state>\r\nA\r\n1\r\n<enter_action>\r\nPython\r\n" +
                                  WithCrLf(Script("Always", kRaisesAlways)) + "</state>\r\n");
 }
@@ -105,7 +108,7 @@ TEST_F(Scripts, DotAfterAnErrorMidRunShowsTheMachineAsTheErrorLeftIt)
     const ProgramResult result = RunMallowick({"--dot", file, "--steps", "10"}, scratch);
     EXPECT_EQ(result.status, 3);
     EXPECT_NE(result.out.find("Value: 3.000"), std::string::npos) << result.out;
-    EXPECT_EQ(result.err, "Script Error!\n\nBoom: line 7 (execute)\n");
+    EXPECT_EQ(result.err, "Script Error!\n\nBoom: line 7 (execute)\nValueError: third call\n");
 }
 
 TEST_F(Scripts, ScriptTextsWithoutAFinalLineBreakOrWithCrLfInsideRunAndSaveUnchanged)
@@ -134,17 +137,17 @@ TEST_F(Scripts, ScriptTextsWithoutAFinalLineBreakOrWithCrLfInsideRunAndSaveUncha
     EXPECT_EQ(ReadFile(out), ReadFile(file));
 }
 
-TEST_F(Scripts, AnErrorWithoutTextShowsTheHeadingAlone)
+TEST_F(Scripts, AnErrorOutsideTheScriptShowsTheHeadingAndTheException)
 {
     // Calling a method the class does not have fails outside any line of
-    // the script, so the engine has no text for it.
+    // the script: no traceback lines, only the exception.
     const std::string idle = "from ZEPHRAN import *\nclass Idle(PythonScriptedAction):\n    pass\n";
     const std::string file = Write("noexecute.stm", "<states> A </states>\n<state> A 0\n<iterate_action> Python\n" +
                                                         Script("Idle", idle) + "</state>\n");
     const ProgramResult result = RunMallowick({"--run", file, "--steps", "5"}, scratch);
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "0\tA\tA=0\n1\tA\tA=0\n");
-    EXPECT_EQ(result.err, "Script Error!\n");
+    EXPECT_EQ(result.err, "Script Error!\nAttributeError: 'Idle' object has no attribute 'execute'\n");
 }
 
 namespace
@@ -184,22 +187,23 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"SyntaxError",
                  "<states> A </states>\n<state> A 0\n<iterate_action> Python " +
                      Script("Bad", "class Bad(:\n    pass\n") + "</state>",
-                 "line 3: the script does not compile or run: \"Bad\"\nScript Error!\ninvalid syntaxclass Bad(:\n"},
+                 "line 3: the script does not compile or run: \"Bad\"\nScript Error!\ninvalid syntaxclass Bad(:\n"
+                 "SyntaxError: invalid syntax (Bad, line 1)\n"},
         LoadCase{"RaisesWhenRun",
                  "<states> A </states>\n<state> A 0\n<trans> Python A " +
                      Script("Top", "def f():\n    raise KeyError('x')\nf()\n") + "</state>",
                  "line 3: the script does not compile or run: \"Top\"\nScript Error!\n\nTop: line 3 (<module>)"
-                 "\nTop: line 2 (f)\n"},
+                 "\nTop: line 2 (f)\nKeyError: 'x'\n"},
         LoadCase{"ClassNamedOtherwise",
                  "<states> A </states>\n<state> A 0\n<enter_action>\nPython\n" +
                      Script("Named", "from ZEPHRAN import *\nclass Other(PythonScriptedAction):\n    pass\n") +
                      "</state>",
-                 "line 5: the script's class cannot be created: \"Named\"\n"},
-        LoadCase{
-            "ConstructorRaises",
-            "<states> A </states>\n<state> A 0\n<enter_action>\nPython\n" +
-                Script("Picky", "from ZEPHRAN import *\nclass Picky(PythonScriptedAction):\n"
-                                "    def __init__(self, state):\n        raise RuntimeError('no')\n") +
-                "</state>",
-            "line 5: the script's class cannot be created: \"Picky\"\nScript Error!\n\nPicky: line 4 (__init__)\n"}),
+                 "line 5: the script's class cannot be created: \"Named\"\nScript Error!\nKeyError: 'Named'\n"},
+        LoadCase{"ConstructorRaises",
+                 "<states> A </states>\n<state> A 0\n<enter_action>\nPython\n" +
+                     Script("Picky", "from ZEPHRAN import *\nclass Picky(PythonScriptedAction):\n"
+                                     "    def __init__(self, state):\n        raise RuntimeError('no')\n") +
+                     "</state>",
+                 "line 5: the script's class cannot be created: \"Picky\"\nScript Error!\n\nPicky: line 4 (__init__)\n"
+                 "RuntimeError: no\n"}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });

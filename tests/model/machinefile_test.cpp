@@ -39,6 +39,7 @@ struct BadPathCase
     // Makes the path in folder.
     fs::path (*make)(const fs::path& folder);
     const char* problem;
+    eSpecialFiles special = eSpecialFiles::Read;
 };
 
 void PrintTo(const BadPathCase& c, std::ostream* out)
@@ -77,12 +78,24 @@ const BadPathCase kBadPaths[] = {
          return f / "zero";
      },
      "cannot open the file: it is larger than 1 GiB"},
-    {"PipeNobodyWrites",
+    {"PipeInTheEditor",
      [](const fs::path& f) {
          mkfifo((f / "pipe").c_str(), 0600);
          return f / "pipe";
      },
-     "cannot open the file: it is a pipe that nothing writes to"},
+     "cannot open the file: it is not a regular file", eSpecialFiles::Refuse},
+    {"DeviceInTheEditor",
+     [](const fs::path& f) {
+         mknod((f / "zero").c_str(), S_IFCHR | 0666, makedev(1, 5));
+         return f / "zero";
+     },
+     "cannot open the file: it is not a regular file", eSpecialFiles::Refuse},
+    {"FolderInTheEditor",
+     [](const fs::path& f) {
+         fs::create_directory(f / "x.stm");
+         return f / "x.stm";
+     },
+     "cannot open the file: it is a folder", eSpecialFiles::Refuse},
 };
 
 } // namespace
@@ -93,7 +106,7 @@ TEST_P(BadPath, IsNotOpenedAndLeavesTheMachineAlone)
     cStateMachine machine;
     machine.AddState(std::make_shared<cState>(1.0f, "Kept"));
     std::string problem;
-    EXPECT_EQ(ReadMachineFile(machine, path, problem, ePipeWait::DoNotWait), eFileRead::NotOpened);
+    EXPECT_EQ(ReadMachineFile(machine, path, problem, GetParam().special), eFileRead::NotOpened);
     EXPECT_EQ(problem, GetParam().problem);
     ASSERT_EQ(machine.GetStates().size(), 1u);
     EXPECT_EQ(machine.GetStates()[0]->GetName(), "Kept");

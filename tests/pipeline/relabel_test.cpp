@@ -10,6 +10,7 @@
 #include "graph/drawing/drawnode.h"
 #include "graph/model/attriblist.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QObject>
 #include <QPainter>
@@ -18,6 +19,7 @@
 
 #include <chrono>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -252,4 +254,23 @@ TEST(LayoutQueue, OnlyTheNewestOfTheRequestsMadeMeanwhileIsLaidOut)
     EXPECT_NE(drawing->FindNode("S3"), nullptr);
     EXPECT_EQ(drawing->FindNode("S4"), nullptr);
     EXPECT_FALSE(queue.IsBusy());
+}
+
+TEST(LayoutQueue, AResultFinishedBeforeTheQueueWentNeverReachesIt)
+{
+    // The receiver outlives the queue, so the result's delivery is still in
+    // its event queue when the queue is gone.
+    QObject receiver;
+    bool delivered = false;
+    {
+        CLayoutQueue queue(&receiver,
+                           [&delivered](std::unique_ptr<CMachineDrawing>, std::uint64_t) { delivered = true; });
+        queue.Request(Dot(*SteppingRing(3)));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (queue.IsBusy() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_FALSE(queue.IsBusy());
+    }
+    QCoreApplication::sendPostedEvents(&receiver);
+    EXPECT_FALSE(delivered);
 }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -148,13 +149,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EmptyText", "Named", "", "Unable to compile script!\nMake sure there's actually script there."},
         Refusal{"EmptyName", "", "pass\n", "Unable to compile script!\nThe script must have a name!."},
         Refusal{"SyntaxError", "Broken", "from ZEPHRAN import *\nclass Broken(PythonScriptedAction)\n\tpass\n",
-                "Unable to compile script!\nCheck your syntax.\n\nexpected ':'class Broken(PythonScriptedAction)\n"},
+                "Unable to compile script!\nCheck your syntax.\n\nexpected ':'class Broken(PythonScriptedAction)\n"
+                "SyntaxError: expected ':' (Broken, line 2)"},
         Refusal{"RaisingTopLevel", "Importer", "import no_module_of_this_name\n",
-                "Unable to compile script!\nCheck your syntax.\n\n\nImporter: line 1 (<module>)"},
+                "Unable to compile script!\nCheck your syntax.\n\n\nImporter: line 1 (<module>)\n"
+                "ModuleNotFoundError: No module named 'no_module_of_this_name'"},
         Refusal{"RaisingFurtherDown", "Deep",
                 "def inner():\n\treturn 1 / 0\n\ndef outer():\n\treturn inner()\n\nouter()\n",
                 "Unable to compile script!\nCheck your syntax.\n\n\nDeep: line 7 (<module>)\nDeep: line 5 (outer)"
-                "\nDeep: line 2 (inner)"},
+                "\nDeep: line 2 (inner)\nZeroDivisionError: division by zero"},
         Refusal{"ClassNoLongerDefined", "Stale", "from ZEPHRAN import *\nx = 1\n",
                 "Unable to compile script!\nThe script must define the class Stale."},
         Refusal{"NameUnlikeTheClass", "Mismatch", "from ZEPHRAN import *\nclass Other(PythonScriptedAction):\n\tpass\n",
@@ -403,5 +406,62 @@ TEST(TransitionScriptDialog, TabGoesFromTheNameToTheTargetListAndOnToTheScript)
         EXPECT_EQ(QApplication::focusWidget(), &Editor(open));
         ClickCancel(open);
     });
+}
+} // namespace
+
+namespace
+{
+TEST(ActionScriptDialog, KeysLeaveTheScriptForTheDialog)
+{
+    cPythonScriptActionDialog escaped;
+    const auto cancelled = RunDialog(escaped, [](cPythonScriptDialog& open) {
+        ASSERT_TRUE(Editor(open).hasFocus());
+        QTest::keyClick(&Editor(open), Qt::Key_Escape);
+    });
+    EXPECT_EQ(cancelled.result, QDialog::Rejected);
+
+    cPythonScriptActionDialog confirmed;
+    const auto accepted = RunDialog(confirmed, [](cPythonScriptDialog& open) {
+        QTest::keyClick(&Editor(open), Qt::Key_Return, Qt::ControlModifier);
+    });
+    EXPECT_EQ(accepted.result, QDialog::Accepted);
+    EXPECT_EQ(confirmed.GetScriptText(), kActionScriptTemplate);
+
+    cPythonScriptActionDialog tabbed;
+    RunDialog(tabbed, [](cPythonScriptDialog& open) {
+        const std::string before = Editor(open).GetText();
+        QTest::keyClick(&Editor(open), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_NE(QApplication::focusWidget(), &Editor(open));
+        EXPECT_EQ(Editor(open).GetText(), before);
+        QTest::keyClick(&Editor(open), Qt::Key_Tab);
+        EXPECT_NE(Editor(open).GetText(), before) << "a plain Tab still belongs to the script";
+        ClickCancel(open);
+    });
+}
+
+TEST(TransitionScriptDialog, TheNameLabelIsShownWhole)
+{
+    cStateMachine machine;
+    auto source = std::make_shared<cState>("Source");
+    machine.AddState(source);
+    for (int dialogKind = 0; dialogKind < 2; ++dialogKind)
+    {
+        cPythonScriptActionDialog action;
+        cPythonScriptTransitionDialog transition(&machine, source);
+        cPythonScriptDialog& dialog = dialogKind == 0 ? static_cast<cPythonScriptDialog&>(action) : transition;
+        RunDialog(dialog, [](cPythonScriptDialog& open) {
+            for (const QLabel* label : open.findChildren<QLabel*>())
+            {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << Text(label->text());
+                const QRect name = NameEdit(open).geometry();
+                if (label->buddy() == &NameEdit(open) && label->geometry().top() < name.bottom() &&
+                    name.top() < label->geometry().bottom())
+                {
+                    EXPECT_GT(name.left(), label->geometry().right()) << "the field covers its label";
+                }
+            }
+            ClickCancel(open);
+        });
+    }
 }
 } // namespace

@@ -210,3 +210,103 @@ TEST(ScriptEngine, StartsAgainAfterShutdownWithItsNamespaceIntact)
     ASSERT_TRUE(Engine().Initialize());
     EXPECT_EQ(bp::extract<int>(Engine().GetGlobal("kept_over_restart"))(), 7);
 }
+
+namespace
+{
+std::string ErrorMessageOfCalling(const std::string& function)
+{
+    try
+    {
+        Engine().GetGlobal(function)();
+    }
+    catch (const bp::error_already_set&)
+    {
+        return Engine().GetErrorMessage();
+    }
+    ADD_FAILURE() << "no script error";
+    return "(no script error)";
+}
+} // namespace
+
+TEST(ScriptErrorMessage, EndsWithTheExceptionsTypeAndMessage)
+{
+    ASSERT_TRUE(Engine().RunScript("Act", "def execute():\n"
+                                          "    x = 1\n"
+                                          "    y = 2\n"
+                                          "    raise ValueError('boom from the action')\n"));
+    EXPECT_EQ(ErrorMessageOfCalling("execute"), "\nAct: line 4 (execute)\nValueError: boom from the action");
+
+    ASSERT_TRUE(Engine().RunScript("Quiet", "class Silent(Exception):\n    pass\n"
+                                            "def execute():\n    raise Silent()\n"));
+    EXPECT_EQ(ErrorMessageOfCalling("execute"), "\nQuiet: line 4 (execute)\nSilent");
+
+    ASSERT_TRUE(Engine().RunScript("Decoder", "def execute():\n    b'\\xff'.decode('utf-8')\n"));
+    EXPECT_EQ(ErrorMessageOfCalling("execute"),
+              "\nDecoder: line 2 (execute)\nUnicodeDecodeError: 'utf-8' codec can't decode byte 0xff in position 0: "
+              "invalid start byte");
+    EXPECT_EQ(Engine().GetErrorMessage(), "");
+}
+
+TEST(ScriptErrorMessage, OfASyntaxErrorNamesTheScriptAndTheLine)
+{
+    EXPECT_FALSE(Engine().RunScript("Heater", "class Heater:\n    pass\nx = = 1\n"));
+    EXPECT_EQ(Engine().GetErrorMessage(), "invalid syntaxx = = 1\nSyntaxError: invalid syntax (Heater, line 3)");
+}
+
+TEST(ScriptErrorMessage, OfAMissingClassIsItsKeyError)
+{
+    try
+    {
+        Engine().GetGlobal("NoSuchClass");
+        ADD_FAILURE() << "no script error";
+    }
+    catch (const bp::error_already_set&)
+    {
+        EXPECT_EQ(Engine().GetErrorMessage(), "KeyError: 'NoSuchClass'");
+    }
+}
+
+TEST(ScriptErrorMessage, ShowsEscapeCodesOfTheMessageEscaped)
+{
+    ASSERT_TRUE(Engine().RunScript("Loud", "def execute():\n    raise RuntimeError('\\x1b[2Jgone')\n"));
+    EXPECT_EQ(ErrorMessageOfCalling("execute"), "\nLoud: line 2 (execute)\nRuntimeError: \\x1b[2Jgone");
+}
+
+TEST(ScriptErrorMessage, ARunawayRecursionShowsItsFirstAndLastTenLines)
+{
+    ASSERT_TRUE(Engine().RunScript("Deep", "import sys\n"
+                                           "def down(n):\n"
+                                           "    return down(n + 1)\n"
+                                           "def execute():\n"
+                                           "    sys.setrecursionlimit(1000)\n"
+                                           "    down(0)\n"));
+    const std::string message = ErrorMessageOfCalling("execute");
+    std::string expected = "\nDeep: line 6 (execute)";
+    for (int i = 0; i < 9; ++i)
+        expected += "\nDeep: line 3 (down)";
+    const std::string tail = "\nRecursionError: maximum recursion depth exceeded";
+    ASSERT_EQ(message.substr(0, expected.size()), expected) << message;
+    EXPECT_EQ(message.substr(message.size() - tail.size()), tail);
+    // About a thousand frames: the limit, less the frames below the script.
+    const std::size_t marker = message.find("\n\u2026 ");
+    ASSERT_NE(marker, std::string::npos) << message;
+    const std::size_t leftOut = std::stoul(message.substr(marker + 5));
+    EXPECT_GT(leftOut, 900u);
+    EXPECT_LT(leftOut, 1000u);
+    EXPECT_NE(message.find("\n\u2026 " + std::to_string(leftOut) + " more lines \u2026\nDeep: line 3 (down)"),
+              std::string::npos);
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1 + 10 + 1 + 10);
+}
+
+TEST(ScriptErrorMessage, TwentyLinesAreShownWhole)
+{
+    ASSERT_TRUE(Engine().RunScript("Twenty", "def down(n):\n"
+                                             "    if n == 19:\n"
+                                             "        raise ValueError('deep')\n"
+                                             "    down(n + 1)\n"
+                                             "def execute():\n"
+                                             "    down(1)\n"));
+    const std::string message = ErrorMessageOfCalling("execute");
+    EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 21) << message;
+    EXPECT_EQ(message.find("\u2026"), std::string::npos);
+}

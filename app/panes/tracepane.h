@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDockWidget>
+#include <QTimer>
+
+class CSimulationController;
+class CTraceTableModel;
+class QChart;
+class QChartView;
+class QTableView;
+
+// View > Trace: the steps since the Reset as a table that scrolls with the
+// run, and below it a plot of every state's value over the steps, one line a
+// state, with the current state of each step marked.
+class CTracePane : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    // The plot draws at most this many points a line; longer traces are
+    // thinned evenly, their last step always kept.
+    static constexpr int kPlotPoints = 2000;
+
+    CTracePane(CSimulationController& simulation, QWidget* parent);
+
+    QTableView* GetTable() const { return mTable; }
+    QChart* GetChart() const { return mChart; }
+
+private:
+    void OnTraceChanged();
+    void Plot();
+
+    CSimulationController& mSimulation;
+    CTraceTableModel* mModel = nullptr;
+    QTableView* mTable = nullptr;
+    QChartView* mChartView = nullptr;
+    QChart* mChart = nullptr;
+    // The plot follows a run a few times a second, not at every step.
+    QTimer mPlotLater;
+};
+
+class cTrace;
+
+// File > Export Trace...: asks for a file and writes the trace there as the
+// command line's --trace writes it, replacing the file only once all is
+// written. False when the user cancelled or the file could not be written
+// (the user has been told why).
+bool ExportTrace(const cTrace& trace, QWidget* parent);

@@ -1,0 +1,45 @@
+#include "scripting/pythonlock.h"
+
+cPythonLock::cPythonLock()
+{
+    if (Py_IsInitialized())
+    {
+        mState = PyGILState_Ensure();
+        mHeld = true;
+    }
+}
+
+cPythonLock::~cPythonLock()
+{
+    if (mHeld)
+        PyGILState_Release(mState);
+}
+
+void cPythonRelease::Release()
+{
+    if (!mSaved && Py_IsInitialized() && PyGILState_Check())
+        mSaved = PyEval_SaveThread();
+}
+
+cPythonRelease::~cPythonRelease()
+{
+    if (mSaved)
+        PyEval_RestoreThread(mSaved);
+}
+
+void cPythonThreadState::Attach()
+{
+    if (mAttached || !Py_IsInitialized())
+        return;
+    mState = PyGILState_Ensure();
+    mSaved = PyEval_SaveThread();
+    mAttached = true;
+}
+
+cPythonThreadState::~cPythonThreadState()
+{
+    if (!mAttached)
+        return;
+    PyEval_RestoreThread(mSaved);
+    PyGILState_Release(mState);
+}

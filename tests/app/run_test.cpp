@@ -1,0 +1,531 @@
+#include "editorfixture.h"
+
+#include "app/commands.h"
+#include "app/panes/scriptoutputpane.h"
+#include "app/panes/tracepane.h"
+#include "app/simulation/simulationcontroller.h"
+#include "app/statemachinedoc.h"
+#include "app/statemachineview.h"
+#include "app/statetreeview.h"
+#include "model/state.h"
+#include "model/statemachine.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTableView>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+namespace
+{
+
+// One state counting up by one each step.
+const char* const kCounter = "<states>\nCount\n</states>\n<state>\nCount\n0\n<iterate_action>\nAdd\n1\n</state>\n";
+
+// A counts up and moves to B once it is past 3 (at step 4); B counts down.
+const char* const kTwoStates = "<states>\nA\nB\n</states>\n"
+                               "<state>\nA\n0\n<iterate_action>\nAdd\n1\n<trans>\n>\nB\n3\n</state>\n"
+                               "<state>\nB\n10\n<iterate_action>\nSubtract\n1\n</state>\n";
+
+QString ScriptedState(const QString& name, const QString& initial, const QString& className, const QString& script,
+                      const QString& transitions = QString())
+{
+    return QString("<state>\n%1\n%2\n<iterate_action>\nPython\n%3\n%4\n%5%6</state>\n")
+        .arg(name, initial, className)
+        .arg(script.size() + 1)
+        .arg(script, transitions);
+}
+
+// Python actions that keep attributes of their own: a counter, a list and a
+// dictionary, which decide what the action does next.
+QString KeepingMachine()
+{
+    const QString walker = "from ZEPHRAN import *\n"
+                           "class Walker(PythonScriptedAction):\n"
+                           "    def __init__(self, state):\n"
+                           "        PythonScriptedAction.__init__(self, state)\n"
+                           "        self.n = 0\n"
+                           "        self.seen = []\n"
+                           "        self.by_parity = {'even': 0, 'odd': 0}\n"
+                           "    def execute(self):\n"
+                           "        self.n += 1\n"
+                           "        self.seen.append(self.state().value)\n"
+                           "        key = 'even' if self.n % 2 == 0 else 'odd'\n"
+                           "        self.by_parity[key] += len(self.seen) % 7\n"
+                           "        self.state().value = self.by_parity['even'] - self.by_parity['odd'] + self.n\n";
+    const QString back = "from ZEPHRAN import *\n"
+                         "class Back(PythonScriptedAction):\n"
+                         "    def __init__(self, state):\n"
+                         "        PythonScriptedAction.__init__(self, state)\n"
+                         "        self.total = 0.5\n"
+                         "    def execute(self):\n"
+                         "        self.total = self.total * 1.5 % 17\n"
+                         "        self.state().value = self.total\n";
+    return "<states>\nWalk\nRest\n</states>\n" +
+           ScriptedState("Walk", "0", "Walker", walker, "<trans>\n>\nRest\n20\n") +
+           ScriptedState("Rest", "0", "Back", back, "<trans>\n<\nWalk\n4\n");
+}
+
+// Busy's Iterate action raises once its value passes 1.5 (at step 3).
+QString FailingMachine()
+{
+    const QString script = "from ZEPHRAN import *\n"
+                           "class Flaky(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        self.state().value = self.state().value + 1.0\n"
+                           "        if self.state().value > 1.5:\n"
+                           "            raise ValueError('too much')\n";
+    return "<states>\nIdle\nBusy\n</states>\n<state>\nIdle\n0\n<trans>\n>=\nBusy\n0\n</state>\n" +
+           ScriptedState("Busy", "0", "Flaky", script);
+}
+
+// Busy's action spins until it is interrupted; a timer of the window's own
+// counts meanwhile.
+QString SpinningMachine()
+{
+    const QString script = "from ZEPHRAN import *\n"
+                           "class Spin(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        while True:\n"
+                           "            self.state().value = self.state().value + 1\n";
+    return "<states>\nBusy\n</states>\n" + ScriptedState("Busy", "0", "Spin", script);
+}
+
+// An action that keeps a generator, which Python cannot copy.
+QString UncopyableMachine()
+{
+    const QString script = "from ZEPHRAN import *\n"
+                           "class Lazy(PythonScriptedAction):\n"
+                           "    def __init__(self, state):\n"
+                           "        PythonScriptedAction.__init__(self, state)\n"
+                           "        self.numbers = (i for i in range(1000))\n"
+                           "    def execute(self):\n"
+                           "        self.state().value = next(self.numbers)\n";
+    return "<states>\nGen\n</states>\n" + ScriptedState("Gen", "0", "Lazy", script);
+}
+
+CSimulationController& Simulation(const CMainFrame& frame)
+{
+    return *frame.GetSimulation();
+}
+
+const cStateMachine& Machine(const CMainFrame& frame)
+{
+    return *frame.GetTreeView()->GetDocument()->GetStateMachine();
+}
+
+QString Pane(const CMainFrame& frame, const char* name)
+{
+    const auto* label = frame.statusBar()->findChild<QLabel*>(name);
+    return label ? label->text() : QString("(no pane %1)").arg(name);
+}
+
+// Waits, with the event loop running, until the run has stopped.
+bool WaitForPause(const CMainFrame& frame, int milliseconds = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (Simulation(frame).IsRunning() && clock.elapsed() < milliseconds)
+        gui::Settle(5);
+    return !Simulation(frame).IsRunning();
+}
+
+QStringList RunLines(const CMainFrame& frame)
+{
+    QStringList lines;
+    const cTrace& trace = Simulation(frame).GetSimulator().GetTrace();
+    for (const cStepRecord& record : trace.GetRecords())
+        lines << QString::fromStdString(trace.RunLine(record));
+    return lines;
+}
+
+// Adds the conditions through Machine > Breakpoints..., typed as a user
+// types them; a refused condition's message is answered with OK.
+std::vector<gui::SeenBox> AddConditions(CMainFrame& frame, const QStringList& conditions)
+{
+    gui::ModalWatcher watcher([&conditions](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+        {
+            gui::PressButton(box, "OK");
+            return;
+        }
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* field = dialog->findChild<QLineEdit*>("condition");
+        auto* add = dialog->findChild<QPushButton*>("add");
+        ASSERT_TRUE(field && add);
+        for (const QString& condition : conditions)
+        {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClicks(field, condition);
+            QTest::mouseClick(add, Qt::LeftButton);
+        }
+        dialog->reject();
+    });
+    gui::ClickMenuItem(frame, "&Machine", "Break&points...");
+    gui::Settle();
+    // The keys go to the main window again once the dialog has gone.
+    frame.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
+    return watcher.Seen();
+}
+
+} // namespace
+
+TEST_F(EditorTest, RunAtEachSpeedStopsAfterTheStepThatMadeABreakpointTrue)
+{
+    CMainFrame& frame = Start({WriteMachineFile("count.stm", kCounter)});
+    AddConditions(frame, {"Count >= 2"});
+    ASSERT_EQ(Simulation(frame).GetBreakpoints().GetConditions().size(), 1u);
+
+    for (const int speed : {cmd::ID_MACHINE_SPEED1, cmd::ID_MACHINE_SPEED5, cmd::ID_MACHINE_SPEED20,
+                            cmd::ID_MACHINE_SPEED100, cmd::ID_MACHINE_SPEEDFASTEST})
+    {
+        frame.GetCommandAction(speed)->trigger();
+        QTest::keyClick(&frame, Qt::Key_F5, Qt::ShiftModifier);
+        ASSERT_EQ(Simulation(frame).GetSimulator().GetStep(), 0);
+        QTest::keyClick(&frame, Qt::Key_F5);
+        ASSERT_TRUE(Simulation(frame).IsRunning()) << speed;
+        EXPECT_EQ(frame.GetCommandAction(cmd::ID_MACHINE_RUN)->toolTip(), "Pause");
+        ASSERT_TRUE(WaitForPause(frame)) << speed;
+        EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 2) << speed;
+        EXPECT_EQ(Machine(frame).GetCurrentState()->GetValue(), 2.0f);
+        EXPECT_EQ(Pane(frame, "steppane"), "Step 2");
+        EXPECT_EQ(frame.statusBar()->currentMessage(), "Stopped at step 2 by the breakpoint Count >= 2");
+        EXPECT_EQ(frame.GetCommandAction(cmd::ID_MACHINE_RUN)->toolTip(), "Run");
+    }
+}
+
+TEST_F(EditorTest, TheBreakpointsDialogRefusesWhatItCannotReadAndRemoves)
+{
+    CMainFrame& frame = Start({WriteMachineFile("count.stm", kCounter)});
+    const std::vector<gui::SeenBox> seen =
+        AddConditions(frame, {"Nobody > 1", "Count ~ 1", "Count > lots", "Count<=4", "Count == 1e3"});
+    QStringList messages;
+    for (const gui::SeenBox& box : seen)
+        if (box.className == "QMessageBox")
+            messages << box.text;
+    EXPECT_EQ(messages, (QStringList{"\"Nobody\" is not a state of this machine.",
+                                     "The condition needs one of the operators <, <=, ==, !=, >= and >.",
+                                     "\"lots\" is not a number."}));
+    std::vector<std::string> texts;
+    for (const cValueBreakpoint& condition : Simulation(frame).GetBreakpoints().GetConditions())
+        texts.push_back(condition.GetText());
+    EXPECT_EQ(texts, (std::vector<std::string>{"Count <= 4", "Count == 1000"}));
+
+    gui::ModalWatcher remover([](QWidget* modal) {
+        auto* list = modal->findChild<QListWidget*>("conditions");
+        ASSERT_NE(list, nullptr);
+        list->setCurrentRow(0);
+        QTest::mouseClick(modal->findChild<QPushButton*>("remove"), Qt::LeftButton);
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    gui::ClickMenuItem(frame, "&Machine", "Break&points...");
+    gui::Settle();
+    ASSERT_EQ(Simulation(frame).GetBreakpoints().GetConditions().size(), 1u);
+    EXPECT_EQ(Simulation(frame).GetBreakpoints().GetConditions()[0].GetText(), "Count == 1000");
+}
+
+TEST_F(EditorTest, BreakOnEnterStopsTheRunIsMarkedAndKeptBesideTheMachine)
+{
+    const QString path = WriteMachineFile("two.stm", kTwoStates);
+    const QByteArray machineBytes = ReadAll(path);
+    CMainFrame& frame = Start({path});
+    CStateTreeView& tree = *frame.GetTreeView();
+    QTreeWidgetItem* b = gui::FindItem(tree, "B");
+    gui::ClickItem(tree, b);
+    const gui::SeenPopup popup = gui::RightClick(tree, tree.visualItemRect(b).center(), "Break on Enter");
+    ASSERT_EQ(popup.name, "statepopup");
+    EXPECT_FALSE(gui::FindItem(tree, "B")->icon(0).isNull());
+    EXPECT_TRUE(gui::FindItem(tree, "A")->icon(0).isNull());
+    EXPECT_EQ(ReadAll(path + ".breakpoints"), "enter B\n");
+
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)->trigger();
+    // Space in the graph pane runs.
+    frame.GetMachineView()->setFocus();
+    QTest::keyClick(frame.GetMachineView(), Qt::Key_Space);
+    ASSERT_TRUE(WaitForPause(frame));
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 4);
+    EXPECT_EQ(Machine(frame).GetCurrentState()->GetName(), "B");
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Stopped at step 4 by the breakpoint Break on Enter: B");
+
+    // Read back on Open; the machine file itself is never touched.
+    App().CloseEditor();
+    CMainFrame& again = Start({path});
+    EXPECT_TRUE(Simulation(again).GetBreakpoints().IsBreakOnEnter("B"));
+    EXPECT_FALSE(gui::FindItem(*again.GetTreeView(), "B")->icon(0).isNull());
+    EXPECT_EQ(ReadAll(path), machineBytes);
+}
+
+TEST_F(EditorTest, ARunStopsOnAScriptErrorWithTheBox)
+{
+    CMainFrame& frame = Start({WriteMachineFile("flaky.stm", FailingMachine())});
+    gui::ModalWatcher watcher;
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEED100)->trigger();
+    QTest::keyClick(&frame, Qt::Key_F5);
+    ASSERT_TRUE(WaitForPause(frame));
+    gui::Settle();
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].title, "Script Error!");
+    EXPECT_EQ(watcher.Seen()[0].text, "Script Error!\n\nFlaky: line 6 (execute)\nValueError: too much");
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 3);
+    EXPECT_EQ(Pane(frame, "steppane"), "Step 3");
+}
+
+TEST_F(EditorTest, ARunStopsOnAnEditAndOnNew)
+{
+    CMainFrame& frame = Start({WriteMachineFile("count.stm", kCounter)});
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEED20)->trigger();
+    QTest::keyClick(&frame, Qt::Key_F5);
+    gui::Settle(120);
+    ASSERT_TRUE(Simulation(frame).IsRunning());
+    // Deleting the action is an edit.
+    CStateTreeView& tree = *frame.GetTreeView();
+    tree.expandAll();
+    gui::ClickItem(tree, gui::FindItem(tree, "Add 1.000 to Value"));
+    QTest::keyClick(&tree, Qt::Key_Delete);
+    gui::Settle();
+    EXPECT_EQ(gui::FindItem(tree, "Add 1.000 to Value"), nullptr);
+    EXPECT_FALSE(Simulation(frame).IsRunning());
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Run stopped: the machine was edited");
+    EXPECT_FALSE(frame.GetCommandAction(cmd::ID_MACHINE_STEPBACK)->isEnabled());
+    const long long stopped = Simulation(frame).GetSimulator().GetStep();
+    gui::Settle(150);
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), stopped);
+
+    // So is its undoing.
+    QTest::keyClick(&frame, Qt::Key_F5);
+    gui::Settle(120);
+    ASSERT_TRUE(Simulation(frame).IsRunning());
+    QTest::keyClick(&frame, Qt::Key_Z, Qt::ControlModifier);
+    gui::Settle();
+    EXPECT_FALSE(Simulation(frame).IsRunning());
+    EXPECT_NE(gui::FindItem(tree, "Add 1.000 to Value"), nullptr);
+
+    QTest::keyClick(&frame, Qt::Key_F5);
+    ASSERT_TRUE(Simulation(frame).IsRunning());
+    gui::ModalWatcher discard([](QWidget* modal) { gui::PressButton(modal, "No"); });
+    QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+    gui::Settle();
+    EXPECT_FALSE(Simulation(frame).IsRunning());
+    EXPECT_TRUE(Machine(frame).GetStates().empty());
+}
+
+TEST_F(EditorTest, StepBackOverAHundredScriptedStepsThenForwardGivesTheSameTrace)
+{
+    CMainFrame& frame = Start({WriteMachineFile("keeping.stm", KeepingMachine())});
+    frame.GetMachineView()->setFocus();
+    for (int i = 0; i < 100; ++i)
+        QTest::keyClick(&frame, Qt::Key_F10);
+    const QStringList first = RunLines(frame);
+    ASSERT_EQ(first.size(), 101);
+    ASSERT_TRUE(frame.GetCommandAction(cmd::ID_MACHINE_STEPBACK)->isEnabled());
+
+    for (int i = 0; i < 100; ++i)
+        QTest::keyClick(&frame, Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 0);
+    EXPECT_EQ(RunLines(frame), first.mid(0, 1));
+    EXPECT_FALSE(frame.GetCommandAction(cmd::ID_MACHINE_STEPBACK)->isEnabled());
+
+    // Forward again from the start, half by F10 and half by Right in the
+    // graph pane: the scripts' own attributes were put back too.
+    for (int i = 0; i < 50; ++i)
+        QTest::keyClick(&frame, Qt::Key_F10);
+    for (int i = 0; i < 50; ++i)
+        QTest::keyClick(frame.GetMachineView(), Qt::Key_Right);
+    EXPECT_EQ(RunLines(frame), first);
+
+    // Left in the graph pane takes a step back, Home resets.
+    QTest::keyClick(frame.GetMachineView(), Qt::Key_Left);
+    EXPECT_EQ(RunLines(frame), first.mid(0, 100));
+    QTest::keyClick(frame.GetMachineView(), Qt::Key_Home);
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 0);
+}
+
+TEST_F(EditorTest, AnItemWhoseAttributesCannotBeCopiedTurnsStepBackOff)
+{
+    CMainFrame& frame = Start({WriteMachineFile("lazy.stm", UncopyableMachine())});
+    QTest::keyClick(&frame, Qt::Key_F10);
+    EXPECT_EQ(Machine(frame).GetCurrentState()->GetValue(), 0.0f);
+    EXPECT_FALSE(frame.GetCommandAction(cmd::ID_MACHINE_STEPBACK)->isEnabled());
+    EXPECT_EQ(frame.statusBar()->currentMessage(),
+              "Step Back is off: the attributes of Lazy in state Gen cannot be copied");
+    // Stepping goes on; Reset switches the history back on to try again.
+    QTest::keyClick(&frame, Qt::Key_F10);
+    EXPECT_EQ(Machine(frame).GetCurrentState()->GetValue(), 1.0f);
+}
+
+TEST_F(EditorTest, ResetAllValuesResetsEveryStateWhereResetOnlyTheFirst)
+{
+    CMainFrame& frame = Start({WriteMachineFile("two.stm", kTwoStates)});
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(&frame, Qt::Key_F10);
+    const StateList& states = Machine(frame).GetStates();
+    ASSERT_EQ(states[1]->GetValue(), -2.0f);
+    gui::ClickMenuItem(frame, "&Machine", "&Reset");
+    EXPECT_EQ(states[0]->GetValue(), 0.0f);
+    EXPECT_EQ(states[1]->GetValue(), -2.0f);
+    gui::ClickMenuItem(frame, "&Machine", "Reset A&ll Values");
+    EXPECT_EQ(states[1]->GetValue(), 10.0f);
+    EXPECT_EQ(Machine(frame).GetCurrentState(), states[0]);
+    EXPECT_EQ(RunLines(frame), QStringList{"0\tA\tA=0\tB=10"});
+}
+
+TEST_F(EditorTest, TheScriptTimeLimitIsAskedForAndKept)
+{
+    CMainFrame& frame = Start();
+    gui::ModalWatcher watcher([](QWidget* modal) {
+        auto* field = modal->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        // Typed as the user's locale writes the number.
+        QTest::keyClicks(field, QLocale().toString(2.5));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    gui::ClickMenuItem(frame, "&Machine", "Script &Time Limit...");
+    gui::Settle();
+    EXPECT_EQ(Simulation(frame).GetTimeLimit(), 2.5);
+    App().CloseEditor();
+    EXPECT_EQ(Simulation(Start()).GetTimeLimit(), 2.5);
+    Simulation(Frame()).SetTimeLimit(10);
+}
+
+TEST_F(EditorTest, ALongStepLeavesTheWindowWorkingAndEscStopsIt)
+{
+    CMainFrame& frame = Start({WriteMachineFile("spin.stm", SpinningMachine())});
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(20);
+    QString shown;
+    bool newWaited = false;
+    QTimer::singleShot(800, &frame, [&] {
+        shown = frame.statusBar()->currentMessage();
+        // New waits for the step: the machine is the stepping thread's.
+        QTest::keyClick(&frame, Qt::Key_N, Qt::ControlModifier);
+        newWaited = !Machine(frame).GetStates().empty();
+        QTest::keyClick(&frame, Qt::Key_Escape);
+    });
+    gui::ModalWatcher watcher;
+    QTest::keyClick(&frame, Qt::Key_F10);
+    gui::Settle(50);
+    EXPECT_EQ(shown, "Step running\u2026 Esc stops it");
+    EXPECT_TRUE(newWaited);
+    EXPECT_GT(ticks, 20);
+    ASSERT_GE(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].title, "Script Error!");
+    EXPECT_TRUE(watcher.Seen()[0].text.startsWith("Script Error!\nTimeoutError: script interrupted by the user\n"))
+        << watcher.Seen()[0].text.toStdString();
+    // The New held back ran once the step was over.
+    EXPECT_TRUE(Machine(frame).GetStates().empty());
+    EXPECT_FALSE(Simulation(frame).IsBusy());
+}
+
+TEST_F(EditorTest, TheScriptTimeLimitOfTheSettingsBoundsAStep)
+{
+    CMainFrame& frame = Start({WriteMachineFile("spin.stm", SpinningMachine())});
+    Simulation(frame).SetTimeLimit(0.5);
+    gui::ModalWatcher watcher;
+    QTest::keyClick(&frame, Qt::Key_F10);
+    gui::Settle(50);
+    Simulation(frame).SetTimeLimit(10);
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_TRUE(
+        watcher.Seen()[0].text.startsWith("Script Error!\nTimeoutError: script interrupted after 0.5 seconds\n"))
+        << watcher.Seen()[0].text.toStdString();
+    EXPECT_GT(Machine(frame).GetCurrentState()->GetValue(), 0.0f);
+}
+
+#ifdef MALLOWICK_EXECUTABLE
+TEST_F(EditorTest, TheTracePaneShowsWhatRunPrintsAndExportsWhatTraceWrites)
+{
+    const QString path = WriteMachineFile("keeping.stm", KeepingMachine());
+    CMainFrame& frame = Start({path});
+    gui::ClickMenuItem(frame, "&View", "T&race");
+    ASSERT_TRUE(frame.GetTracePane()->isVisible());
+    for (int i = 0; i < 30; ++i)
+        QTest::keyClick(&frame, Qt::Key_F10);
+
+    QProcess run;
+    run.start(MALLOWICK_EXECUTABLE, {"--run", path, "--steps", "30"});
+    ASSERT_TRUE(run.waitForFinished(30000));
+    const QStringList expected = QString::fromUtf8(run.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(expected.size(), 31);
+
+    const QAbstractItemModel& table = *frame.GetTracePane()->GetTable()->model();
+    QStringList rows;
+    for (int row = 0; row < table.rowCount(); ++row)
+    {
+        QString line = table.index(row, 0).data().toString() + "\t" + table.index(row, 1).data().toString();
+        for (int column = 2; column < table.columnCount(); ++column)
+            line += "\t" + table.headerData(column, Qt::Horizontal).toString() + "=" +
+                    table.index(row, column).data().toString();
+        rows << line;
+    }
+    EXPECT_EQ(rows, expected);
+
+    // Export writes what --trace writes.
+    const QString exported = PathOf("exported.csv");
+    gui::ModalWatcher watcher([&exported](QWidget* modal) { gui::ChooseFile(modal, exported); });
+    gui::ClickMenuItem(frame, "&File", "Export &Trace...");
+    gui::Settle();
+    QProcess trace;
+    trace.start(MALLOWICK_EXECUTABLE, {"--trace", PathOf("cli.csv"), path, "--steps", "30"});
+    ASSERT_TRUE(trace.waitForFinished(30000));
+    ASSERT_FALSE(ReadAll(PathOf("cli.csv")).isEmpty());
+    EXPECT_EQ(ReadAll(exported), ReadAll(PathOf("cli.csv")));
+
+    // Step Back takes the rows back too; Reset starts the table again.
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&frame, Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_EQ(table.rowCount(), 30);
+    QTest::keyClick(&frame, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(table.rowCount(), 1);
+}
+#endif
+
+TEST_F(EditorTest, TheScriptOutputPaneShowsWhatScriptsPrintByStepAndResetClearsIt)
+{
+    const QString talker = "from ZEPHRAN import *\n"
+                           "class Talker(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        self.state().value = self.state().value + 1\n"
+                           "        print('value', self.state().value)\n"
+                           "        print('two', end='')\n"
+                           "        print(' parts')\n";
+    const QString greeter = "from ZEPHRAN import *\n"
+                            "class Greeter(PythonScriptedAction):\n"
+                            "    def execute(self):\n"
+                            "        print('entered')\n";
+    const QString machine =
+        QString("<states>\nTalk\n</states>\n<state>\nTalk\n0\n<enter_action>\nPython\nGreeter\n%1\n%2"
+                "<iterate_action>\nPython\nTalker\n%3\n%4</state>\n")
+            .arg(greeter.size() + 1)
+            .arg(greeter)
+            .arg(talker.size() + 1)
+            .arg(talker);
+    CMainFrame& frame = Start({WriteMachineFile("talk.stm", machine)});
+    gui::ClickMenuItem(frame, "&View", "Script &Output");
+    ASSERT_TRUE(frame.GetScriptOutputPane()->isVisible());
+    const QPlainTextEdit& text = *frame.GetScriptOutputPane()->GetText();
+
+    QTest::keyClick(&frame, Qt::Key_F10);
+    QTest::keyClick(&frame, Qt::Key_F10);
+    EXPECT_EQ(text.toPlainText(), "[1] value 1.0\n[1] two parts\n[2] value 2.0\n[2] two parts");
+
+    QTest::keyClick(&frame, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(text.toPlainText(), "[0] entered");
+}
