@@ -34,6 +34,11 @@ public:
     // run: started before any document exists, stopped after the last.
     void StartScriptEngine();
     void StopScriptEngine();
+    // Start-up work that the first paint waits for, begun on worker threads
+    // so that it runs while the window is built: the interpreter (which
+    // StartScriptEngine then finishes on this thread), and Graphviz's context
+    // and plugins, loaded by laying out an empty machine.
+    void BeginBackgroundStart();
 
     // The document, the main frame and its views, made for the command line
     // files (none, or one file name), and the window shown. Separate from
@@ -59,10 +64,6 @@ public:
 
 private:
     void ReportLoadProblems();
-    // Start-up work that the first paint waits for, done on worker threads
-    // while the window is built: the interpreter, and Graphviz's context and
-    // plugins, loaded by laying out an empty machine.
-    void BeginBackgroundStart();
     void WaitForLayout();
 
     // Declared before the frame, so the frame and its views go first.
