@@ -103,6 +103,8 @@ bool CMainFrame::OnCreateClient()
     mTreeView->addAction(GetCommandAction(cmd::ID_EDIT_CLEAR));
     mSimulation->AddPaneKeys(mMachineView);
     connect(mSimulation, &CSimulationController::BreakpointsChanged, mTreeView, &CStateTreeView::ShowBreakMarkers);
+    connect(mSimulation, &CSimulationController::BreakpointsChanged, mMachineView,
+            [this] { mMachineView->SetBreakOnEnterStates(mSimulation->GetBreakpoints().GetBreakOnEnter()); });
     mTreeView->setFocus();
     mDrawingCommands = new CDrawingCommands(*this, mApp, mDocument);
     return true;

@@ -1,5 +1,6 @@
 #include "app/statemachineview.h"
 
+#include "app/breakmarker.h"
 #include "app/pipeline/dotsummary.h"
 #include "app/pipeline/graphpipeline.h"
 #include "app/pipeline/layoutqueue.h"
@@ -44,6 +45,12 @@ constexpr std::chrono::milliseconds kLayoutWaitBudget{100};
 constexpr int kVisibleMargin = 16;
 // The highlight round the selected state, in pixels.
 constexpr int kSelectionWidth = 3;
+// The Break on Enter dot: its diameter at 100 %, and the least and most it
+// shrinks or grows to with the zoom, so it stays visible and never hides
+// the label.
+constexpr double kMarkerSize = 10.0;
+constexpr double kMinMarkerSize = 6.0;
+constexpr double kMaxMarkerSize = 20.0;
 
 QString Text(const std::string& text)
 {
@@ -330,6 +337,27 @@ void CStateMachineView::SelectState(const std::string& name)
         EnsureVisible(StateRect(name));
 }
 
+void CStateMachineView::SetBreakOnEnterStates(std::vector<std::string> names)
+{
+    if (names == mBreakOnEnter)
+        return;
+    mBreakOnEnter = std::move(names);
+    viewport()->update();
+}
+
+QRect CStateMachineView::BreakMarkerRect(const std::string& name)
+{
+    if (std::find(mBreakOnEnter.begin(), mBreakOnEnter.end(), name) == mBreakOnEnter.end())
+        return QRect();
+    const QRect node = StateRect(name);
+    if (node.isEmpty())
+        return QRect();
+    // In the top left corner of the node's box, which an ellipse leaves
+    // empty: clear of the label and of the current state's red outline.
+    const int size = static_cast<int>(std::lround(std::clamp(kMarkerSize * mZoom, kMinMarkerSize, kMaxMarkerSize)));
+    return QRect(node.topLeft(), QSize(size, size));
+}
+
 void CStateMachineView::CenterOnState(const std::string& name)
 {
     const QRect rect = StateRect(name);
@@ -506,5 +534,15 @@ void CStateMachineView::paintEvent(QPaintEvent* event)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(selected.adjusted(-kSelectionWidth, -kSelectionWidth, kSelectionWidth, kSelectionWidth),
                                 kSelectionWidth * 2, kSelectionWidth * 2);
+    }
+    for (const std::string& name : mBreakOnEnter)
+    {
+        const QRect marker = BreakMarkerRect(name);
+        if (marker.isEmpty() || !marker.intersects(event->rect()))
+            continue;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.setBrush(BreakMarkerColor());
+        painter.drawEllipse(QRectF(marker).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CLayoutQueue;
 class CMachineDrawing;
@@ -31,7 +32,10 @@ class DrawGraph;
 //
 // Besides that: zoom (about the pointer with Ctrl+wheel), panning with the
 // middle button or with the left button on the background, a selected state
-// outlined in the highlight colour, and following the current state.
+// outlined in the highlight colour, a dot on each state a run stops on
+// entering, and following the current state. The outline and the dots are
+// painted over the drawing, never part of it: they follow the laid-out
+// nodes through steps, zoom and new layouts.
 class CStateMachineView : public QAbstractScrollArea, public CView
 {
     Q_OBJECT
@@ -76,6 +80,13 @@ public:
     // Outlines a state (none for an empty name) and scrolls it into view.
     void SelectState(const std::string& name);
     const std::string& GetSelectedState() const { return mSelectedState; }
+    // The states a run stops on entering (Break on Enter), marked with a dot
+    // at their node.
+    void SetBreakOnEnterStates(std::vector<std::string> names);
+    const std::vector<std::string>& GetBreakOnEnterStates() const { return mBreakOnEnter; }
+    // Where a state's Break on Enter dot is painted, in viewport coordinates;
+    // empty when it has none or is not drawn.
+    QRect BreakMarkerRect(const std::string& name);
     // Scrolls so that the state is in the middle of the pane.
     void CenterOnState(const std::string& name);
 
@@ -133,6 +144,7 @@ private:
 
     double mZoom = 1.0;
     std::string mSelectedState;
+    std::vector<std::string> mBreakOnEnter;
     std::string mCurrentState;
     bool mFollowChosen = true;
     bool mFollowSuspended = false;

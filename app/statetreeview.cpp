@@ -1,5 +1,6 @@
 #include "app/statetreeview.h"
 
+#include "app/breakmarker.h"
 #include "app/commands.h"
 #include "app/mainframe.h"
 #include "app/simulation/simulationcontroller.h"
@@ -141,7 +142,7 @@ void CStateTreeView::ShowBreakMarkers()
         QPainter painter(&dot);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xc6, 0x28, 0x28));
+        painter.setBrush(BreakMarkerColor());
         painter.drawEllipse(QRectF(1, 1, 10, 10));
         return QIcon(dot);
     }();

@@ -18,6 +18,9 @@ namespace
 constexpr int kShapeSlot = 0;
 constexpr int kLabelSlot = 1;
 constexpr double kMetersPerInch = 0.0254;
+// Room kept between a label's text and the inner edge of its outline, in
+// layout units: the outline's own pen and a little white.
+constexpr double kShapeMargin = 3.0;
 
 std::vector<mfg::DrawCmdText*> LabelTexts(mfg::DrawNode& node)
 {
@@ -29,7 +32,16 @@ std::vector<mfg::DrawCmdText*> LabelTexts(mfg::DrawNode& node)
     return texts;
 }
 
-// Widths of texts exactly as the drawer measures them when it paints them:
+// Where a text lies, as the drawer paints it, in layout units (y upwards).
+struct TextBox
+{
+    int left;
+    int bottom;
+    int right;
+    int top;
+};
+
+// Extents of texts exactly as the drawer measures them when it paints them:
 // by painting them, off screen.
 class CTextMeasure
 {
@@ -41,17 +53,24 @@ public:
         mImage.setDotsPerMeterY(dotsPerMeter);
     }
 
-    int Width(const mfg::DrawStyle& style, const std::string& text)
+    // Where text would lie painted in place of the drawn one.
+    TextBox Box(const mfg::DrawStyle& style, const mfg::DrawCmdText& drawn, const std::string& text)
     {
         if (!mPainter)
             mPainter.emplace(&mImage);
         mfg::DrawInfo slot(nullptr, 0, kLabelSlot);
         slot.SetStyle(style);
         slot.AddCommand(mfg::DRAW_CMD_TEXT,
-                        std::make_unique<mfg::DrawCmdText>(0, 0, text, mfg::DrawCmdText::JUSTIFY_LEFT));
+                        std::make_unique<mfg::DrawCmdText>(drawn.GetX(), drawn.GetY(), text, drawn.GetJustification()));
         mDrawer.DrawSlot(*mPainter, slot);
         const int* extent = slot.GetCommand(0)->GetBounds();
-        return extent[2] - extent[0];
+        return {extent[0], extent[1], extent[2], extent[3]};
+    }
+
+    int Width(const mfg::DrawStyle& style, const mfg::DrawCmdText& drawn, const std::string& text)
+    {
+        const TextBox box = Box(style, drawn, text);
+        return box.right - box.left;
     }
 
 private:
@@ -59,6 +78,64 @@ private:
     std::optional<QPainter> mPainter;
     mfg::GraphDrawer mDrawer;
 };
+
+// The shape a node's label must stay inside: the innermost of its outlines
+// (a double circle has two).
+const mfg::DrawCmd* InnerOutline(const mfg::DrawInfo& shape, int& type)
+{
+    const mfg::DrawCmd* inner = nullptr;
+    long long innerArea = 0;
+    for (int i = 0; i < shape.GetCommandCount(); ++i)
+    {
+        const int kind = shape.GetCommandType(i);
+        if (kind != mfg::DRAW_CMD_ELLIPSE && kind != mfg::DRAW_CMD_POLYGON)
+            continue;
+        const int* b = shape.GetCommand(i)->GetBounds();
+        const long long area = static_cast<long long>(b[2] - b[0]) * (b[3] - b[1]);
+        if (inner == nullptr || area < innerArea)
+        {
+            inner = shape.GetCommand(i);
+            innerArea = area;
+            type = kind;
+        }
+    }
+    return inner;
+}
+
+// Whether a text lying in box stays inside the node's shape with
+// kShapeMargin to spare inside the outline: within an ellipse, both ends of
+// the line at its top and at its bottom (where the ellipse is narrowest for
+// that line); within any other shape, its bounds.
+bool FitsInShape(const mfg::DrawInfo& shape, const TextBox& box)
+{
+    int type = 0;
+    const mfg::DrawCmd* outline = InnerOutline(shape, type);
+    if (outline == nullptr)
+        return false;
+    const int* b = outline->GetBounds();
+    const double left = std::min(b[0], b[2]);
+    const double right = std::max(b[0], b[2]);
+    const double bottom = std::min(b[1], b[3]);
+    const double top = std::max(b[1], b[3]);
+    if (type != mfg::DRAW_CMD_ELLIPSE)
+        return box.left >= left + kShapeMargin && box.right <= right - kShapeMargin &&
+               box.bottom >= bottom + kShapeMargin && box.top <= top - kShapeMargin;
+    const double cx = (left + right) / 2;
+    const double cy = (bottom + top) / 2;
+    const double halfWidth = (right - left) / 2 - kShapeMargin;
+    const double halfHeight = (top - bottom) / 2 - kShapeMargin;
+    if (halfWidth <= 0 || halfHeight <= 0)
+        return false;
+    for (const double x : {double(box.left), double(box.right)})
+        for (const double y : {double(box.bottom), double(box.top)})
+        {
+            const double dx = (x - cx) / halfWidth;
+            const double dy = (y - cy) / halfHeight;
+            if (dx * dx + dy * dy > 1.0)
+                return false;
+        }
+    return true;
+}
 
 bool SameLines(const std::vector<mfg::DrawCmdText*>& texts, const std::vector<std::string>& lines)
 {
@@ -143,12 +220,19 @@ CMachineDrawing::eRelabel CMachineDrawing::Relabel(const DotSummary& now, int do
                 // measured before any of them is replaced.
                 node.allowance = 0;
                 for (const mfg::DrawCmdText* text : drawn)
-                    node.allowance = std::max(node.allowance, measure.Width(style, text->GetText()));
+                    node.allowance = std::max(node.allowance, measure.Width(style, *text, text->GetText()));
             }
+            // A line fits when it is no wider than the widest one the shape
+            // was made for, or, wider, when it still lies inside the shape
+            // where it is drawn: an ellipse leaves room beside its lines.
             for (std::size_t line = 0; line < wanted.lines.size(); ++line)
-                if (drawn[line]->GetText() != wanted.lines[line] &&
-                    measure.Width(style, wanted.lines[line]) > node.allowance)
+            {
+                if (drawn[line]->GetText() == wanted.lines[line])
+                    continue;
+                const TextBox box = measure.Box(style, *drawn[line], wanted.lines[line]);
+                if (box.right - box.left > node.allowance && !FitsInShape(node.node->GetDrawInfo(kShapeSlot), box))
                     return eRelabel::NeedsLayout;
+            }
         }
         changes.push_back({&node, &wanted, texts, color});
     }

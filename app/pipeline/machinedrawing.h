@@ -29,9 +29,10 @@ public:
         Unchanged,
         // Texts or colours were changed in place.
         Patched,
-        // The structure or a name changed, or a new text is wider than the
-        // widest line its shape was laid out for: only a new layout can show
-        // it. The drawing is left as it was.
+        // The structure or a name changed, or a new text would leave its
+        // shape (it is wider than the widest line the shape was laid out
+        // for and runs past the outline where it is drawn): only a new
+        // layout can show it. The drawing is left as it was.
         NeedsLayout,
     };
 

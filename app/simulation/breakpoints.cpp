@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace
 {
@@ -71,6 +72,23 @@ void cBreakpoints::SetBreakOnEnter(const std::string& state, bool on)
         mOnEnter.push_back(state);
     else if (!on && found != mOnEnter.end())
         mOnEnter.erase(found);
+}
+
+void cBreakpoints::RenameStates(const std::map<std::string, std::string>& renames)
+{
+    const auto renamed = [&renames](const std::string& name) {
+        const auto found = renames.find(name);
+        return found == renames.end() ? name : found->second;
+    };
+    const std::vector<std::string> onEnter = std::exchange(mOnEnter, {});
+    for (const std::string& state : onEnter)
+        SetBreakOnEnter(renamed(state), true);
+    const std::vector<cValueBreakpoint> conditions = std::exchange(mConditions, {});
+    for (cValueBreakpoint condition : conditions)
+    {
+        condition.state = renamed(condition.state);
+        AddCondition(condition);
+    }
 }
 
 void cBreakpoints::AddCondition(const cValueBreakpoint& condition)

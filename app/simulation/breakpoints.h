@@ -2,6 +2,7 @@
 
 #include "app/simulation/steprecord.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ public:
     const std::vector<cValueBreakpoint>& GetConditions() const { return mConditions; }
     void AddCondition(const cValueBreakpoint& condition);
     void RemoveCondition(std::size_t index);
+
+    // Moves every breakpoint of a renamed state to its new name; renames
+    // maps old names to new ones, all taking effect at once (an edit may
+    // swap two names).
+    void RenameStates(const std::map<std::string, std::string>& renames);
 
     bool IsEmpty() const { return mOnEnter.empty() && mConditions.empty(); }
     void Clear();

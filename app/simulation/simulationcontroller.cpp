@@ -5,6 +5,7 @@
 #include "app/statemachinedoc.h"
 #include "app/updatehints.h"
 #include "model/safesave.h"
+#include "model/state.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
 #include "scripting/scriptoutputtap.h"
@@ -533,6 +534,7 @@ void CSimulationController::OnInitialUpdate()
 {
     Pause();
     mSimulator.SetMachine(mDocument.GetStateMachine());
+    RememberStateNames();
     ReadBreakpointsFile();
     mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();
@@ -548,10 +550,32 @@ void CSimulationController::OnUpdate(CView* sender, int)
         return;
     Pause(mRunning ? tr("Run stopped: the machine was edited") : QString());
     mSimulator.MachineEdited();
+    FollowRenames();
     mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();
     UpdateStatus();
     UpdateActions();
+}
+
+void CSimulationController::RememberStateNames()
+{
+    mStateNames.clear();
+    for (const std::shared_ptr<cState>& state : mDocument.GetStateMachine()->GetStates())
+        mStateNames.emplace_back(state, state->GetName());
+}
+
+void CSimulationController::FollowRenames()
+{
+    std::map<std::string, std::string> renames;
+    for (const auto& [state, name] : mStateNames)
+        if (const std::shared_ptr<const cState> alive = state.lock(); alive && alive->GetName() != name)
+            renames[name] = alive->GetName();
+    RememberStateNames();
+    if (renames.empty())
+        return;
+    cBreakpoints renamed = mBreakpoints;
+    renamed.RenameStates(renames);
+    SetBreakpoints(renamed);
 }
 
 QString CSimulationController::BreakpointsPath() const

@@ -13,8 +13,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 class CStateMachineDoc;
+class cState;
 class cStepThread;
 class QAction;
 class QLabel;
@@ -163,6 +167,9 @@ private:
     void ReceiveOutput(const std::string& text);
     void HandOverOutput();
     void ReadBreakpointsFile();
+    void RememberStateNames();
+    // Moves the breakpoints of the states an edit renamed.
+    void FollowRenames();
     void WriteBreakpointsFile();
     QString BreakpointsPath() const;
 
@@ -183,6 +190,9 @@ private:
     std::string mPartialLine;
     QStringList mOutputLines;
     cBreakpoints mBreakpoints;
+    // Each state of the machine with the name it had at the last update, so
+    // that the breakpoints follow a rename.
+    std::vector<std::pair<std::weak_ptr<const cState>, std::string>> mStateNames;
     QTimer mTimer;
     bool mRunning = false;
     int mSpeed = 5;

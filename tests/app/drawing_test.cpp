@@ -1,5 +1,6 @@
 #include "editorfixture.h"
 
+#include "app/breakmarker.h"
 #include "app/commands.h"
 #include "app/drawingcommands.h"
 #include "app/pipeline/layoutqueue.h"
@@ -381,6 +382,76 @@ TEST_F(EditorTest, TheTreeAndTheGraphShareTheSelectedState)
     // Clicking the background leaves the selection alone.
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_EQ(tree.GetSelectedItem()->text(0), "First");
+}
+
+bool IsBreakMarker(QColor c)
+{
+    const QColor marker = BreakMarkerColor();
+    return std::abs(c.red() - marker.red()) <= 2 && std::abs(c.green() - marker.green()) <= 2 &&
+           std::abs(c.blue() - marker.blue()) <= 2;
+}
+
+// The dots of the marker colour painted round a state's node.
+int MarkerPixels(CStateMachineView& view, const std::string& name)
+{
+    const QRect node = view.StateRect(name);
+    return node.isEmpty() ? 0 : CountPixels(Shown(view), node.adjusted(-4, -4, 4, 4), IsBreakMarker);
+}
+
+void ToggleBreakOnEnter(CMainFrame& frame, const QString& state)
+{
+    CStateTreeView& tree = *frame.GetTreeView();
+    QTreeWidgetItem* item = gui::FindItem(tree, state);
+    gui::ClickItem(tree, item);
+    gui::RightClick(tree, tree.visualItemRect(item).center(), "Break on Enter");
+}
+
+TEST_F(EditorTest, BreakOnEnterIsMarkedAtItsStateInTheGraph)
+{
+    const QString path = WriteMachineFile("ring.stm", RingMachine(3));
+    CMainFrame& frame = Start({path});
+    CStateMachineView& view = *frame.GetMachineView();
+    ASSERT_EQ(MarkerPixels(view, "S1"), 0);
+
+    ToggleBreakOnEnter(frame, "S1");
+    EXPECT_GT(MarkerPixels(view, "S1"), 20);
+    EXPECT_EQ(MarkerPixels(view, "S0"), 0);
+    EXPECT_EQ(MarkerPixels(view, "S2"), 0);
+
+    // Steps move the red outline, not the marker; zoom and scrolling carry it
+    // with the node.
+    Advance(frame);
+    EXPECT_GT(MarkerPixels(view, "S1"), 20);
+    view.ZoomIn();
+    view.ZoomIn();
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    ASSERT_FALSE(view.StateRect("S1").isEmpty());
+    EXPECT_GT(MarkerPixels(view, "S1"), 20);
+    view.ZoomToActualSize();
+
+    // A renamed state keeps its breakpoint, marked where the new layout puts
+    // it, in the tree as in the graph, and in the breakpoints file.
+    Machine(frame).GetStates()[1]->SetName("Renamed");
+    Document(frame).UpdateAllViews(nullptr);
+    ASSERT_TRUE(WaitForLayout(view));
+    EXPECT_GT(MarkerPixels(view, "Renamed"), 20);
+    EXPECT_FALSE(gui::FindItem(*frame.GetTreeView(), "Renamed")->icon(0).isNull());
+    EXPECT_EQ(ReadAll(path + ".breakpoints"), "enter Renamed\n");
+    Machine(frame).GetStates()[1]->SetName("S1");
+    Document(frame).UpdateAllViews(nullptr);
+    ASSERT_TRUE(WaitForLayout(view));
+    EXPECT_GT(MarkerPixels(view, "S1"), 20);
+    EXPECT_EQ(ReadAll(path + ".breakpoints"), "enter S1\n");
+
+    // Read back with the machine.
+    App().CloseEditor();
+    CMainFrame& again = Start({path});
+    EXPECT_GT(MarkerPixels(*again.GetMachineView(), "S1"), 20);
+
+    ToggleBreakOnEnter(again, "S1");
+    EXPECT_EQ(MarkerPixels(*again.GetMachineView(), "S1"), 0);
+    EXPECT_EQ(CountPixels(Shown(*again.GetMachineView()), again.GetMachineView()->viewport()->rect(), IsBreakMarker),
+              0);
 }
 
 TEST_F(EditorTest, TheViewFollowsTheCurrentStateUntilItIsScrolledByHand)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <sstream>
 #include <thread>
 
@@ -107,6 +108,73 @@ std::vector<std::string> LabelTexts(CMachineDrawing& drawing, const std::string&
 mfg::ColorValue OutlineOf(CMachineDrawing& drawing, const std::string& name)
 {
     return drawing.FindNode(name)->GetDrawInfo(0).GetStyle().penColor;
+}
+
+// One state, current, so its outline is red and the only grey ink in the
+// picture is its label's.
+std::unique_ptr<cStateMachine> LoneState()
+{
+    auto machine = std::make_unique<cStateMachine>();
+    machine->AddState(std::make_shared<cState>(0.0f, "Idle"));
+    machine->Reset();
+    return machine;
+}
+
+// Text ink: grey, as black text smoothed into white is.
+bool IsTextInk(QRgb p)
+{
+    return qGray(p) < 235 && std::abs(qRed(p) - qGreen(p)) < 24 && std::abs(qBlue(p) - qRed(p)) < 24;
+}
+
+// The lone state's ellipse, in layout units, shrunk by what a text must keep
+// clear of the outline.
+struct Ellipse
+{
+    double cx, cy, a, b;
+
+    bool Contains(double x, double y) const
+    {
+        const double dx = (x - cx) / a;
+        const double dy = (y - cy) / b;
+        return dx * dx + dy * dy <= 1.0;
+    }
+};
+
+Ellipse InnerEllipse(CMachineDrawing& drawing, double margin)
+{
+    const mfg::DrawInfo& shape = drawing.FindNode("Idle")->GetDrawInfo(0);
+    EXPECT_EQ(shape.GetCommandType(0), mfg::DRAW_CMD_ELLIPSE);
+    const int* b = shape.GetCommand(0)->GetBounds();
+    return {(b[0] + b[2]) / 2.0, (b[1] + b[3]) / 2.0, std::abs(b[2] - b[0]) / 2.0 - margin,
+            std::abs(b[3] - b[1]) / 2.0 - margin};
+}
+
+// How many pixels of text ink the picture has outside the ellipse, two
+// pixels to spare inside the outline's inner edge.
+int InkOutsideTheEllipse(CMachineDrawing& drawing)
+{
+    const QImage image = RenderGraph(drawing.GetGraph());
+    mfg::GraphDrawer drawer;
+    drawer.Measure(drawing.GetGraph());
+    const int* b = drawing.FindNode("Idle")->GetDrawInfo(0).GetCommand(0)->GetBounds();
+    const QRectF shape =
+        QRectF(QPointF(drawer.Transform({b[0], b[1]})), QPointF(drawer.Transform({b[2], b[3]}))).normalized();
+    const QPointF centre = shape.center() + QPointF(0.5, 0.5);
+    const double a = shape.width() / 2.0 - 3;
+    const double h = shape.height() / 2.0 - 3;
+    int outside = 0;
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (IsTextInk(image.pixel(x, y)))
+            {
+                ++ink;
+                const double dx = (x + 0.5 - centre.x()) / a;
+                const double dy = (y + 0.5 - centre.y()) / h;
+                outside += dx * dx + dy * dy > 1.0;
+            }
+    EXPECT_GT(ink, 0);
+    return outside;
 }
 
 } // namespace
@@ -212,8 +280,8 @@ TEST(MachineDrawing, AValueWiderThanItsShapeWasLaidOutForLaysOutAgain)
 {
     const auto machine = SteppingRing(2);
     const auto drawing = CMachineDrawing::LayOut(Dot(*machine));
-    // "Value: 5.000" is no wider than the lines laid out; a value with more
-    // digits than any line had is.
+    // "Value: 5.000" is no wider than the lines laid out; a value six digits
+    // longer would run out of the ellipse.
     machine->GetStates()[0]->SetValue(5.0f);
     EXPECT_EQ(drawing->Relabel(SummariseDot(Dot(*machine))), eRelabel::Patched);
     machine->GetStates()[0]->SetValue(-123456.0f);
@@ -225,6 +293,78 @@ TEST(MachineDrawing, AValueWiderThanItsShapeWasLaidOutForLaysOutAgain)
     const auto wider = CMachineDrawing::LayOut(Dot(*machine));
     EXPECT_EQ(wider->Relabel(SummariseDot(Dot(*machine))), eRelabel::Unchanged);
     EXPECT_EQ(LabelTexts(*wider, "S0").back(), "Value: -123456.000");
+}
+
+TEST(MachineDrawing, AValueGrowingByADigitIsPatchedInWhileItFitsItsEllipse)
+{
+    const auto machine = LoneState();
+    const std::shared_ptr<cState> state = machine->GetStates()[0];
+    state->SetValue(9.0f);
+    const auto drawing = CMachineDrawing::LayOut(Dot(*machine));
+    const std::string geometry = Geometry(drawing->GetGraph());
+
+    // "Value: 10.000" is wider than any line the ellipse was laid out round,
+    // as a fresh layout shows by making the ellipse wider; yet the ellipse
+    // has room beside its bottom line, so it goes in without a layout.
+    state->SetValue(10.0f);
+    EXPECT_GT(CMachineDrawing::LayOut(Dot(*machine))->GetRefresh().size.width(), drawing->GetRefresh().size.width());
+    ASSERT_EQ(drawing->Relabel(SummariseDot(Dot(*machine))), eRelabel::Patched);
+    EXPECT_EQ(LabelTexts(*drawing, "Idle").back(), "Value: 10.000");
+    EXPECT_EQ(InkOutsideTheEllipse(*drawing), 0);
+
+    // A digit more each time, patched in while the text stays inside, until
+    // it would run past the outline: then the drawing is left as it was and
+    // laid out afresh.
+    float value = 10.0f;
+    int patched = 1;
+    eRelabel relabel = eRelabel::Patched;
+    std::string lastPatched;
+    while (relabel == eRelabel::Patched && patched < 12)
+    {
+        lastPatched = LabelTexts(*drawing, "Idle").back();
+        value *= 10;
+        state->SetValue(value);
+        relabel = drawing->Relabel(SummariseDot(Dot(*machine)));
+        if (relabel == eRelabel::Patched)
+        {
+            ++patched;
+            EXPECT_EQ(InkOutsideTheEllipse(*drawing), 0) << LabelTexts(*drawing, "Idle").back();
+        }
+    }
+    ASSERT_EQ(relabel, eRelabel::NeedsLayout);
+    EXPECT_EQ(LabelTexts(*drawing, "Idle").back(), lastPatched);
+    EXPECT_EQ(Geometry(drawing->GetGraph()), geometry);
+
+    // The text refused, painted in place all the same, reaches past the
+    // outline's margin at the bottom of the line, below the ellipse's
+    // middle; laid out afresh, it fits.
+    const std::string refused = SummariseDot(Dot(*machine)).nodes[0].lines.back();
+    const mfg::DrawInfo& label = drawing->FindNode("Idle")->GetDrawInfo(1);
+    auto* bottom = static_cast<mfg::DrawCmdText*>(label.GetCommand(label.GetCommandCount() - 1));
+    bottom->SetText(refused);
+    RenderGraph(drawing->GetGraph());
+    const int* extent = bottom->GetBounds();
+    const Ellipse inner = InnerEllipse(*drawing, 3);
+    EXPECT_FALSE(inner.Contains(extent[0], extent[1]) && inner.Contains(extent[2], extent[1]));
+    const auto fresh = CMachineDrawing::LayOut(Dot(*machine));
+    EXPECT_EQ(fresh->Relabel(SummariseDot(Dot(*machine))), eRelabel::Unchanged);
+    EXPECT_EQ(InkOutsideTheEllipse(*fresh), 0);
+}
+
+TEST(MachineDrawing, ARingsValuesReachingTenAreShownWithoutALayout)
+{
+    // Ten times round a ring of 40: every value goes from 9.000 to 10.000
+    // on the way, one digit wider than any line laid out.
+    const auto machine = SteppingRing(40);
+    const auto drawing = CMachineDrawing::LayOut(Dot(*machine));
+    const std::string geometry = Geometry(drawing->GetGraph());
+    for (int step = 0; step < 400; ++step)
+    {
+        machine->Advance();
+        ASSERT_EQ(drawing->Relabel(SummariseDot(Dot(*machine))), eRelabel::Patched) << "step " << step;
+    }
+    EXPECT_EQ(LabelTexts(*drawing, "S5").back(), "Value: 10.000");
+    EXPECT_EQ(Geometry(drawing->GetGraph()), geometry);
 }
 
 TEST(MachineDrawing, ADrawingTheLayoutRejectedIsNeverPatched)

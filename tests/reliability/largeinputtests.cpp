@@ -147,7 +147,9 @@ TEST_P(OddInputs, EndWithSuccessOrAMessage)
 {
     const auto& input = GetParam();
     if (input.needsScripts)
+    {
         ASSERT_TRUE(CliRunsScripts()) << "the command line does not run the worked example's scripts";
+    }
     TempFolder folder;
     const fs::path file = input.make(folder);
     std::vector<std::string> command{reliability::CliPath()};

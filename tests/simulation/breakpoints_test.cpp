@@ -80,3 +80,20 @@ TEST(Breakpoints, TheirFileRoundTripsAndABadLineIsNamed)
     EXPECT_EQ(problem, "line 2: not a breakpoint: Idle < two");
     EXPECT_EQ(read.Write(), "enter Busy\n");
 }
+
+TEST(Breakpoints, FollowTheirStatesThroughRenamesTakenAtOnce)
+{
+    cBreakpoints breakpoints;
+    breakpoints.SetBreakOnEnter("Idle", true);
+    breakpoints.SetBreakOnEnter("Done", true);
+    breakpoints.AddCondition({"Busy", ">", 10});
+    breakpoints.AddCondition({"Idle", "==", 0});
+
+    // Idle and Busy swap names; Done is left alone.
+    breakpoints.RenameStates({{"Idle", "Busy"}, {"Busy", "Idle"}});
+    EXPECT_EQ(breakpoints.Write(), "enter Busy\nenter Done\nIdle > 10\nBusy == 0\n");
+
+    // A name taken by a breakpoint already is kept once.
+    breakpoints.RenameStates({{"Busy", "Done"}});
+    EXPECT_EQ(breakpoints.Write(), "enter Done\nIdle > 10\nDone == 0\n");
+}
