@@ -60,7 +60,7 @@ constexpr std::array kCommands{
     Command{ID_FILE_EXPORTPICTURE, "&Export Picture...", "Save the drawing as a PNG or SVG picture\nExport Picture"},
     Command{ID_EDIT_FIND, "&Find...\tCtrl+F", "Find a state by its name and show it\nFind State"},
     Command{ID_VIEW_ZOOMIN, "Zoom &In\tCtrl++", "Enlarge the drawing\nZoom In"},
-    Command{ID_VIEW_ZOOMOUT, "Zoom &Out\tCtrl+-", "Reduce the drawing\nZoom Out"},
+    Command{ID_VIEW_ZOOMOUT, "Zoom O&ut\tCtrl+-", "Reduce the drawing\nZoom Out"},
     Command{ID_VIEW_ZOOMFIT, "&Fit to Window\tCtrl+0", "Show the whole drawing in the window\nFit to Window"},
     Command{ID_VIEW_ZOOM100, "&100 %\tCtrl+1", "Show the drawing at its actual size\n100 %"},
     Command{ID_VIEW_FOLLOWCURRENT, "Follow &Current State",

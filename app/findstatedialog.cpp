@@ -45,6 +45,13 @@ void CFindStateDialog::accept()
         if (alike.size() == 1)
             chosen = alike.constFirst();
     }
+    if (chosen.isEmpty() && !typed.isEmpty())
+    {
+        // Else the one name the completion offers for what was typed.
+        const QStringList offered = mNames.filter(typed, Qt::CaseInsensitive);
+        if (offered.size() == 1)
+            chosen = offered.constFirst();
+    }
     if (chosen.isEmpty())
     {
         QMessageBox::warning(this, windowTitle(), tr("There is no state named \"%1\".").arg(typed));

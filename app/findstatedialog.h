@@ -6,7 +6,8 @@
 class QLineEdit;
 
 // Edit > Find: a name typed with completion over the machine's state names.
-// OK with a name that is no state's says so and keeps the box open.
+// OK takes the state of that name (in any case), else the one state whose
+// name holds the text; otherwise it says so and keeps the box open.
 class CFindStateDialog : public QDialog
 {
     Q_OBJECT

@@ -7,6 +7,9 @@
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
 #include "app/trust/scripttrust.h"
+#include "graph/dotlib/dotlib.h"
+#include "model/statemachine.h"
+#include "scripting/backgroundpythonstart.h"
 #include "scripting/pythonscripting.h"
 
 #include <QDir>
@@ -16,13 +19,18 @@
 #include <QTimer>
 
 #include <clocale>
+#include <ctime>
+#include <iostream>
 
 namespace
 {
 // Set by the start-up benchmark: the program quits as soon as its window has
-// been painted once, so that start-up can be timed from outside.
+// been painted once and prints when that was, so that start-up can be timed
+// from outside, from the moment the benchmark started the program.
 constexpr const char* kQuitAfterFirstPaint = "MALLOWICK_QUIT_AFTER_FIRST_PAINT";
 
+// The first paint is stamped once it is over: the event loop comes back to
+// the timer only after the window's whole paint has been drawn and flushed.
 class CFirstPaintQuitter : public QObject
 {
 public:
@@ -34,7 +42,12 @@ protected:
         if (event->type() == QEvent::Paint && !mQuitting)
         {
             mQuitting = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::cout << "first_paint_ns " << now.tv_sec * 1'000'000'000LL + now.tv_nsec << std::endl;
+                QCoreApplication::quit();
+            });
         }
         return QObject::eventFilter(watched, event);
     }
@@ -61,6 +74,7 @@ CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
 CMallowickApp::~CMallowickApp()
 {
     ExitInstance();
+    WaitForLayout();
 }
 
 const CDocTemplate& CMallowickApp::DocTemplate()
@@ -77,8 +91,28 @@ const CDocTemplate& CMallowickApp::DocTemplate()
 
 bool CMallowickApp::InitInstance(const QStringList& files)
 {
-    StartScriptEngine();
+    BeginBackgroundStart();
     return OpenEditor(files);
+}
+
+void CMallowickApp::BeginBackgroundStart()
+{
+    if (!mScriptEngineStarted && !mPythonStart)
+        mPythonStart = std::make_unique<cBackgroundPythonStart>();
+    if (!mLayoutWarmUp.joinable())
+        mLayoutWarmUp = std::thread([] {
+            std::string dot;
+            cStateMachine().WriteDot(dot);
+            CDotLib().Execute(dot);
+        });
+}
+
+// Graphviz serves one thread at a time: the warm-up ends before the first
+// layout of the program's own.
+void CMallowickApp::WaitForLayout()
+{
+    if (mLayoutWarmUp.joinable())
+        mLayoutWarmUp.join();
 }
 
 int CMallowickApp::ExitInstance()
@@ -94,7 +128,11 @@ void CMallowickApp::StartScriptEngine()
         return;
     // A failed start leaves an engine that runs no scripts: files with
     // scripts then say so when they are opened.
-    RegisterPythonScripting();
+    if (mPythonStart)
+        mPythonStart->Finish();
+    else
+        RegisterPythonScripting();
+    mPythonStart.reset();
     mScriptEngineStarted = true;
 }
 
@@ -122,6 +160,12 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     QStringList files = requested;
     if (!files.isEmpty() && !ConfirmTrustBeforeOpening(mMainFrame.get(), files.constFirst()))
         files.clear();
+
+    // The window is built; what reads the machine and lays it out needs the
+    // interpreter and Graphviz from here on.
+    StartScriptEngine();
+    WaitForLayout();
+
     bool opened = false;
     if (files.isEmpty())
         opened = mDocument->OnNewDocument();

@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
+class cBackgroundPythonStart;
 class CMainFrame;
 class CStateMachineDoc;
 struct CDocTemplate;
@@ -32,6 +34,11 @@ public:
     // run: started before any document exists, stopped after the last.
     void StartScriptEngine();
     void StopScriptEngine();
+    // Start-up work that the first paint waits for, begun on worker threads
+    // so that it runs while the window is built: the interpreter (which
+    // StartScriptEngine then finishes on this thread), and Graphviz's context
+    // and plugins, loaded by laying out an empty machine.
+    void BeginBackgroundStart();
 
     // The document, the main frame and its views, made for the command line
     // files (none, or one file name), and the window shown. Separate from
@@ -57,11 +64,14 @@ public:
 
 private:
     void ReportLoadProblems();
+    void WaitForLayout();
 
     // Declared before the frame, so the frame and its views go first.
     std::unique_ptr<CStateMachineDoc> mDocument;
     std::unique_ptr<CMainFrame> mMainFrame;
     bool mScriptEngineStarted = false;
+    std::unique_ptr<cBackgroundPythonStart> mPythonStart;
+    std::thread mLayoutWarmUp;
 };
 
 // The editor's main: runs the application on file (empty: a new machine)

@@ -62,8 +62,10 @@ CStateTreeView::CStateTreeView(CMainFrame& frame, QWidget* parent) : QTreeWidget
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header()->setStretchLastSection(false);
     setUniformRowHeights(true);
-    connect(this, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnSelectionChanged(current); });
+    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
+        mSelectionSeen = true;
+        OnSelectionChanged(current);
+    });
 }
 
 CStateMachineDoc* CStateTreeView::GetDocument() const
@@ -128,6 +130,11 @@ void CStateTreeView::OnUpdate(CView*, int)
         // pick an item of its own when it gets the focus.
         setCurrentItem(nullptr);
     }
+    // The Edit menu starts with every item enabled; once the user has
+    // selected, the commands follow the selection a rebuild leaves (none),
+    // which the blocked signals did not announce.
+    if (mSelectionSeen)
+        OnSelectionChanged(currentItem());
 }
 
 void CStateTreeView::ShowBreakMarkers()

@@ -78,4 +78,6 @@ private:
 
     CMainFrame& mFrame;
     std::map<std::pair<const cState*, QString>, bool> mExpanded;
+    // The user has changed the selection at least once.
+    bool mSelectionSeen = false;
 };

@@ -122,6 +122,41 @@ cPythonScriptEngine::~cPythonScriptEngine()
     mBuiltins.reset();
 }
 
+bool cPythonScriptEngine::PrepareInterpreter()
+{
+    // Debian's interpreter, whatever the shell's PATH and PYTHON* variables
+    // say. Pre-initialising also makes this thread the interpreter's main
+    // thread, the one thread whose signal handlers run: the script time limit
+    // depends on it.
+    PyPreConfig preconfig;
+    PyPreConfig_InitPythonConfig(&preconfig);
+    preconfig.use_environment = 0;
+#ifdef MALLOWICK_PYTHON_USES_MALLOC
+    preconfig.allocator = PYMEM_ALLOCATOR_MALLOC;
+#endif
+    return !PyStatus_Exception(Py_PreInitialize(&preconfig));
+}
+
+bool cPythonScriptEngine::StartInterpreter()
+{
+    if (Py_IsInitialized())
+        return true;
+    if (PyImport_AppendInittab("ZEPHRAN", &PyInit_ZEPHRAN) != 0)
+        return false;
+    // No signal handlers of Python's, so that Ctrl+C and a closed pipe end
+    // the program as they end any other.
+    PyConfig config;
+    PyConfig_InitPythonConfig(&config);
+    config.use_environment = 0;
+    config.install_signal_handlers = 0;
+    config.parse_argv = 0;
+    PyStatus status = PyConfig_SetBytesString(&config, &config.program_name, MALLOWICK_PYTHON_PROGRAM);
+    if (!PyStatus_Exception(status))
+        status = Py_InitializeFromConfig(&config);
+    PyConfig_Clear(&config);
+    return !PyStatus_Exception(status);
+}
+
 bool cPythonScriptEngine::Initialize()
 {
     if (IsRunning())
@@ -130,34 +165,8 @@ bool cPythonScriptEngine::Initialize()
     // A second Initialize after Shutdown finds the interpreter still alive and
     // only takes the references again; the module table can be extended only
     // before the first start.
-    if (!Py_IsInitialized())
-    {
-        if (PyImport_AppendInittab("ZEPHRAN", &PyInit_ZEPHRAN) != 0)
-            return false;
-
-            // Debian's interpreter, whatever the shell's PATH and PYTHON* variables
-            // say; and no signal handlers of Python's, so that Ctrl+C and a closed
-            // pipe end the program as they end any other.
-#ifdef MALLOWICK_PYTHON_USES_MALLOC
-        PyPreConfig preconfig;
-        PyPreConfig_InitPythonConfig(&preconfig);
-        preconfig.use_environment = 0;
-        preconfig.allocator = PYMEM_ALLOCATOR_MALLOC;
-        if (PyStatus_Exception(Py_PreInitialize(&preconfig)))
-            return false;
-#endif
-        PyConfig config;
-        PyConfig_InitPythonConfig(&config);
-        config.use_environment = 0;
-        config.install_signal_handlers = 0;
-        config.parse_argv = 0;
-        PyStatus status = PyConfig_SetBytesString(&config, &config.program_name, MALLOWICK_PYTHON_PROGRAM);
-        if (!PyStatus_Exception(status))
-            status = Py_InitializeFromConfig(&config);
-        PyConfig_Clear(&config);
-        if (PyStatus_Exception(status))
-            return false;
-    }
+    if (!Py_IsInitialized() && !(PrepareInterpreter() && StartInterpreter()))
+        return false;
 
     mMainModule = bp::handle<>(bp::borrowed(PyImport_AddModule("__main__")));
     mMainDictionary = bp::handle<>(bp::borrowed(PyModule_GetDict(mMainModule.get())));

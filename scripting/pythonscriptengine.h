@@ -31,6 +31,13 @@ public:
     // Registers the ZEPHRAN module and starts the interpreter. False when the
     // interpreter could not start; the engine then runs no scripts.
     bool Initialize() override;
+    // Initialize in two parts, for a start on another thread (see
+    // cBackgroundPythonStart). PrepareInterpreter runs on the thread that will
+    // run the scripts; StartInterpreter then on any one thread, which holds
+    // the interpreter's lock afterwards. Initialize does both when the
+    // interpreter is not running yet.
+    static bool PrepareInterpreter();
+    static bool StartInterpreter();
     // Releases the engine's references and stops using the interpreter. The
     // interpreter itself stays alive until the process ends (see the .cpp).
     bool Shutdown() override;

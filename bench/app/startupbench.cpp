@@ -1,12 +1,15 @@
 // Time from starting the mallowick executable to its first painted window,
-// beside a bare Qt window started and quit the same way, in the same run.
-// Both quit as soon as they have painted; runs alternate so that both see
-// the same machine load.
+// beside a bare Qt window with a label started the same way, in the same
+// run. Each program stamps its first paint (CLOCK_MONOTONIC, printed as
+// "first_paint_ns") and quits; runs alternate so that both see the same
+// machine load, and the ratio is taken round by round.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,22 +22,50 @@ extern char** environ;
 
 namespace
 {
-double RunSeconds(const std::vector<std::string>& command)
+
+long long MonotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
+// Milliseconds from the spawn to the first paint the program stamped, or a
+// negative number when it did not start, stamp and quit cleanly.
+double FirstPaintMs(const std::vector<std::string>& command)
 {
     std::vector<char*> argv;
     for (const std::string& word : command)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    int out[2];
+    if (pipe(out) != 0)
         return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const long long start = MonotonicNs();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0)
+    {
+        close(out[0]);
+        return -1;
+    }
+    std::string text;
+    char buffer[256];
+    for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    const auto end = std::chrono::steady_clock::now();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const std::size_t at = text.find("first_paint_ns ");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos)
         return -1;
-    return std::chrono::duration<double>(end - start).count();
+    return static_cast<double>(std::atoll(text.c_str() + at + std::strlen("first_paint_ns ")) - start) / 1e6;
 }
 
 double Median(std::vector<double> values)
@@ -68,40 +99,37 @@ void Startup(benchmark::State& state, bool withFile)
         editor.push_back(file);
     }
     const std::vector<std::string> bare{MALLOWICK_BARE_WINDOW};
-    const std::vector<std::string> bareWithText{MALLOWICK_BARE_WINDOW, "--text"};
 
     // One run of each first, so that neither pays for a cold disk cache.
-    RunSeconds(editor);
-    RunSeconds(bare);
-    RunSeconds(bareWithText);
+    FirstPaintMs(editor);
+    FirstPaintMs(bare);
     std::vector<double> editorTimes;
     std::vector<double> bareTimes;
-    std::vector<double> textTimes;
+    std::vector<double> ratios;
     for (auto _ : state)
     {
-        const double e = RunSeconds(editor);
-        const double b = RunSeconds(bare);
-        const double t = RunSeconds(bareWithText);
-        if (e < 0 || b < 0 || t < 0)
+        const double e = FirstPaintMs(editor);
+        const double b = FirstPaintMs(bare);
+        if (e < 0 || b < 0)
         {
-            state.SkipWithError("a program did not start and quit cleanly");
+            state.SkipWithError("a program did not start, stamp its first paint and quit cleanly");
             break;
         }
         editorTimes.push_back(e);
         bareTimes.push_back(b);
-        textTimes.push_back(t);
-        state.SetIterationTime(e);
+        ratios.push_back(e / b);
+        state.SetIterationTime(e / 1000);
     }
     if (!file.empty())
         std::remove(file.c_str());
-    const double editorMedian = Median(editorTimes);
-    const double bareMedian = Median(bareTimes);
-    state.counters["mallowick_ms"] = editorMedian * 1000;
-    state.counters["bare_qt_ms"] = bareMedian * 1000;
-    const double textMedian = Median(textTimes);
-    state.counters["bare_qt_text_ms"] = textMedian * 1000;
-    state.counters["ratio"] = bareMedian > 0 ? editorMedian / bareMedian : 0;
-    state.counters["ratio_vs_text"] = textMedian > 0 ? editorMedian / textMedian : 0;
+    state.counters["mallowick_ms"] = Median(editorTimes);
+    state.counters["bare_qt_label_ms"] = Median(bareTimes);
+    state.counters["ratio"] = Median(ratios);
+    if (!ratios.empty())
+    {
+        state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    }
 }
 
 void BM_StartupEmptyVsBareQt(benchmark::State& state)

@@ -1,28 +1,13 @@
-// The floor of a scripted step: the same `execute` method, doing
-// `self.state().value += 1`, called from a plain C-API loop on an instance
-// whose state() is an ordinary Python object. Prints the nanoseconds per
-// call of each timed batch, one a line.
-#include <Python.h>
+// The floor of a scripted step (see capicounter.h), alone. Prints the
+// nanoseconds per call of each timed batch, one a line.
+#include "capicounter.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace
 {
-
-const char* const kScript = "class PlainState:\n"
-                            "    def __init__(self):\n"
-                            "        self.value = 0.0\n"
-                            "class Counter:\n"
-                            "    def __init__(self):\n"
-                            "        self._state = PlainState()\n"
-                            "    def state(self):\n"
-                            "        return self._state\n"
-                            "    def execute(self):\n"
-                            "        self.state().value += 1\n"
-                            "counter = Counter()\n";
 
 bool StartInterpreter()
 {
@@ -55,36 +40,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot start the Python interpreter\n");
         return 1;
     }
-    PyObject* main = PyImport_AddModule("__main__");
-    PyObject* globals = PyModule_GetDict(main);
-    PyObject* result = PyRun_String(kScript, Py_file_input, globals, globals);
-    if (!result)
+    PyObject* counter = capicounter::MakeCounter();
+    if (!counter)
     {
         PyErr_Print();
         return 1;
     }
-    Py_DECREF(result);
-    PyObject* counter = PyDict_GetItemString(globals, "counter");
-    PyObject* name = PyUnicode_InternFromString("execute");
-
-    for (int r = 0; r <= repeat; ++r)
+    // The first batch warms the interpreter's caches and is not reported.
+    for (long r = 0; r <= repeat; ++r)
     {
-        const auto start = std::chrono::steady_clock::now();
-        for (long i = 0; i < calls; ++i)
+        const double took = capicounter::CallBatch(counter, calls);
+        if (took < 0)
         {
-            PyObject* value = PyObject_CallMethodNoArgs(counter, name);
-            if (!value)
-            {
-                PyErr_Print();
-                return 1;
-            }
-            Py_DECREF(value);
+            PyErr_Print();
+            return 1;
         }
-        const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-        // The first batch warms the interpreter's caches and is not reported.
         if (r > 0)
-            std::printf("%.2f\n", took.count() / static_cast<double>(calls));
+            std::printf("%.2f\n", took);
     }
-    Py_DECREF(name);
+    Py_DECREF(counter);
     Py_FinalizeEx();
 }

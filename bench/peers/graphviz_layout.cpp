@@ -2,7 +2,7 @@
 // render into memory, free. The peer of the editor's whole graph refresh.
 // Prints the nanoseconds per layout of each timed batch, one a line; with
 // --write OUT it writes the laid-out text of one layout to OUT instead.
-#include <graphviz/gvc.h>
+#include "graphvizlayout.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,37 +11,7 @@
 #include <sstream>
 #include <string>
 
-// Graphviz's DOT scanner keeps what followed the graph it read (the ";"
-// after the machine's closing brace) for the next read, which then fails:
-// every second layout would be skipped. libcgraph exports the call that
-// drops it without declaring it.
-extern "C" int aaglex_destroy(void);
-
-namespace
-{
-
-bool LayOut(GVC_t* context, const std::string& text, std::string* laidOut = nullptr)
-{
-    Agraph_t* graph = agmemread(text.c_str());
-    aaglex_destroy();
-    if (!graph)
-        return false;
-    bool ok = gvLayout(context, graph, "dot") == 0;
-    if (ok)
-    {
-        char* data = nullptr;
-        unsigned int length = 0;
-        ok = gvRenderData(context, graph, "xdot", &data, &length) == 0;
-        if (ok && laidOut)
-            laidOut->assign(data, length);
-        gvFreeRenderData(data);
-        gvFreeLayout(context, graph);
-    }
-    agclose(graph);
-    return ok;
-}
-
-} // namespace
+using graphvizlayout::LayOut;
 
 int main(int argc, char** argv)
 {

@@ -8,9 +8,12 @@
 #include <string>
 
 // What the comparison probes share: their few numeric options, reading the
-// input file whole, and the clock. Every probe prints the nanoseconds per
-// operation of each timed batch, one a line, for bench/compare to take the
-// median of.
+// input file whole, and the clock. Alone, a probe prints the nanoseconds per
+// operation of each timed batch, one a line. With its peer in the same
+// process (a --versus option), each round times one batch of Mallowick's
+// side and then one of the peer's, and prints "OURS THEIRS" on one line:
+// both sides of a line ran within the same moment of the machine, and
+// bench/compare takes the ratio of each line.
 namespace probe
 {
 
@@ -28,6 +31,14 @@ inline const char* TextOption(int argc, char** argv, const std::string& name)
         if (argv[i] == name)
             return argv[i + 1];
     return nullptr;
+}
+
+inline bool Flag(int argc, char** argv, const std::string& name)
+{
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] == name)
+            return true;
+    return false;
 }
 
 inline std::string ReadFile(const char* path)

@@ -3,6 +3,7 @@
 #include "app/breakmarker.h"
 #include "app/commands.h"
 #include "app/drawingcommands.h"
+#include "app/findstatedialog.h"
 #include "app/pipeline/layoutqueue.h"
 #include "app/pipeline/machinedrawing.h"
 #include "app/recentfilelist.h"
@@ -264,8 +265,8 @@ TEST_F(EditorTest, TheViewMenuAndItsKeysZoomTheDrawing)
     EXPECT_DOUBLE_EQ(view.GetZoom(), 1.25);
     EXPECT_EQ(view.horizontalScrollBar()->maximum(),
               static_cast<int>(std::ceil(drawing.width() * 1.25)) - page.width());
-    gui::ClickMenuItem(frame, "&View", "Zoom &Out");
-    gui::ClickMenuItem(frame, "&View", "Zoom &Out");
+    gui::ClickMenuItem(frame, "&View", "Zoom O&ut");
+    gui::ClickMenuItem(frame, "&View", "Zoom O&ut");
     EXPECT_DOUBLE_EQ(view.GetZoom(), 0.8);
     gui::ClickMenuItem(frame, "&View", "&100 %");
     EXPECT_DOUBLE_EQ(view.GetZoom(), 1.0);
@@ -537,6 +538,40 @@ TEST_F(EditorTest, FindStateSelectsAndCentresTheStateNamed)
     EXPECT_EQ(view.GetSelectedState(), "S11");
     const QPoint offset = view.StateRect("S11").center() - view.viewport()->rect().center();
     EXPECT_LE(std::abs(offset.y()), 2);
+}
+
+TEST_F(EditorTest, FindStateTakesTheOneStateWhoseNameHoldsWhatWasTyped)
+{
+    struct Case
+    {
+        QString typed;
+        QString chosen; // empty: refused, the box stays open
+    };
+    const std::vector<Case> cases{{"Yel", "Yellow"}, {"yellow", "Yellow"}, {"LLO", "Yellow"},
+                                  {"e", ""},         {"Blue", ""},         {"", ""}};
+    for (const Case& c : cases)
+    {
+        CFindStateDialog dialog({"Green", "Yellow", "Red"}, nullptr);
+        std::vector<QString> boxes;
+        gui::ModalWatcher watcher([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+            {
+                boxes.push_back(box->text());
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+            auto* name = modal->findChild<QLineEdit*>("statename");
+            ASSERT_NE(name, nullptr);
+            name->setText(c.typed);
+            static_cast<QDialog*>(modal)->accept();
+            if (modal->isVisible())
+                static_cast<QDialog*>(modal)->reject();
+        });
+        const int result = dialog.exec();
+        EXPECT_EQ(result, c.chosen.isEmpty() ? QDialog::Rejected : QDialog::Accepted) << c.typed.toStdString();
+        EXPECT_EQ(dialog.GetStateName(), c.chosen) << c.typed.toStdString();
+        EXPECT_EQ(boxes.size(), c.chosen.isEmpty() ? 1u : 0u) << c.typed.toStdString();
+    }
 }
 
 TEST_F(EditorTest, ExportPictureWritesTheDrawingAsShownAsPngOrSvg)

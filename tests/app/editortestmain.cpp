@@ -28,6 +28,8 @@ int main(int argc, char** argv)
     CMallowickApp app(argc, argv);
     // Windows close and open all through the run; the tests end it.
     app.setQuitOnLastWindowClosed(false);
+    // Started as the program starts it: on worker threads, finished here.
+    app.BeginBackgroundStart();
     app.StartScriptEngine();
     const int status = RUN_ALL_TESTS();
     app.ExitInstance();

@@ -90,7 +90,7 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
          {"&Reset\tShift+F5", "&Advance\tF10", "R&un\tF5", "Step &Back\tCtrl+F10 (greyed)", "&Speed", "-",
           "Reset A&ll Values", "-", "Break&points...", "Script &Time Limit..."}},
         {"&View",
-         {"&Toolbar", "&Status Bar", "Script &Output", "T&race", "-", "Zoom &In\tCtrl++", "Zoom &Out\tCtrl+-",
+         {"&Toolbar", "&Status Bar", "Script &Output", "T&race", "-", "Zoom &In\tCtrl++", "Zoom O&ut\tCtrl+-",
           "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-", "Follow &Current State"}},
         {"&Help", {"&About Mallowick..."}},
     };

@@ -268,7 +268,11 @@ TEST_F(EditorTest, RebuildingTheTreeForgetsTheSelectionWithoutReadingOldItems)
     // Open replaces the whole machine before the tree is rebuilt.
     ASSERT_TRUE(App().OpenDocumentFile(WriteMachineFile("worked.stm", kWorkedExample)));
     EXPECT_EQ(tree.GetSelectedItem(), nullptr);
-    EXPECT_EQ(EditMenuState(frame), menuBefore);
+    EXPECT_NE(EditMenuState(frame), menuBefore);
+    // With nothing selected every command that needs a selection is greyed.
+    EXPECT_EQ(EditMenuState(frame), (std::vector<bool>{false, false, false, false}));
+    EXPECT_FALSE(frame.GetCommandAction(cmd::ID_EDIT_CLEAR)->isEnabled());
+    EXPECT_FALSE(frame.GetCommandAction(cmd::ID_EDIT_SETFIRSTSTATE)->isEnabled());
     EXPECT_EQ(gui::TreeLines(tree).first(), "Machine");
     EXPECT_EQ(gui::TreeLines(tree)[1], "  Idle");
 }
