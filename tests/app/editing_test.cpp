@@ -24,36 +24,12 @@ TEST_F(EditingTest, TheWorkedExampleBuiltThroughTheDialogsIsSavedByteForByte)
     const ScopedScriptItemDialogs scriptDialogs(answers.Dialogs());
     Start();
 
-    AddState("Idle", "0");
-    AddState("Busy", "1.5");
-    {
-        Select("On Enter");
-        DialogScript script{{Fill({{kParameter, "1"}}, {{kActionType, "Add"}})}};
-        Edit("Add Action");
-    }
-    {
-        Select("Idle");
-        DialogScript script{{Fill({{kThreshold, "3"}}, {{kTarget, "Busy"}, {kOperator, ">"}})}};
-        Edit("Add Transition");
-    }
-    Choose("Iterate", "Add Scripted Action", 1);
-    {
-        Select("Busy");
-        DialogScript script{{Fill({{kThreshold, "0.25"}}, {{kTarget, "Idle"}, {kOperator, "<="}})}};
-        Edit("Add Transition");
-    }
+    BuildWorkedExample([this] { Choose("Iterate", "Add Scripted Action", 1); });
     EXPECT_TRUE(Tree().GetDocument()->IsModified());
     EXPECT_TRUE(Frame().isWindowModified());
 
-    const QString path = PathOf("built.stm");
-    {
-        DialogScript script{{[&](QWidget* dialog) { gui::ChooseFile(dialog, path); }}};
-        gui::ClickMenuItem(Frame(), "&File", "Save &As...");
-    }
+    ExpectSavedAsTheWorkedExample();
     EXPECT_FALSE(Tree().GetDocument()->IsModified());
-    const QByteArray example = ReadAll(qEnvironmentVariable("MALLOWICK_SOURCE_DIR") + "/examples/worked-example.stm");
-    ASSERT_FALSE(example.isEmpty());
-    EXPECT_EQ(ReadAll(path).toStdString(), example.toStdString());
 }
 
 namespace

@@ -12,6 +12,7 @@
 #include "model/transition.h"
 #include "scripting/pythonscriptengine.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,5 +124,44 @@ protected:
         Select("Machine");
         gui::DialogScript script{{gui::Fill({{kStateName, name}, {kStateValue, value}})}};
         Edit("Add State");
+    }
+
+    // Builds the bundled worked example from a new machine through the
+    // dialogs; addDecay adds its Python action "Decay" to Busy's Iterate list.
+    void BuildWorkedExample(const std::function<void()>& addDecay)
+    {
+        AddState("Idle", "0");
+        AddState("Busy", "1.5");
+        {
+            Select("On Enter");
+            gui::DialogScript script{{gui::Fill({{kParameter, "1"}}, {{kActionType, "Add"}})}};
+            Edit("Add Action");
+        }
+        {
+            Select("Idle");
+            gui::DialogScript script{{gui::Fill({{kThreshold, "3"}}, {{kTarget, "Busy"}, {kOperator, ">"}})}};
+            Edit("Add Transition");
+        }
+        addDecay();
+        {
+            Select("Busy");
+            gui::DialogScript script{{gui::Fill({{kThreshold, "0.25"}}, {{kTarget, "Idle"}, {kOperator, "<="}})}};
+            Edit("Add Transition");
+        }
+    }
+
+    // Saves with File > Save As and compares the bytes with the bundled
+    // worked example.
+    void ExpectSavedAsTheWorkedExample()
+    {
+        const QString path = PathOf("built.stm");
+        {
+            gui::DialogScript script{{[&](QWidget* dialog) { gui::ChooseFile(dialog, path); }}};
+            gui::ClickMenuItem(Frame(), "&File", "Save &As...");
+        }
+        const QByteArray example =
+            ReadAll(qEnvironmentVariable("MALLOWICK_SOURCE_DIR") + "/examples/worked-example.stm");
+        ASSERT_FALSE(example.isEmpty());
+        EXPECT_EQ(ReadAll(path).toStdString(), example.toStdString());
     }
 };

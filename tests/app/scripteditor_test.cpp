@@ -85,39 +85,14 @@ const char* const kTwoStates = "<states>\nFrom\nTo\n</states>\n<state>\nFrom\n0\
 TEST_F(ScriptEditorTest, TheWorkedExampleIsBuiltWithItsScriptWrittenInTheScriptEditor)
 {
     Start();
-    AddState("Idle", "0");
-    AddState("Busy", "1.5");
-    {
-        Select("On Enter");
-        DialogScript script{{Fill({{kParameter, "1"}}, {{kActionType, "Add"}})}};
-        Edit("Add Action");
-    }
-    {
-        Select("Idle");
-        DialogScript script{{Fill({{kThreshold, "3"}}, {{kTarget, "Busy"}, {kOperator, ">"}})}};
-        Edit("Add Transition");
-    }
-    {
+    BuildWorkedExample([this] {
         DialogScript script{{WriteScript(kActionEditor, "Decay",
                                          "from ZEPHRAN import *\r\nclass Decay(PythonScriptedAction):\r\n"
                                          "    def execute(self):\r\n        pass\r\n")}};
         Choose("Iterate", "Add Scripted Action", 1);
         EXPECT_TRUE(script.Finished());
-    }
-    {
-        Select("Busy");
-        DialogScript script{{Fill({{kThreshold, "0.25"}}, {{kTarget, "Idle"}, {kOperator, "<="}})}};
-        Edit("Add Transition");
-    }
-
-    const QString path = PathOf("built.stm");
-    {
-        DialogScript script{{[&](QWidget* dialog) { gui::ChooseFile(dialog, path); }}};
-        gui::ClickMenuItem(Frame(), "&File", "Save &As...");
-    }
-    const QByteArray example = ReadAll(qEnvironmentVariable("MALLOWICK_SOURCE_DIR") + "/examples/worked-example.stm");
-    ASSERT_FALSE(example.isEmpty());
-    EXPECT_EQ(ReadAll(path).toStdString(), example.toStdString());
+    });
+    ExpectSavedAsTheWorkedExample();
 }
 
 TEST_F(ScriptEditorTest, TheTemplatesAcceptedAtOnceGiveWorkingItems)
