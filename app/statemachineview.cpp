@@ -203,13 +203,23 @@ void CStateMachineView::ShowBusy(bool busy)
     if (busy)
     {
         viewport()->setCursor(Qt::BusyCursor);
-        if (frame)
+        if (frame && frame->statusBar()->currentMessage() != kLayingOut)
+        {
+            // The note covers what the status bar said only while it lasts.
+            mMessageBeforeBusy = frame->statusBar()->currentMessage();
             frame->statusBar()->showMessage(kLayingOut);
+        }
         return;
     }
     viewport()->unsetCursor();
     if (frame && frame->statusBar()->currentMessage() == kLayingOut)
-        frame->statusBar()->clearMessage();
+    {
+        if (mMessageBeforeBusy.isEmpty())
+            frame->statusBar()->clearMessage();
+        else
+            frame->statusBar()->showMessage(mMessageBeforeBusy);
+    }
+    mMessageBeforeBusy.clear();
 }
 
 int CStateMachineView::DotsPerInch() const

@@ -138,6 +138,8 @@ private:
     std::string mPendingStructure;
     std::uint64_t mRequestedTicket = 0;
     bool mLayoutPending = false;
+    // What the status bar said before "Laying out…" covered it.
+    QString mMessageBeforeBusy;
     int mRefreshCount = 0;
     int mLayoutCount = 0;
     int mDiscardedLayoutCount = 0;

@@ -209,6 +209,20 @@ TEST_F(EditorTest, ALargeMachineShowsItsTreeAtOnceAndIsLaidOutInTheBackground)
     EXPECT_NE(view.viewport()->cursor().shape(), Qt::BusyCursor);
 }
 
+TEST_F(EditorTest, TheLayingOutNoteGivesTheStatusBarBackAsItWas)
+{
+    CMainFrame& frame = Start({WriteMachineFile("large.stm", RingMachine(kLargeRing))});
+    CStateMachineView& view = *frame.GetMachineView();
+    ASSERT_TRUE(WaitForLayout(view));
+    frame.statusBar()->showMessage("Run stopped: the machine was edited");
+    Machine(frame).AddState(std::make_shared<cState>(0.0f, "Extra"));
+    Document(frame).UpdateAllViews(nullptr);
+    ASSERT_TRUE(view.IsLayingOut());
+    EXPECT_EQ(frame.statusBar()->currentMessage(), QString("Laying out\u2026"));
+    ASSERT_TRUE(WaitForLayout(view));
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Run stopped: the machine was edited");
+}
+
 TEST_F(EditorTest, ALayoutFinishingAfterANewerOneWasAskedForIsThrownAway)
 {
     CMainFrame& frame = Start({WriteMachineFile("large.stm", RingMachine(kLargeRing))});
