@@ -2,12 +2,9 @@
 // steps. With --versus-floor, each round also times the plain loop of
 // floorring.h on a ring of as many states, in the same process.
 // usage: probe_advance MACHINE.stm [--steps N] [--repeat R] [--versus-floor [--floor-steps N]]
-#include "probeoptions.h"
+#include "probemachine.h"
 
 #include "floorring.h"
-#include "model/statemachine.h"
-
-#include <sstream>
 
 int main(int argc, char** argv)
 {
@@ -22,14 +19,8 @@ int main(int argc, char** argv)
     const bool versusFloor = probe::Flag(argc, argv, "--versus-floor");
     const long floorSteps = probe::Option(argc, argv, "--floor-steps", steps * 10);
 
-    std::istringstream in(probe::ReadFile(argv[1]));
     cStateMachine machine;
-    if (!machine.Load(in))
-    {
-        std::fprintf(stderr, "%s: %s\n", argv[1], machine.GetLoadError().reason.c_str());
-        return 2;
-    }
-    machine.Reset();
+    probe::LoadAndReset(argv[1], machine);
     for (long i = 0; i < steps / 10; ++i)
         machine.Advance();
     std::vector<floorring::FloorState> ring = floorring::Ring(static_cast<long>(machine.GetStates().size()));

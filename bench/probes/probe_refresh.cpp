@@ -7,7 +7,7 @@
 // context. The bounding boxes of both layouts go to standard error, to show
 // that both sides laid out the same.
 // usage: probe_refresh MACHINE.stm [--refreshes N] [--repeat R] [--versus-layout [--layouts N]]
-#include "probeoptions.h"
+#include "probemachine.h"
 
 #include "app/pipeline/graphpipeline.h"
 #include "app/pipeline/headlesspainting.h"
@@ -17,12 +17,10 @@
 #include "graph/dotlib/textlayout.h"
 #include "graph/drawing/drawgraph.h"
 #include "graphvizlayout.h"
-#include "model/statemachine.h"
 
 #include <QImage>
 
 #include <memory>
-#include <sstream>
 
 namespace
 {
@@ -69,14 +67,8 @@ int main(int argc, char** argv)
     // As the command line paints: offscreen unless a display was asked for.
     const CHeadlessPainting painting;
 
-    std::istringstream in(probe::ReadFile(argv[1]));
     cStateMachine machine;
-    if (!machine.Load(in))
-    {
-        std::fprintf(stderr, "%s: %s\n", argv[1], machine.GetLoadError().reason.c_str());
-        return 2;
-    }
-    machine.Reset();
+    probe::LoadAndReset(argv[1], machine);
     mfg::DrawGraph graph;
     Refresh(machine, graph);
     std::string dot;

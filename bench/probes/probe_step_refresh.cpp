@@ -6,15 +6,12 @@
 //
 // Prints one line per turn: the ratio, then the nanoseconds of one refresh
 // and of one layout.
-#include "probeoptions.h"
+#include "probemachine.h"
 
 #include "app/pipeline/dotsummary.h"
 #include "app/pipeline/headlesspainting.h"
 #include "app/pipeline/machinedrawing.h"
 #include "graph/dotlib/dotlib.h"
-#include "model/statemachine.h"
-
-#include <sstream>
 
 int main(int argc, char** argv)
 {
@@ -27,14 +24,8 @@ int main(int argc, char** argv)
     const long repeat = probe::Option(argc, argv, "--repeat", 5);
     const CHeadlessPainting painting;
 
-    std::istringstream in(probe::ReadFile(argv[1]));
     cStateMachine machine;
-    if (!machine.Load(in))
-    {
-        std::fprintf(stderr, "%s: %s\n", argv[1], machine.GetLoadError().reason.c_str());
-        return 2;
-    }
-    machine.Reset();
+    probe::LoadAndReset(argv[1], machine);
     std::string dot;
     machine.WriteDot(dot);
     const std::unique_ptr<CMachineDrawing> drawing = CMachineDrawing::LayOut(dot);
