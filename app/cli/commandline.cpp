@@ -41,6 +41,10 @@ std::optional<cCommandLine::eTask> TaskOption(const std::string& option)
         return eTask::Help;
     if (option == "--version")
         return eTask::Version;
+    if (option == "--export-cpp")
+        return eTask::ExportCpp;
+    if (option == "--export-python")
+        return eTask::ExportPython;
     return std::nullopt;
 }
 
@@ -66,6 +70,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
     bool stepsGiven = false;
     bool timeoutGiven = false;
     bool optionsEnded = false;
+    std::string exportOptionGiven;
     for (std::size_t i = 0; i < arguments.size(); ++i)
     {
         const std::string& argument = arguments[i];
@@ -83,7 +88,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
         {
             if (!SetTask(commandLine, *task, argument, error))
                 return false;
-            if (*task == eTask::Save || *task == eTask::Render || *task == eTask::Trace || *task == eTask::Expect)
+            if (*task == eTask::Save || *task == eTask::Render || *task == eTask::Trace || *task == eTask::Expect ||
+                *task == eTask::ExportCpp || *task == eTask::ExportPython)
             {
                 if (!hasValue)
                 {
@@ -104,6 +110,19 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
             stepsGiven = true;
             ++i;
         }
+        else if (argument == "--name" || argument == "--with-main")
+        {
+            if (argument == "--name" && !hasValue)
+            {
+                error = "--name needs the class name";
+                return false;
+            }
+            if (argument == "--name")
+                commandLine.className = arguments[++i];
+            else
+                commandLine.withMain = true;
+            exportOptionGiven = argument;
+        }
         else if (argument == "--no-scripts")
         {
             commandLine.noScripts = true;
@@ -123,6 +142,18 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
             error = "unknown option " + argument;
             return false;
         }
+    }
+
+    const bool exporting = commandLine.task == eTask::ExportCpp || commandLine.task == eTask::ExportPython;
+    if (!exportOptionGiven.empty() && !exporting)
+    {
+        error = exportOptionGiven + " belongs to --export-cpp or --export-python";
+        return false;
+    }
+    if (commandLine.withMain && commandLine.task != eTask::ExportCpp)
+    {
+        error = "--with-main belongs to --export-cpp (an exported Python module always has a main)";
+        return false;
     }
 
     switch (commandLine.task)
@@ -155,6 +186,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
         return true;
     case eTask::Save:
     case eTask::Expect:
+    case eTask::ExportCpp:
+    case eTask::ExportPython:
         if (stepsGiven)
         {
             error = "--steps belongs to --run, --trace, --dot or --render";
@@ -195,6 +228,12 @@ std::string Usage()
            "  mallowick --trace OUT.csv FILE.stm [--steps N]\n"
            "                                            as --run, written to OUT.csv as CSV\n"
            "  mallowick --expect TRACE FILE.stm         check the machine against a kept --run output\n"
+           "  mallowick --export-cpp OUT.h FILE.stm [--name CLASS] [--with-main]\n"
+           "                                            write the machine as a C++17 header (OUT.h - for\n"
+           "                                            standard output); --with-main adds a main that\n"
+           "                                            prints what --run prints\n"
+           "  mallowick --export-python OUT.py FILE.stm [--name CLASS]\n"
+           "                                            the same as a Python module (scripts included)\n"
            "  mallowick --help, -h                      show this text\n"
            "  mallowick --version                       show the version\n"
            "\n"

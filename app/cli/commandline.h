@@ -18,6 +18,8 @@ struct cCommandLine
         Expect,
         Help,
         Version,
+        ExportCpp,
+        ExportPython,
     };
 
     eTask task = eTask::Edit;
@@ -32,6 +34,11 @@ struct cCommandLine
     double scriptTimeout = 0;
     // --no-scripts: a file holding any Python script is not read at all.
     bool noScripts = false;
+    // --export-cpp and --export-python (whose target is output, "-" for
+    // standard output): --name's class, empty for the file's base name;
+    // --with-main adds a main to the C++ header.
+    std::string className;
+    bool withMain = false;
 };
 
 // Parses the arguments after the program's name. False on wrong arguments

@@ -1,6 +1,7 @@
 #include "app/cli/headlesstasks.h"
 
 #include "app/cli/commandline.h"
+#include "app/cli/exporttasks.h"
 #include "app/cli/scriptsession.h"
 #include "app/cli/tracetasks.h"
 #include "app/pipeline/machinepicture.h"
@@ -105,6 +106,8 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
         out << "mallowick " << MALLOWICK_VERSION << '\n';
         return Finish(out, err, true, std::string());
     }
+    if (commandLine.task == eTask::ExportCpp || commandLine.task == eTask::ExportPython)
+        return RunExportTask(commandLine, out, err);
 
     // The session outlives the machine: scripted items release their Python
     // objects while the engine is still there.
@@ -201,6 +204,8 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
     case eTask::Expect:
     case eTask::Help:
     case eTask::Version:
+    case eTask::ExportCpp:
+    case eTask::ExportPython:
         break;
     }
     return Finish(out, err, scriptsRan, errorText);
