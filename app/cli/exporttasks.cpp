@@ -36,8 +36,8 @@ int RunExportTask(const cCommandLine& commandLine, std::ostream& out, std::ostre
     options.sourceName = std::filesystem::path(commandLine.file).filename().string();
     options.version = MALLOWICK_VERSION;
     options.withMain = commandLine.withMain;
-    const auto language = commandLine.task == cCommandLine::eTask::ExportCpp ? codeexport::eLanguage::Cpp
-                                                                              : codeexport::eLanguage::Python;
+    const auto language =
+        commandLine.task == cCommandLine::eTask::ExportCpp ? codeexport::eLanguage::Cpp : codeexport::eLanguage::Python;
     std::string code;
     std::string error;
     if (!codeexport::ExportMachine(machine, language, options, code, error))

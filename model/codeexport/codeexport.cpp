@@ -62,8 +62,8 @@ std::string CppRefusal(const cStateMachine& machine)
     return "cannot export " + item + " to C++: scripted items need Python (try --export-python)";
 }
 
-bool ExportMachine(const cStateMachine& machine, eLanguage language, const cExportOptions& options,
-                   std::string& code, std::string& error)
+bool ExportMachine(const cStateMachine& machine, eLanguage language, const cExportOptions& options, std::string& code,
+                   std::string& error)
 {
     const bool cpp = language == eLanguage::Cpp;
     const std::string className = options.className.empty() ? ClassNameFor(options.sourceName) : options.className;

@@ -42,7 +42,7 @@ std::string CppRefusal(const cStateMachine& machine);
 // The code, or false with a sentence in error: a class name the language
 // does not take, an item of a kind no code is made for, or (for C++) a
 // scripted item.
-bool ExportMachine(const cStateMachine& machine, eLanguage language, const cExportOptions& options,
-                   std::string& code, std::string& error);
+bool ExportMachine(const cStateMachine& machine, eLanguage language, const cExportOptions& options, std::string& code,
+                   std::string& error);
 
 } // namespace codeexport

@@ -11,8 +11,7 @@ namespace codeexport
 {
 
 std::string WriteCpp(const cExportedMachine& machine, const std::string& className, const cExportOptions& options);
-std::string WritePython(const cExportedMachine& machine, const std::string& className,
-                        const cExportOptions& options);
+std::string WritePython(const cExportedMachine& machine, const std::string& className, const cExportOptions& options);
 
 // A name the language takes as a class or enumerator name: an identifier
 // that is no keyword (for C++ also no reserved name and no macro of the

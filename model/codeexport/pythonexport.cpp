@@ -17,11 +17,11 @@ namespace
 
 const std::set<std::string>& PythonKeywords()
 {
-    static const std::set<std::string> words{
-        "False", "None",   "True",    "and",      "as",   "assert", "async",  "await",    "break",
-        "class", "continue", "def",   "del",      "elif", "else",   "except", "finally",  "for",
-        "from",  "global", "if",      "import",   "in",   "is",     "lambda", "nonlocal", "not",
-        "or",    "pass",   "raise",   "return",   "try",  "while",  "with",   "yield"};
+    static const std::set<std::string> words{"False",  "None",   "True",    "and",      "as",       "assert", "async",
+                                             "await",  "break",  "class",   "continue", "def",      "del",    "elif",
+                                             "else",   "except", "finally", "for",      "from",     "global", "if",
+                                             "import", "in",     "is",      "lambda",   "nonlocal", "not",    "or",
+                                             "pass",   "raise",  "return",  "try",      "while",    "with",   "yield"};
     return words;
 }
 
@@ -471,9 +471,8 @@ private:
     std::string ActionLine(const cExportedAction& action)
     {
         if (action.kind == eActionKind::Script)
-            return AddScript(action.script, action.state == kNoState ? "None" : "states[" +
-                                                                                     std::to_string(action.state) +
-                                                                                     "]") +
+            return AddScript(action.script,
+                             action.state == kNoState ? "None" : "states[" + std::to_string(action.state) + "]") +
                    ".execute()";
         if (action.state == kNoState || action.kind == eActionKind::Nothing)
             return "pass  # " + CommentText(action.description) + ": does nothing";
@@ -546,16 +545,16 @@ private:
                     transition.target == kNoState ? std::string() : ", to " + Name(transition.target);
                 std::string condition;
                 if (transition.kind == eTransitionKind::Script)
-                    condition = "_answer(" +
-                                AddScript(transition.script,
-                                          (transition.source == kNoState
-                                               ? std::string("None")
-                                               : "states[" + std::to_string(transition.source) + "]") +
-                                              ", states[" + std::to_string(transition.target) + "]") +
-                                ".should_transition())";
+                    condition =
+                        "_answer(" +
+                        AddScript(transition.script, (transition.source == kNoState
+                                                          ? std::string("None")
+                                                          : "states[" + std::to_string(transition.source) + "]") +
+                                                         ", states[" + std::to_string(transition.target) + "]") +
+                        ".should_transition())";
                 else if (transition.kind == eTransitionKind::Compare && transition.source != kNoState)
-                    condition = Value(transition.source) + " " + transition.symbol + " " +
-                                Constant(transition.threshold);
+                    condition =
+                        Value(transition.source) + " " + transition.symbol + " " + Constant(transition.threshold);
                 if (condition.empty())
                 {
                     transitions[i].push_back("# " + CommentText(transition.description) + to + ": never fires");
