@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include "app/commands.h"
+#include "app/dialogs/exportcodedialog.h"
 #include "app/drawingcommands.h"
 #include "app/editing/listediting.h"
 #include "app/editing/machineediting.h"
@@ -166,6 +167,7 @@ void CMainFrame::CreateMenus()
     file->addAction(GetCommandAction(cmd::ID_FILE_SAVE_AS));
     file->addAction(GetCommandAction(cmd::ID_FILE_EXPORTTRACE));
     file->addAction(GetCommandAction(cmd::ID_FILE_EXPORTPICTURE));
+    file->addAction(GetCommandAction(cmd::ID_FILE_EXPORTCODE));
     file->addSeparator();
     for (int id = cmd::ID_FILE_MRU_FILE1; id <= cmd::ID_FILE_MRU_FILE8; ++id)
         file->addAction(GetCommandAction(id));
@@ -467,6 +469,9 @@ bool CMainFrame::OnSimulationCommand(int id)
         return true;
     case cmd::ID_FILE_EXPORTTRACE:
         ExportTrace(mSimulation->GetShownTrace(), this);
+        return true;
+    case cmd::ID_FILE_EXPORTCODE:
+        ExportCode(*mDocument.GetStateMachine(), mDocument.GetPathName(), mDocument.GetTitle(), this);
         return true;
     case cmd::ID_STATE_BREAKONENTER:
         if (const auto* state = dynamic_cast<const cState*>(CStateTreeView::GetReferent(mTreeView->GetSelectedItem())))

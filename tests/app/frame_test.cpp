@@ -81,7 +81,7 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
     const std::vector<std::pair<QString, QStringList>> menus{
         {"&File",
          {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Export &Trace...", "&Export Picture...",
-          "-", "Recent File (greyed)", "-", "E&xit\tCtrl+Q"}},
+          "Export &Code...", "-", "Recent File (greyed)", "-", "E&xit\tCtrl+Q"}},
         {"&Edit",
          {"Undo\tCtrl+Z (greyed)", "Redo\tCtrl+Shift+Z (greyed)", "-", "Add State", "-", "Add Transition", "-",
           "Add Action", "-", "Properties", "-", "Delete\tDel", "Set as First State", "-", "&Find...\tCtrl+F", "-",

@@ -62,11 +62,10 @@ const std::vector<cMachineCase>& GeneratedMachines()
          "<state> A 0 <iterate_action> Add 1 <trans> == B nan <trans> < B nan <trans> != B nan </state>\n"
          "<state> B 0 <enter_action> Divide 0 <trans> > C 1 <trans> != C 5 </state>\n"
          "<state> C 1 <iterate_action> Add nan <trans> <= A inf <trans> >= A -inf <trans> != A 1 </state>\n"},
-        {"denormals",
-         "<states> Tiny Smaller </states>\n"
-         "<state> Tiny 1e-38 <iterate_action> Multiply 0.5 <trans> < Smaller 1e-44 </state>\n"
-         "<state> Smaller 1.4e-45 <enter_action> Add 1.4e-45 <iterate_action> Divide 2 "
-         "<trans> <= Tiny 0 <trans> == Tiny 1.4e-45 </state>\n"},
+        {"denormals", "<states> Tiny Smaller </states>\n"
+                      "<state> Tiny 1e-38 <iterate_action> Multiply 0.5 <trans> < Smaller 1e-44 </state>\n"
+                      "<state> Smaller 1.4e-45 <enter_action> Add 1.4e-45 <iterate_action> Divide 2 "
+                      "<trans> <= Tiny 0 <trans> == Tiny 1.4e-45 </state>\n"},
         {"overflow_to_infinity",
          "<states> Up Down </states>\n"
          "<state> Up 3e38 <iterate_action> Add 3e38 <iterate_action> Multiply 1.5 <trans> == Down inf </state>\n"
@@ -78,23 +77,21 @@ const std::vector<cMachineCase>& GeneratedMachines()
          "<state> P 5 <enter_action> Divide 0 <iterate_action> InverseDivide 1 <trans> == N 0 </state>\n"
          "<state> N -5 <enter_action> Divide -0 <iterate_action> InverseDivide -2 <iterate_action> Divide 0 "
          "<trans> != Z 1 </state>\n"},
-        {"state_without_transitions",
-         "<states> Stay Never </states>\n"
-         "<state> Stay 0.1 <enter_action> Add 0.2 <iterate_action> Add 0.1 </state>\n"
-         "<state> Never 42 </state>\n"},
+        {"state_without_transitions", "<states> Stay Never </states>\n"
+                                      "<state> Stay 0.1 <enter_action> Add 0.2 <iterate_action> Add 0.1 </state>\n"
+                                      "<state> Never 42 </state>\n"},
         {"no_states", "<states> </states>\n"},
         {"self_transition_order_and_priority",
          "<states> Loop Other </states>\n"
          "<state> Loop 1 <enter_action> Add 1 <iterate_action> Multiply 1.5 <exit_action> Multiply 0.5 "
          "<trans> >= Loop 0 <trans> >= Other 0 </state>\n"
          "<state> Other 0 </state>\n"},
-        {"names_without_an_enum",
-         "<states> class 2nd int x-y class </states>\n"
-         "<state> class 1 <iterate_action> Add 1 <trans> > 2nd 3 </state>\n"
-         "<state> 2nd 0 <iterate_action> Add 1 <trans> > int 2 </state>\n"
-         "<state> int 0 <iterate_action> Add 1 <trans> > x-y 1 </state>\n"
-         "<state> x-y 0 <iterate_action> Add 1 <trans> > class 0 </state>\n"
-         "<state> class 9 </state>\n"},
+        {"names_without_an_enum", "<states> class 2nd int x-y class </states>\n"
+                                  "<state> class 1 <iterate_action> Add 1 <trans> > 2nd 3 </state>\n"
+                                  "<state> 2nd 0 <iterate_action> Add 1 <trans> > int 2 </state>\n"
+                                  "<state> int 0 <iterate_action> Add 1 <trans> > x-y 1 </state>\n"
+                                  "<state> x-y 0 <iterate_action> Add 1 <trans> > class 0 </state>\n"
+                                  "<state> class 9 </state>\n"},
     };
     return machines;
 }
@@ -126,18 +123,17 @@ const std::vector<cMachineCase>& ScriptedMachines()
                                       "        self.target().value = self.source().value / 7\n"
                                       "        return None if step % 3 else int(self.source().value) % 2\n";
     static const std::vector<cMachineCase> machines{
-        {"scripts_share_a_namespace",
-         "<states> A B </states>\n"
-         "<state> A 0 <iterate_action> Python " +
-             Script("Tenth", counter) + "<iterate_action> Python " + Script("Whole", integer) +
-             "<trans> Python B " + Script("Odd", answer) + "</state>\n<state> B 1 <iterate_action> Python " +
-             Script("Tenth", counter) + "<trans> >= A 0 </state>\n"},
+        {"scripts_share_a_namespace", "<states> A B </states>\n"
+                                      "<state> A 0 <iterate_action> Python " +
+                                          Script("Tenth", counter) + "<iterate_action> Python " +
+                                          Script("Whole", integer) + "<trans> Python B " + Script("Odd", answer) +
+                                          "</state>\n<state> B 1 <iterate_action> Python " + Script("Tenth", counter) +
+                                          "<trans> >= A 0 </state>\n"},
     };
     return machines;
 }
 
-const std::vector<std::string> kExamples{"worked-example.stm", "traffic-light.stm", "counter.stm",
-                                         "thermostat.stm"};
+const std::vector<std::string> kExamples{"worked-example.stm", "traffic-light.stm", "counter.stm", "thermostat.stm"};
 
 class Export : public ::testing::Test
 {
@@ -246,9 +242,8 @@ TEST_F(Export, AScriptErrorStopsTheModuleWhereRunStops)
                                "        self.state().value = self.state().value + 1\n"
                                "        if self.state().value > 3:\n"
                                "            undefined_name\n";
-    const std::string file =
-        Write("fails.stm", "<states> A </states>\n<state> A 0 <iterate_action> Python " + Script("Fails", script) +
-                               "</state>\n");
+    const std::string file = Write("fails.stm", "<states> A </states>\n<state> A 0 <iterate_action> Python " +
+                                                    Script("Fails", script) + "</state>\n");
     const std::string module = (scratch / "fails.py").string();
     ASSERT_EQ(RunMallowick({"--export-python", module, file}, scratch).status, 0);
     const ProgramResult ran = RunProgram({kPython, module, "10"}, scratch);
@@ -329,9 +324,10 @@ TEST_F(Export, TheCppClassHasItsInterfaceAlsoWithoutStatesOrAnEnum)
                   .status,
               0);
     EXPECT_EQ(ReadFile(odd).find("enum class State"), std::string::npos);
-    const std::string source = Write("use.cpp", "#include \"" + light + "\"\n#include \"" + empty +
-                                                    "\"\n#include \"" + odd + "\"\n#include <cstring>\n"
-                                                    R"(
+    const std::string source =
+        Write("use.cpp", "#include \"" + light + "\"\n#include \"" + empty + "\"\n#include \"" + odd +
+                             "\"\n#include <cstring>\n"
+                             R"(
 static_assert(TrafficLight::kStates == 3);
 static_assert(TrafficLight::kNames.size() == 3);
 static_assert(static_cast<std::size_t>(TrafficLight::State::Yellow) == 2);
@@ -364,17 +360,18 @@ int main()
 TEST_F(Export, ThePythonClassHasItsInterface)
 {
     const std::string module = (scratch / "light.py").string();
-    ASSERT_EQ(RunMallowick({"--export-python", module, SourceFile("examples/traffic-light.stm").string()}, scratch)
-                  .status,
-              0);
-    const ProgramResult ran = RunProgram({kPython, "-c", "import sys; sys.path.insert(0, sys.argv[1])\n"
-                                                          "from light import TrafficLight\n"
-                                                          "light = TrafficLight()\n"
-                                                          "print(light.current, light.value(0))\n"
-                                                          "light.reset()\n"
-                                                          "for _ in range(3): light.advance()\n"
-                                                          "print(light.current, light.value(0), light.initial_value(1))\n"
-                                                          "print(TrafficLight.NAMES)\n",
+    ASSERT_EQ(
+        RunMallowick({"--export-python", module, SourceFile("examples/traffic-light.stm").string()}, scratch).status,
+        0);
+    const ProgramResult ran = RunProgram({kPython, "-c",
+                                          "import sys; sys.path.insert(0, sys.argv[1])\n"
+                                          "from light import TrafficLight\n"
+                                          "light = TrafficLight()\n"
+                                          "print(light.current, light.value(0))\n"
+                                          "light.reset()\n"
+                                          "for _ in range(3): light.advance()\n"
+                                          "print(light.current, light.value(0), light.initial_value(1))\n"
+                                          "print(TrafficLight.NAMES)\n",
                                           scratch.Path().string()},
                                          scratch);
     EXPECT_EQ(ran.status, 0) << ran.err;
