@@ -10,11 +10,12 @@ namespace codeexport
 std::string CommentText(const std::string& text)
 {
     static const char* const digits = "0123456789abcdef";
+    const bool utf8 = IsUtf8(text);
     std::string shown;
     for (const char c : text)
     {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f || c == '\\')
+        if (byte < 0x20 || byte == 0x7f || c == '\\' || (byte >= 0x80 && !utf8))
             ((shown += "\\x") += digits[byte >> 4]) += digits[byte & 15];
         else
             shown += c;

@@ -19,7 +19,11 @@ std::string WritePython(const cExportedMachine& machine, const std::string& clas
 bool IsCppName(const std::string& name);
 bool IsPythonName(const std::string& name);
 
-// A file name for a one-line comment: control characters escaped.
+// A name for a one-line comment: control characters and backslashes (which
+// would continue a C++ comment on the next line) escaped, and every byte
+// beyond ASCII too unless the text is valid UTF-8.
 std::string CommentText(const std::string& text);
+
+bool IsUtf8(const std::string& text);
 
 } // namespace codeexport

@@ -77,6 +77,8 @@ std::string NameLiteral(const std::string& name)
     return '"' + name + '"';
 }
 
+} // namespace
+
 bool IsUtf8(const std::string& text)
 {
     std::size_t i = 0;
@@ -109,6 +111,9 @@ bool IsUtf8(const std::string& text)
     }
     return true;
 }
+
+namespace
+{
 
 // The script as it stands, in a raw triple-quoted string, when Python reads
 // it back unchanged; otherwise its bytes, escaped.
@@ -323,7 +328,9 @@ def _main(arguments):
             return 2
         steps = int(word)
     out = _sys.stdout
-    out.reconfigure(errors="surrogateescape")
+    # Names and what scripts print come out as the bytes Mallowick writes.
+    if hasattr(out, "reconfigure"):
+        out.reconfigure(encoding="utf-8", errors="surrogateescape")
     try:
         machine = @CLASS@()
     except Exception as error:

@@ -1,5 +1,7 @@
 #include "runprogram.h"
 
+#include "model/codeexport/codeexport.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -86,6 +88,14 @@ const std::vector<cMachineCase>& GeneratedMachines()
          "<state> Loop 1 <enter_action> Add 1 <iterate_action> Multiply 1.5 <exit_action> Multiply 0.5 "
          "<trans> >= Loop 0 <trans> >= Other 0 </state>\n"
          "<state> Other 0 </state>\n"},
+        {"names_beyond_identifiers", "<states> Z\xc3\xbcrich q\"uo\\te \xe9t\xe9 a?"
+                                     "?=b </states>\n"
+                                     "<state> Z\xc3\xbcrich 1 <iterate_action> Add 1 <trans> > q\"uo\\te 3 </state>\n"
+                                     "<state> q\"uo\\te 0 <iterate_action> Add 1 <trans> > \xe9t\xe9 2 </state>\n"
+                                     "<state> \xe9t\xe9 0 <iterate_action> Add 1 <trans> > a?"
+                                     "?=b 1 </state>\n"
+                                     "<state> a?"
+                                     "?=b 0 <iterate_action> Add 1 <trans> > Z\xc3\xbcrich 0 </state>\n"},
         {"names_without_an_enum", "<states> class 2nd int x-y class </states>\n"
                                   "<state> class 1 <iterate_action> Add 1 <trans> > 2nd 3 </state>\n"
                                   "<state> 2nd 0 <iterate_action> Add 1 <trans> > int 2 </state>\n"
@@ -397,4 +407,21 @@ TEST_F(Export, WrongExportArgumentsAreRefused)
         EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
         EXPECT_FALSE(std::filesystem::exists(target));
     }
+}
+
+TEST(ExportClassName, IsTheFilesBaseNameMadeAnIdentifierOfBothLanguages)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"traffic-light.stm", "TrafficLight"},
+        {"/some/folder/worked-example.stm", "WorkedExample"},
+        {"counter.stm", "Counter"},
+        {"my_machine.v2.stm", "MyMachine"},
+        {"2-phase.stm", "Machine2Phase"},
+        {"none.stm", "NoneMachine"},
+        {"std.stm", "Std"},
+        {"---.stm", "Machine"},
+        {"Z\xc3\xbcrich.stm", "ZRich"},
+    };
+    for (const auto& [file, name] : cases)
+        EXPECT_EQ(codeexport::ClassNameFor(file), name) << file;
 }
