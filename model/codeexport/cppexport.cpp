@@ -217,7 +217,7 @@ std::string Operation(const cExportedAction& action)
     case eActionKind::InverseSubtract:
         return p + " - " + v;
     case eActionKind::Multiply:
-        return v + " * " + p;
+        return "Unfused(" + v + " * " + p + ")";
     case eActionKind::Divide:
         return v + " / " + p;
     case eActionKind::InverseDivide:
@@ -263,10 +263,9 @@ private:
              ".");
         Line("// Steps exactly as Mallowick steps " + source + ": after Reset(), each Advance() is one");
         Line("// step of `mallowick --run`. Values are floats, computed in IEEE single");
-        Line("// precision (build without -ffast-math, and in ISO mode or with");
-        Line("// -ffp-contract=off so that no multiply and add are fused). Until the first");
-        Line("// Reset() there is no current state and every value is 0, as when the file");
-        Line("// has just been read. Export the machine again rather than editing this file.");
+        Line("// precision (build without -ffast-math). Until the first Reset() there is no");
+        Line("// current state and every value is 0, as when the file has just been read.");
+        Line("// Export the machine again rather than editing this file.");
         const std::string guard = "MALLOWICK_EXPORTED_" + Upper(mClass) + "_H";
         Line("#ifndef " + guard);
         Line("#define " + guard);
@@ -383,6 +382,8 @@ private:
         Line("    static constexpr std::array<float, kStates> kInitialValues{" +
              (Count() ? "{" + initials + "}" : std::string()) + "};");
         Line();
+        if (HasProduct())
+            Unfused();
         for (std::size_t i = 0; i < Count(); ++i)
         {
             ActionFunction("Enter", i, mMachine.states[i].enter);
@@ -391,6 +392,38 @@ private:
         Line("    std::size_t current_ = kNone;");
         Line("    std::array<float, kStates> values_{};");
         Line("};");
+    }
+
+    bool HasProduct() const
+    {
+        for (const cExportedState& state : mMachine.states)
+            for (const auto* list : {&state.enter, &state.iterate, &state.exit})
+                for (const cExportedAction& action : *list)
+                    if (action.kind == eActionKind::Multiply)
+                        return true;
+        return false;
+    }
+
+    // Compilers may fuse a product and a later sum into one multiply-add
+    // (GCC does so across statements wherever the target has one), which
+    // rounds once where the machine rounds twice. An empty asm that takes
+    // the product in a register and hands it back hides where it came from.
+    void Unfused()
+    {
+        Line("    // A product as the machine rounds it: never fused with a later sum into one");
+        Line("    // multiply-add, which would round once instead of twice.");
+        Line("    static float Unfused(float product)");
+        Line("    {");
+        Line("#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) && defined(__SSE_MATH__)");
+        Line("        __asm__(\"\" : \"+x\"(product));");
+        Line("#elif defined(__GNUC__) && defined(__aarch64__)");
+        Line("        __asm__(\"\" : \"+w\"(product));");
+        Line("#elif defined(__GNUC__)");
+        Line("        __asm__(\"\" : \"+m\"(product));");
+        Line("#endif");
+        Line("        return product;");
+        Line("    }");
+        Line();
     }
 
     void EnterCall(std::size_t state, const std::string& indent)

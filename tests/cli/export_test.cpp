@@ -88,6 +88,11 @@ const std::vector<cMachineCase>& GeneratedMachines()
          "<state> Loop 1 <enter_action> Add 1 <iterate_action> Multiply 1.5 <exit_action> Multiply 0.5 "
          "<trans> >= Loop 0 <trans> >= Other 0 </state>\n"
          "<state> Other 0 </state>\n"},
+        {"products_then_sums",
+         "<states> A B </states>\n"
+         "<state> A 0.3 <iterate_action> Multiply 1.1 <iterate_action> Add 0.3 <iterate_action> Multiply 0.9 "
+         "<iterate_action> Subtract 0.1 <iterate_action> InverseSubtract 0.7 <trans> > B 1e6 </state>\n"
+         "<state> B 0 </state>\n"},
         {"names_beyond_identifiers", "<states> Z\xc3\xbcrich q\"uo\\te \xe9t\xe9 a?"
                                      "?=b </states>\n"
                                      "<state> Z\xc3\xbcrich 1 <iterate_action> Add 1 <trans> > q\"uo\\te 3 </state>\n"
@@ -311,6 +316,25 @@ TEST_F(Export, FastMathIsRefusedWhenTheHeaderIsCompiled)
     const ProgramResult fast = RunProgram({kCompiler, "-std=c++17", "-ffast-math", "-fsyntax-only", source}, scratch);
     EXPECT_NE(fast.status, 0);
     EXPECT_NE(fast.err.find("without -ffast-math"), std::string::npos) << fast.err;
+}
+
+// A target with a fused multiply-add could round a product and a later sum
+// once where the machine rounds twice; the header leaves none to fuse.
+TEST_F(Export, NoProductIsFusedWithASumWhereTheTargetCouldFuseThem)
+{
+    const std::string file = Write("fused.stm", "<states> A </states>\n<state> A 0.3 <iterate_action> Multiply 1.1 "
+                                                "<iterate_action> Add 0.3 <iterate_action> Multiply 0.9 "
+                                                "<iterate_action> Subtract 0.1 </state>\n");
+    const std::string header = (scratch / "fused.h").string();
+    ASSERT_EQ(RunMallowick({"--export-cpp", header, file, "--with-main"}, scratch).status, 0);
+    const std::string assembly = (scratch / "fused.s").string();
+    const ProgramResult built =
+        RunProgram({kCompiler, "-std=c++17", "-O2", "-mfma", "-x", "c++", header, "-S", "-o", assembly}, scratch);
+    ASSERT_EQ(built.status, 0) << built.err;
+    const std::string code = ReadFile(assembly);
+    EXPECT_NE(code.find("mulss"), std::string::npos);
+    for (const std::string fused : {"vfmadd", "vfmsub", "vfnmadd", "vfnmsub"})
+        EXPECT_EQ(code.find(fused), std::string::npos) << fused;
 }
 
 // The class's interface as a program of the user's would use it; the
