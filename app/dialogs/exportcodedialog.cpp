@@ -38,7 +38,7 @@ CExportCodeDialog::CExportCodeDialog(const cStateMachine& machine, const QString
         mCpp->setEnabled(false);
         // The sentence the command line gives, made one for the reader.
         QString reason = QString::fromStdString(refusal);
-        reason[0] = reason[0].toUpper();
+        reason[0] = reason[0].toUpper(); // never empty here
         mCpp->setToolTip(reason.replace(QStringLiteral(" (try --export-python)"), QString()) + ".");
         mPython->setChecked(true);
     }
@@ -111,7 +111,8 @@ bool ExportCode(const cStateMachine& machine, const QString& documentPath, const
     if (!codeexport::ExportMachine(machine, choice.GetLanguage(), options, code, error))
     {
         QString reason = QString::fromStdString(error);
-        reason[0] = reason[0].toUpper();
+        if (!reason.isEmpty())
+            reason[0] = reason[0].toUpper();
         QMessageBox::warning(parent, QObject::tr("Export Code"), reason + ".");
         return false;
     }

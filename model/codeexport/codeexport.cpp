@@ -46,7 +46,7 @@ std::string ClassNameFor(const std::string& fileName)
     if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
         name = "Machine" + name;
     // "none.stm" and the like: names either language keeps for itself.
-    if (!IsCppName(name) || !IsPythonName(name))
+    if (!IsCppClassName(name) || !IsPythonName(name))
         name += "Machine";
     return name;
 }
@@ -68,7 +68,7 @@ bool ExportMachine(const cStateMachine& machine, eLanguage language, const cExpo
 {
     const bool cpp = language == eLanguage::Cpp;
     const std::string className = options.className.empty() ? ClassNameFor(options.sourceName) : options.className;
-    if (cpp ? !IsCppName(className) : !IsPythonName(className))
+    if (cpp ? !IsCppClassName(className) : !IsPythonName(className))
     {
         error = "cannot export to " + std::string(cpp ? "C++" : "Python") + ": \"" + className + "\" is not a " +
                 (cpp ? "C++" : "Python") + " class name the code can use";

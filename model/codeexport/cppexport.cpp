@@ -557,6 +557,22 @@ bool IsCppName(const std::string& name)
     return true;
 }
 
+bool IsCppClassName(const std::string& name)
+{
+    static const std::set<std::string> members{"Reset", "Advance", "value", "initial_value", "current", "kStates",
+                                               "kNone", "kNames", "State", "kInitialValues", "Unfused", "current_",
+                                               "values_", "print", "machine", "steps",
+                                               // the names main gives its own variables
+                                               "argc", "argv", "end", "step", "i"};
+    if (!IsCppName(name) || members.count(name))
+        return false;
+    for (const std::string stem : {"Enter", "Exit"})
+        if (name.size() > stem.size() && name.compare(0, stem.size(), stem) == 0 &&
+            name.find_first_not_of("0123456789", stem.size()) == std::string::npos)
+            return false;
+    return true;
+}
+
 std::string WriteCpp(const cExportedMachine& machine, const std::string& className, const cExportOptions& options)
 {
     return cCppWriter(machine, className, options).Write();

@@ -18,6 +18,9 @@ std::string WritePython(const cExportedMachine& machine, const std::string& clas
 // standard headers the code includes).
 bool IsCppName(const std::string& name);
 bool IsPythonName(const std::string& name);
+// A C++ name that also differs from every member the class has (a member
+// named like its class would be taken for a constructor).
+bool IsCppClassName(const std::string& name);
 
 // A name for a one-line comment: control characters and backslashes (which
 // would continue a C++ comment on the next line) escaped, and every byte

@@ -669,7 +669,14 @@ bool IsPythonName(const std::string& name)
     for (const char c : name)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
             return false;
-    return name != "ZEPHRAN";
+    // The module's own names, and the builtins its code calls: a class of
+    // one of these names would take their place.
+    static const std::set<std::string> taken{
+        "ZEPHRAN", "AttributeError", "Exception", "IndexError", "SyntaxError", "TypeError", "any",
+        "bool",    "compile",        "enumerate", "exec",       "float",       "globals",   "hasattr",
+        "int",     "isinstance",     "len",       "object",     "print",       "property",  "setattr",
+        "str",     "tuple",          "type",      "zip"};
+    return !taken.count(name);
 }
 
 std::string WritePython(const cExportedMachine& machine, const std::string& className, const cExportOptions& options)

@@ -422,6 +422,8 @@ TEST_F(Export, WrongExportArgumentsAreRefused)
         {{"--export-cpp", target, file, "--steps", "3"}, "--steps belongs to"},
         {{"--export-cpp", target, file, "--name", "class"}, "\"class\" is not a C++ class name"},
         {{"--export-python", target, file, "--name", "None"}, "\"None\" is not a Python class name"},
+        {{"--export-cpp", target, file, "--name", "Advance"}, "\"Advance\" is not a C++ class name"},
+        {{"--export-python", target, file, "--name", "Exception"}, "\"Exception\" is not a Python class name"},
         {{"--export-cpp", target, (scratch / "missing.stm").string()}, "cannot open the file"},
     };
     for (const auto& [arguments, message] : cases)
@@ -445,6 +447,8 @@ TEST(ExportClassName, IsTheFilesBaseNameMadeAnIdentifierOfBothLanguages)
         {"std.stm", "Std"},
         {"---.stm", "Machine"},
         {"Z\xc3\xbcrich.stm", "ZRich"},
+        {"reset.stm", "ResetMachine"},
+        {"enter-12.stm", "Enter12Machine"},
     };
     for (const auto& [file, name] : cases)
         EXPECT_EQ(codeexport::ClassNameFor(file), name) << file;
