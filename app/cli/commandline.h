@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/coverage.h"
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ struct cCommandLine
         Render,
         Trace,
         Expect,
+        Coverage,
+        Check,
         Help,
         Version,
     };
@@ -32,6 +36,13 @@ struct cCommandLine
     double scriptTimeout = 0;
     // --no-scripts: a file holding any Python script is not read at all.
     bool noScripts = false;
+    // --coverage: on its own a task (the Coverage task); with --expect, the
+    // coverage report after the comparison.
+    bool coverage = false;
+    // --min-coverage P: the share of states and transitions below which a
+    // coverage report fails the command.
+    bool minCoverageGiven = false;
+    cPercentage minCoverage;
 };
 
 // Parses the arguments after the program's name. False on wrong arguments

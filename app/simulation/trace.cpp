@@ -37,6 +37,7 @@ void cTrace::Record(long long step, const cStateMachine& machine)
     cStepRecord record;
     record.step = step;
     record.current = CurrentIndex(machine);
+    record.fired = FiredTransitionPlace(machine);
     record.values.reserve(machine.GetStates().size());
     for (const std::shared_ptr<cState>& state : machine.GetStates())
         record.values.push_back(state->GetValue());
@@ -70,7 +71,8 @@ void cTrace::Follow(const cTrace& source)
     {
         const cStepRecord& mine = mRecords.back();
         const cStepRecord& theirs = source.mRecords[mRecords.size() - 1];
-        if (mine.step != theirs.step || mine.current != theirs.current || mine.values.size() != theirs.values.size() ||
+        if (mine.step != theirs.step || mine.current != theirs.current || mine.fired != theirs.fired ||
+            mine.values.size() != theirs.values.size() ||
             std::memcmp(mine.values.data(), theirs.values.data(), mine.values.size() * sizeof(float)) != 0)
         {
             *this = source;
@@ -86,6 +88,18 @@ std::string cTrace::CurrentName(const cStepRecord& record) const
     if (record.current < 0 || static_cast<std::size_t>(record.current) >= mNames.size())
         return std::string();
     return mNames[static_cast<std::size_t>(record.current)];
+}
+
+std::string cTrace::FiredName(const cStepRecord& record) const
+{
+    const auto name = [this](int position) {
+        return position < 0 || static_cast<std::size_t>(position) >= mNames.size()
+                   ? std::string()
+                   : mNames[static_cast<std::size_t>(position)];
+    };
+    if (!record.fired.IsListed())
+        return std::string();
+    return TransitionName(name(record.fired.state), name(record.fired.target), record.fired.index);
 }
 
 std::string cTrace::RunLine(const cStepRecord& record) const
@@ -105,7 +119,7 @@ std::string cTrace::RunLine(const cStepRecord& record) const
 
 std::string cTrace::Csv() const
 {
-    std::string text = "step,current";
+    std::string text = "step,current,fired";
     for (const std::string& name : mNames)
     {
         text += ',';
@@ -117,6 +131,8 @@ std::string cTrace::Csv() const
         text += std::to_string(record.step);
         text += ',';
         text += CsvField(CurrentName(record));
+        text += ',';
+        text += CsvField(FiredName(record));
         for (const float value : record.values)
         {
             text += ',';

@@ -38,11 +38,14 @@ public:
 
     // The name of the record's current state; empty when there is none.
     std::string CurrentName(const cStepRecord& record) const;
+    // The transition that fired in the record's step as "SOURCE>TARGET#I";
+    // empty when none did.
+    std::string FiredName(const cStepRecord& record) const;
     // The record as --run prints it, without the line end:
     // "k<TAB>CURRENT<TAB>NAME=VALUE...", "-" standing for no current state.
     std::string RunLine(const cStepRecord& record) const;
-    // The whole trace as CSV (RFC 4180, CR LF line ends): "step,current" and
-    // the state names, then a line per record.
+    // The whole trace as CSV (RFC 4180, CR LF line ends): "step,current,fired"
+    // and the state names, then a line per record.
     std::string Csv() const;
 
 private:
