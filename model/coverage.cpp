@@ -116,13 +116,13 @@ std::string cCoverage::Report(const cStateMachine& machine) const
             if (mFired[i][t] > 0)
                 continue;
             const std::shared_ptr<cState> target = transitions[t]->LockTargetState();
-            neverFired += ' ' + TransitionName(state.GetName(), target ? target->GetName() : std::string(),
-                                               static_cast<int>(t));
+            neverFired +=
+                ' ' + TransitionName(state.GetName(), target ? target->GetName() : std::string(), static_cast<int>(t));
         }
     }
-    std::string report = "states entered: " + std::to_string(StatesEntered()) + " of " +
-                         std::to_string(StateCount()) + "\ntransitions fired: " + std::to_string(TransitionsFired()) +
-                         " of " + std::to_string(TransitionCount()) + '\n';
+    std::string report = "states entered: " + std::to_string(StatesEntered()) + " of " + std::to_string(StateCount()) +
+                         "\ntransitions fired: " + std::to_string(TransitionsFired()) + " of " +
+                         std::to_string(TransitionCount()) + '\n';
     if (!neverEntered.empty())
         report += "never entered:" + neverEntered + '\n';
     if (!neverFired.empty())

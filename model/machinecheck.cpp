@@ -237,10 +237,10 @@ std::vector<cMachineFinding> CheckMachine(const cStateMachine& machine)
             if (!why.empty())
             {
                 const std::shared_ptr<cState> target = transitions[i]->LockTargetState();
-                findings.push_back({false, &state, transitions[i].get(),
-                                    TransitionName(state.GetName(), target ? target->GetName() : std::string(),
-                                                   static_cast<int>(i)),
-                                    why});
+                findings.push_back(
+                    {false, &state, transitions[i].get(),
+                     TransitionName(state.GetName(), target ? target->GetName() : std::string(), static_cast<int>(i)),
+                     why});
             }
             earlier.push_back(std::move(comparison));
         }

@@ -25,13 +25,11 @@ cCoverage CoverageOfTrace(const cTrace& trace, const cStateMachine& machine)
     return coverage;
 }
 
-int PrintCoverage(const cCommandLine& commandLine, const cTrace& trace, const cStateMachine& machine,
-                  std::ostream& out)
+int PrintCoverage(const cCommandLine& commandLine, const cTrace& trace, const cStateMachine& machine, std::ostream& out)
 {
     const cCoverage coverage = CoverageOfTrace(trace, machine);
     out << coverage.Report(machine);
-    return commandLine.minCoverageGiven && coverage.IsBelow(commandLine.minCoverage) ? kExitBelowCoverage
-                                                                                      : kExitDone;
+    return commandLine.minCoverageGiven && coverage.IsBelow(commandLine.minCoverage) ? kExitBelowCoverage : kExitDone;
 }
 
 cTraceTaskResult RunCoverageTask(const cCommandLine& commandLine, cSimulator& simulator, std::ostream& out)

@@ -194,8 +194,8 @@ TEST(Coverage, IsBelowAPercentageComparedExactly)
     {
         const char* percentage;
         bool below;
-    } cases[] = {{"0", false},         {"57", false},  {"57.142857", false}, {"57.142858", true},
-                 {"57.15", true},      {"100", true},  {"100.000000", true}, {"4", false}};
+    } cases[] = {{"0", false},    {"57", false}, {"57.142857", false}, {"57.142858", true},
+                 {"57.15", true}, {"100", true}, {"100.000000", true}, {"4", false}};
     for (const auto& c : cases)
     {
         cPercentage percentage;
@@ -213,8 +213,8 @@ TEST(Coverage, IsBelowAPercentageComparedExactly)
 
 TEST(Coverage, APercentageIsAPlainNumberFromZeroToAHundred)
 {
-    for (const char* bad : {"", "-1", "+5", "100.1", "101", "1000", "1e2", ".5", "5.", "1.1234567", "abc", "5%",
-                            " 5", "nan", "inf"})
+    for (const char* bad :
+         {"", "-1", "+5", "100.1", "101", "1000", "1e2", ".5", "5.", "1.1234567", "abc", "5%", " 5", "nan", "inf"})
     {
         cPercentage percentage;
         EXPECT_FALSE(ParsePercentage(bad, percentage)) << bad;

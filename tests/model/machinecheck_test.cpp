@@ -103,10 +103,10 @@ TEST(MachineCheck, AStateNoChainOfTransitionsReachesIsUnreachableFindingsInMachi
     ASSERT_TRUE(machine.Load(in));
     // B is reached through a transition that can never fire: reachability
     // counts every transition.
-    EXPECT_EQ(Lines(machine), (Expected{"A>B#0: never fires: no value is beyond infinity",
-                                        "C: unreachable from the first state",
-                                        "C>D#2: never fires: an earlier transition always fires first",
-                                        "D: unreachable from the first state"}));
+    EXPECT_EQ(Lines(machine),
+              (Expected{"A>B#0: never fires: no value is beyond infinity", "C: unreachable from the first state",
+                        "C>D#2: never fires: an earlier transition always fires first",
+                        "D: unreachable from the first state"}));
     const std::vector<cMachineFinding> findings = CheckMachine(machine);
     EXPECT_EQ(findings[1].state, machine.GetStates()[2].get());
     EXPECT_EQ(findings[1].transition, nullptr);
