@@ -60,9 +60,9 @@ TEST_F(Check, RunsNoScriptOfTheFile)
 {
     const std::string marker = (scratch / "ran").string();
     const std::string script = "open('" + marker + "', 'w').write('ran')\nraise ValueError('ran')\n";
-    const std::string machine = Write("m.stm", "<states> A B </states>\n<state> A 0 <trans> Python B Go " +
-                                                   std::to_string(script.size() + 1) + "\n" + script +
-                                                   " <trans> > B 1 </state>\n<state> B 0 <trans> > A inf </state>\n");
+    const std::string machine =
+        Write("m.stm", "<states> A B </states>\n<state> A 0 <trans> Python B Go " + std::to_string(script.size() + 1) +
+                           "\n" + script + " <trans> > B 1 </state>\n<state> B 0 <trans> > A inf </state>\n");
     const ProgramResult result = RunMallowick({"--check", machine}, scratch);
     EXPECT_EQ(result.status, 1) << result.err;
     EXPECT_EQ(result.out, "B>A#0: never fires: no value is beyond infinity\n");

@@ -97,8 +97,7 @@ TEST_F(Coverage, AScriptErrorReportsTheStepsDoneAndExitsThree)
                                "        raise ValueError('no')\n";
     const std::string machine = Write("boom.stm", "<states> A B </states>\n<state> A 0 <trans> > B -1 </state>\n"
                                                   "<state> B 0 <iterate_action> Python Boom\n" +
-                                                      std::to_string(script.size() + 1) + "\n" + script +
-                                                      "</state>\n");
+                                                      std::to_string(script.size() + 1) + "\n" + script + "</state>\n");
     const ProgramResult result = RunMallowick({"--coverage", machine, "--min-coverage", "100"}, scratch);
     EXPECT_EQ(result.status, 3);
     EXPECT_EQ(result.out, "states entered: 2 of 2\ntransitions fired: 1 of 1\n");
@@ -145,9 +144,8 @@ TEST(FiredColumn, NamesTheTransitionTakenInEachStepOfEachExample)
     {
         const cScratchFolder scratch;
         const std::string csv = (scratch / "trace.csv").string();
-        const ProgramResult result =
-            RunMallowick({"--trace", csv, SourceFile(std::string("examples/") + c.example).string(), "--steps", "8"},
-                         scratch);
+        const ProgramResult result = RunMallowick(
+            {"--trace", csv, SourceFile(std::string("examples/") + c.example).string(), "--steps", "8"}, scratch);
         ASSERT_EQ(result.status, 0) << c.example << result.err;
         std::istringstream lines(ReadFile(csv));
         std::string line;
