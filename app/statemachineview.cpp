@@ -121,6 +121,9 @@ void CStateMachineView::OnUpdate(CView* sender, int hint)
     mLatestDot.clear();
     machine.WriteDot(mLatestDot);
     *mLatest = SummariseDot(mLatestDot);
+    std::optional<FiredEdge> fired = FiredEdgeOf(machine);
+    const bool litChanged = fired != mFiredEdge;
+    mFiredEdge = std::move(fired);
 
     if (mLayoutPending)
     {
@@ -136,7 +139,8 @@ void CStateMachineView::OnUpdate(CView* sender, int hint)
         const CMachineDrawing::eRelabel relabel = mDrawing->Relabel(*mLatest, DotsPerInch());
         if (relabel != CMachineDrawing::eRelabel::NeedsLayout)
         {
-            if (relabel == CMachineDrawing::eRelabel::Patched)
+            LightEdge(mDrawing->GetGraph(), mFiredEdge);
+            if (relabel == CMachineDrawing::eRelabel::Patched || litChanged)
                 viewport()->update();
             FollowCurrentState();
             return;
@@ -180,6 +184,7 @@ void CStateMachineView::ShowDrawing(std::unique_ptr<CMachineDrawing> drawing)
     ShowBusy(false);
     // Steps taken while it was laid out: their values go in now.
     const CMachineDrawing::eRelabel relabel = drawing->Relabel(*mLatest, DotsPerInch());
+    LightEdge(drawing->GetGraph(), mFiredEdge);
     mDrawing = std::move(drawing);
     ++mLayoutCount;
     // A machine the layout rejects, or text it cannot read, leaves whatever

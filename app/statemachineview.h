@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/docview.h"
+#include "app/pipeline/firededge.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +136,8 @@ private:
     // The last text the document gave, which a layout arriving later shows.
     std::string mLatestDot;
     std::unique_ptr<DotSummary> mLatest;
+    // The edge of the transition the machine's last step took, painted lit.
+    std::optional<FiredEdge> mFiredEdge;
     // The structure of the layout asked for last.
     std::string mPendingStructure;
     std::uint64_t mRequestedTicket = 0;

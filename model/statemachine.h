@@ -65,6 +65,9 @@ public:
     // Empty after a Reset, after a step in which no condition held, and once
     // the transition is gone.
     std::shared_ptr<cTransition> GetFiredTransition() const { return mFired.lock(); }
+    // Puts back what GetFiredTransition said before a step that is taken
+    // back; transition should be one of the machine's, or empty.
+    void SetFiredTransition(const std::shared_ptr<cTransition>& transition) { mFired = transition; }
 
     // Writes the whole machine file (CR LF line ends); always true.
     bool Save(std::ostream& out) const;

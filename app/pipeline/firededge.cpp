@@ -98,8 +98,8 @@ std::optional<FiredEdge> FiredEdgeOf(const cStateMachine& machine, const cTransi
         if (state.GetName() != edge.tail)
             continue;
         const TransitionList& list = state.GetTransitions();
-        const std::size_t end = s == static_cast<std::size_t>(place.state) ? static_cast<std::size_t>(place.index)
-                                                                           : list.size();
+        const std::size_t end =
+            s == static_cast<std::size_t>(place.state) ? static_cast<std::size_t>(place.index) : list.size();
         for (std::size_t t = 0; t < end; ++t)
         {
             const std::shared_ptr<cState> other = list[t]->LockTargetState();

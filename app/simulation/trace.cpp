@@ -3,6 +3,7 @@
 #include "model/numbertext.h"
 #include "model/state.h"
 #include "model/statemachine.h"
+#include "model/transition.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,9 +28,15 @@ void cTrace::Begin(const cStateMachine& machine)
 {
     ++mGeneration;
     mNames.clear();
+    mDescriptions.clear();
     mRecords.clear();
     for (const std::shared_ptr<cState>& state : machine.GetStates())
+    {
         mNames.push_back(state->GetName());
+        std::vector<std::string>& descriptions = mDescriptions.emplace_back();
+        for (const std::shared_ptr<cTransition>& transition : state->GetTransitions())
+            descriptions.push_back(transition->GetDescription());
+    }
 }
 
 void cTrace::Record(long long step, const cStateMachine& machine)
@@ -100,6 +107,19 @@ std::string cTrace::FiredName(const cStepRecord& record) const
     if (!record.fired.IsListed())
         return std::string();
     return TransitionName(name(record.fired.state), name(record.fired.target), record.fired.index);
+}
+
+std::string cTrace::FiredCaption(const cStepRecord& record) const
+{
+    const cTransitionPlace& fired = record.fired;
+    if (!fired.IsListed() || static_cast<std::size_t>(fired.state) >= mDescriptions.size() || fired.target < 0 ||
+        static_cast<std::size_t>(fired.target) >= mNames.size())
+        return std::string();
+    const std::vector<std::string>& descriptions = mDescriptions[static_cast<std::size_t>(fired.state)];
+    if (static_cast<std::size_t>(fired.index) >= descriptions.size())
+        return std::string();
+    return mNames[static_cast<std::size_t>(fired.state)] + " \u2192 " + mNames[static_cast<std::size_t>(fired.target)] +
+           " (" + descriptions[static_cast<std::size_t>(fired.index)] + ')';
 }
 
 std::string cTrace::RunLine(const cStepRecord& record) const

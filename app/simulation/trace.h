@@ -41,6 +41,9 @@ public:
     // The transition that fired in the record's step as "SOURCE>TARGET#I";
     // empty when none did.
     std::string FiredName(const cStepRecord& record) const;
+    // The same as the window names it, "Idle → Busy (> 3.000)", with the
+    // transition's description as the trace began.
+    std::string FiredCaption(const cStepRecord& record) const;
     // The record as --run prints it, without the line end:
     // "k<TAB>CURRENT<TAB>NAME=VALUE...", "-" standing for no current state.
     std::string RunLine(const cStepRecord& record) const;
@@ -50,6 +53,8 @@ public:
 
 private:
     std::vector<std::string> mNames;
+    // Each state's transitions' descriptions, in list order.
+    std::vector<std::vector<std::string>> mDescriptions;
     std::vector<cStepRecord> mRecords;
     unsigned long mGeneration = 0;
     std::size_t mValueLimit = 0;

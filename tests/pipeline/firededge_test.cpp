@@ -38,8 +38,8 @@ std::unique_ptr<cStateMachine> SteppingRing()
     for (std::size_t i = 0; i < states.size(); ++i)
         states[i]->GetTransitions().push_back(std::make_shared<cComparitorTransition>(
             states[i], states[(i + 1) % states.size()], 0.0f, std::make_unique<cGreaterOrEqualComparitor>()));
-    states[2]->GetTransitions().push_back(
-        std::make_shared<cComparitorTransition>(states[2], states[2], 5.0f, std::make_unique<cGreaterThanComparitor>()));
+    states[2]->GetTransitions().push_back(std::make_shared<cComparitorTransition>(
+        states[2], states[2], 5.0f, std::make_unique<cGreaterThanComparitor>()));
     machine->Reset();
     return machine;
 }
@@ -59,9 +59,8 @@ std::map<std::string, std::pair<int, int>> RedAlongEdges(mfg::DrawGraph& graph, 
     for (mfg::Node* node : graph.GetNodes())
     {
         const int* b = dynamic_cast<mfg::DrawObject&>(*node).GetDrawInfo(0).GetBounds();
-        nodes.push_back(QRect(drawer.Transform({b[0], b[1]}), drawer.Transform({b[2], b[3]}))
-                            .normalized()
-                            .adjusted(-4, -4, 4, 4));
+        nodes.push_back(
+            QRect(drawer.Transform({b[0], b[1]}), drawer.Transform({b[2], b[3]})).normalized().adjusted(-4, -4, 4, 4));
     }
     std::map<std::string, std::pair<int, int>> red;
     for (mfg::Edge* edge : graph.GetEdges())
@@ -83,8 +82,8 @@ std::map<std::string, std::pair<int, int>> RedAlongEdges(mfg::DrawGraph& graph, 
                         return u * u * u * (p[s].*axis) + 3 * u * u * t * (p[s + 1].*axis) +
                                3 * u * t * t * (p[s + 2].*axis) + t * t * t * (p[s + 3].*axis);
                     };
-                    const QPoint point = drawer.Transform({static_cast<int>(at(&mfg::Point::x) + 0.5),
-                                                           static_cast<int>(at(&mfg::Point::y) + 0.5)});
+                    const QPoint point = drawer.Transform(
+                        {static_cast<int>(at(&mfg::Point::x) + 0.5), static_cast<int>(at(&mfg::Point::y) + 0.5)});
                     if (std::any_of(nodes.begin(), nodes.end(), [&](const QRect& r) { return r.contains(point); }))
                         continue;
                     ++counts.second;
