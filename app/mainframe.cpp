@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/drawingcommands.h"
+#include "app/insightcommands.h"
 #include "app/editing/listediting.h"
 #include "app/editing/machineediting.h"
 #include "app/editing/undohistory.h"
@@ -107,6 +108,7 @@ bool CMainFrame::OnCreateClient()
             [this] { mMachineView->SetBreakOnEnterStates(mSimulation->GetBreakpoints().GetBreakOnEnter()); });
     mTreeView->setFocus();
     mDrawingCommands = new CDrawingCommands(*this, mApp, mDocument);
+    mInsightCommands = new CInsightCommands(*this, mDocument);
     return true;
 }
 
@@ -205,12 +207,14 @@ void CMainFrame::CreateMenus()
     machine->addSeparator();
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_BREAKPOINTS));
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_TIMELIMIT));
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_CHECK));
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(GetCommandAction(cmd::ID_VIEW_TOOLBAR));
     view->addAction(GetCommandAction(cmd::ID_VIEW_STATUS_BAR));
     view->addAction(GetCommandAction(cmd::ID_VIEW_SCRIPTOUTPUT));
     view->addAction(GetCommandAction(cmd::ID_VIEW_TRACE));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_COVERAGE));
     view->addSeparator();
     view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMIN));
     view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMOUT));
@@ -354,8 +358,8 @@ void CMainFrame::OnCommand(int id)
         CListEditing(*this, mDocument).OnSetFirstState();
         break;
     default:
-        if (!OnSimulationCommand(id) && mDrawingCommands)
-            mDrawingCommands->OnCommand(id);
+        if (!OnSimulationCommand(id) && mDrawingCommands && !mDrawingCommands->OnCommand(id) && mInsightCommands)
+            mInsightCommands->OnCommand(id);
         break;
     }
 }

@@ -1,6 +1,7 @@
 #include "app/statemachineview.h"
 
 #include "app/breakmarker.h"
+#include "app/pipeline/coveragelook.h"
 #include "app/pipeline/dotsummary.h"
 #include "app/pipeline/graphpipeline.h"
 #include "app/pipeline/layoutqueue.h"
@@ -140,6 +141,7 @@ void CStateMachineView::OnUpdate(CView* sender, int hint)
         if (relabel != CMachineDrawing::eRelabel::NeedsLayout)
         {
             LightEdge(mDrawing->GetGraph(), mFiredEdge);
+            ShowCoverage(mDrawing->GetGraph(), machine, mCoverage.get());
             if (relabel == CMachineDrawing::eRelabel::Patched || litChanged)
                 viewport()->update();
             FollowCurrentState();
@@ -185,6 +187,7 @@ void CStateMachineView::ShowDrawing(std::unique_ptr<CMachineDrawing> drawing)
     // Steps taken while it was laid out: their values go in now.
     const CMachineDrawing::eRelabel relabel = drawing->Relabel(*mLatest, DotsPerInch());
     LightEdge(drawing->GetGraph(), mFiredEdge);
+    ShowCoverage(drawing->GetGraph(), *GetDocument()->GetStateMachine(), mCoverage.get());
     mDrawing = std::move(drawing);
     ++mLayoutCount;
     // A machine the layout rejects, or text it cannot read, leaves whatever
@@ -371,6 +374,17 @@ QRect CStateMachineView::BreakMarkerRect(const std::string& name)
     // empty: clear of the label and of the current state's red outline.
     const int size = static_cast<int>(std::lround(std::clamp(kMarkerSize * mZoom, kMinMarkerSize, kMaxMarkerSize)));
     return QRect(node.topLeft(), QSize(size, size));
+}
+
+void CStateMachineView::SetCoverage(std::shared_ptr<const cCoverage> coverage)
+{
+    if (!coverage && !mCoverage)
+        return;
+    mCoverage = std::move(coverage);
+    if (!mDrawing)
+        return;
+    ShowCoverage(mDrawing->GetGraph(), *GetDocument()->GetStateMachine(), mCoverage.get());
+    viewport()->update();
 }
 
 void CStateMachineView::CenterOnState(const std::string& name)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CLayoutQueue;
+class cCoverage;
 class CMachineDrawing;
 class CStateMachineDoc;
 struct DotSummary;
@@ -86,6 +87,10 @@ public:
     // at their node.
     void SetBreakOnEnterStates(std::vector<std::string> names);
     const std::vector<std::string>& GetBreakOnEnterStates() const { return mBreakOnEnter; }
+    // The coverage the drawing shows, states never entered grey and
+    // transitions never fired dashed; null for none. Counted for the
+    // machine as the document holds it.
+    void SetCoverage(std::shared_ptr<const cCoverage> coverage);
     // Where a state's Break on Enter dot is painted, in viewport coordinates;
     // empty when it has none or is not drawn.
     QRect BreakMarkerRect(const std::string& name);
@@ -138,6 +143,7 @@ private:
     std::unique_ptr<DotSummary> mLatest;
     // The edge of the transition the machine's last step took, painted lit.
     std::optional<FiredEdge> mFiredEdge;
+    std::shared_ptr<const cCoverage> mCoverage;
     // The structure of the layout asked for last.
     std::string mPendingStructure;
     std::uint64_t mRequestedTicket = 0;

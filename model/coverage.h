@@ -43,6 +43,8 @@ public:
     std::size_t TransitionsFired() const;
     unsigned long long TimesEntered(std::size_t state) const { return mEntered.at(state); }
     unsigned long long TimesFired(std::size_t state, std::size_t index) const { return mFired.at(state).at(index); }
+    // The transitions of the state at that position when counting began.
+    std::size_t TransitionCountOf(std::size_t state) const { return state < mFired.size() ? mFired[state].size() : 0; }
 
     // Whether the states entered and transitions fired together make less
     // than that share of all states and transitions. A machine with neither
