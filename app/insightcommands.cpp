@@ -77,8 +77,8 @@ void CInsightCommands::UpdateCoverage()
 void CInsightCommands::OnCheckMachine()
 {
     CCheckMachineDialog dialog(
-        CheckMachine(*mDocument.GetStateMachine()),
-        [this](const cMachineFinding& finding) { ShowFinding(finding); }, &mFrame);
+        CheckMachine(*mDocument.GetStateMachine()), [this](const cMachineFinding& finding) { ShowFinding(finding); },
+        &mFrame);
     dialog.exec();
 }
 

@@ -7,9 +7,12 @@
 namespace
 {
 
-int PositionOf(const cStateMachine& machine, const cState* state)
+int PositionOf(const cStateMachine& machine, const cState* state, int guess)
 {
     const StateList& states = machine.GetStates();
+    if (guess >= 0 && static_cast<std::size_t>(guess) < states.size() &&
+        states[static_cast<std::size_t>(guess)].get() == state)
+        return guess;
     for (std::size_t i = 0; i < states.size(); ++i)
         if (states[i].get() == state)
             return static_cast<int>(i);
@@ -35,7 +38,8 @@ std::string NameAt(const cStateMachine& machine, int position)
 
 } // namespace
 
-cTransitionPlace FindTransitionPlace(const cStateMachine& machine, const cTransition* transition)
+cTransitionPlace FindTransitionPlace(const cStateMachine& machine, const cTransition* transition, int sourceGuess,
+                                     int targetGuess)
 {
     cTransitionPlace place;
     if (transition == nullptr)
@@ -43,7 +47,7 @@ cTransitionPlace FindTransitionPlace(const cStateMachine& machine, const cTransi
     // The source is the state whose list holds the transition; its own weak
     // pointer says which one to look in first.
     const std::shared_ptr<cState> source = transition->LockSourceState();
-    const int sourcePosition = PositionOf(machine, source.get());
+    const int sourcePosition = PositionOf(machine, source.get(), sourceGuess);
     if (sourcePosition < 0)
         return place;
     const TransitionList& transitions = source->GetTransitions();
@@ -53,16 +57,16 @@ cTransitionPlace FindTransitionPlace(const cStateMachine& machine, const cTransi
             continue;
         place.state = sourcePosition;
         place.index = static_cast<int>(i);
-        place.target = PositionOf(machine, transition->LockTargetState().get());
+        place.target = PositionOf(machine, transition->LockTargetState().get(), targetGuess);
         return place;
     }
     return place;
 }
 
-cTransitionPlace FiredTransitionPlace(const cStateMachine& machine)
+cTransitionPlace FiredTransitionPlace(const cStateMachine& machine, int sourceGuess, int targetGuess)
 {
     const std::shared_ptr<cTransition> fired = machine.GetFiredTransition();
-    return FindTransitionPlace(machine, fired.get());
+    return FindTransitionPlace(machine, fired.get(), sourceGuess, targetGuess);
 }
 
 std::string TransitionName(const std::string& source, const std::string& target, int index)

@@ -18,10 +18,13 @@ struct cTransitionPlace
     friend bool operator==(const cTransitionPlace&, const cTransitionPlace&) = default;
 };
 
-// The place of transition among the machine's transitions.
-cTransitionPlace FindTransitionPlace(const cStateMachine& machine, const cTransition* transition);
+// The place of transition among the machine's transitions. The positions
+// its source and target are likely at (the states current before and after
+// a step) are looked at first; -1 for no guess.
+cTransitionPlace FindTransitionPlace(const cStateMachine& machine, const cTransition* transition, int sourceGuess = -1,
+                                     int targetGuess = -1);
 // The place of the transition that fired in the machine's last Advance.
-cTransitionPlace FiredTransitionPlace(const cStateMachine& machine);
+cTransitionPlace FiredTransitionPlace(const cStateMachine& machine, int sourceGuess = -1, int targetGuess = -1);
 
 // "SOURCE>TARGET#INDEX", INDEX the 0-based position in the source's list:
 // how the command line names a transition. Empty for an unlisted place.

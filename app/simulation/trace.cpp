@@ -44,7 +44,9 @@ void cTrace::Record(long long step, const cStateMachine& machine)
     cStepRecord record;
     record.step = step;
     record.current = CurrentIndex(machine);
-    record.fired = FiredTransitionPlace(machine);
+    // A step's transition leads from the state current before it, most
+    // often to the one current after it.
+    record.fired = FiredTransitionPlace(machine, mRecords.empty() ? -1 : mRecords.back().current, record.current);
     record.values.reserve(machine.GetStates().size());
     for (const std::shared_ptr<cState>& state : machine.GetStates())
         record.values.push_back(state->GetValue());
