@@ -141,7 +141,8 @@ void CStateMachineView::OnUpdate(CView* sender, int hint)
         if (relabel != CMachineDrawing::eRelabel::NeedsLayout)
         {
             LightEdge(mDrawing->GetGraph(), mFiredEdge);
-            ShowCoverage(mDrawing->GetGraph(), machine, mCoverage.get());
+            if (mCoverage)
+                ShowCoverage(mDrawing->GetGraph(), machine, mCoverage.get());
             if (relabel == CMachineDrawing::eRelabel::Patched || litChanged)
                 viewport()->update();
             FollowCurrentState();
@@ -187,7 +188,8 @@ void CStateMachineView::ShowDrawing(std::unique_ptr<CMachineDrawing> drawing)
     // Steps taken while it was laid out: their values go in now.
     const CMachineDrawing::eRelabel relabel = drawing->Relabel(*mLatest, DotsPerInch());
     LightEdge(drawing->GetGraph(), mFiredEdge);
-    ShowCoverage(drawing->GetGraph(), *GetDocument()->GetStateMachine(), mCoverage.get());
+    if (mCoverage)
+        ShowCoverage(drawing->GetGraph(), *GetDocument()->GetStateMachine(), mCoverage.get());
     mDrawing = std::move(drawing);
     ++mLayoutCount;
     // A machine the layout rejects, or text it cannot read, leaves whatever
