@@ -165,3 +165,22 @@ TEST(FiredColumn, NamesTheTransitionTakenInEachStepOfEachExample)
         EXPECT_EQ(fired, c.fired) << c.example;
     }
 }
+
+TEST(FiredColumn, LeavesTheDotTextAndTheRunLinesAsTheyWere)
+{
+    const cScratchFolder scratch;
+    const std::string file = SourceFile("examples/traffic-light.stm").string();
+    // Step 3 takes Red>Green: the lit edge is the drawing's alone.
+    const ProgramResult dot = RunMallowick({"--dot", file, "--steps", "3"}, scratch);
+    ASSERT_EQ(dot.status, 0) << dot.err;
+    EXPECT_NE(dot.out.find("\tRed->Green[label = \">= 3.000\"][minlen=2][fontsize=8][fontname=Courier];\n"),
+              std::string::npos)
+        << dot.out;
+    EXPECT_EQ(dot.out.find("penwidth"), std::string::npos) << dot.out;
+    const ProgramResult run = RunMallowick({"--run", file, "--steps", "3"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "0\tRed\tRed=0\tGreen=0\tYellow=0\n"
+                       "1\tRed\tRed=1\tGreen=0\tYellow=0\n"
+                       "2\tRed\tRed=2\tGreen=0\tYellow=0\n"
+                       "3\tGreen\tRed=3\tGreen=0\tYellow=0\n");
+}
