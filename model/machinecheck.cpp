@@ -9,6 +9,7 @@
 #include "model/statemachine.h"
 #include "model/transition.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -123,6 +124,11 @@ bool ComparisonOf(const cTransition& transition, cComparison& comparison)
     if (comparitor == nullptr)
         return false;
     comparison.symbol = comparitor->GetComparitor().GetSymbol();
+    // A comparator of another kind is not known from its symbol: taken as a
+    // scripted transition is.
+    static const std::array<std::string, 6> known = {"<", "<=", "==", "!=", ">=", ">"};
+    if (std::find(known.begin(), known.end(), comparison.symbol) == known.end())
+        return false;
     comparison.threshold = comparitor->GetThreshold();
     comparison.values = ValuesMeeting(comparison.symbol, comparison.threshold);
     return true;
