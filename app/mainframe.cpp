@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/dialogs/exportcodedialog.h"
 #include "app/drawingcommands.h"
+#include "app/insightcommands.h"
 #include "app/editing/listediting.h"
 #include "app/editing/machineediting.h"
 #include "app/editing/undohistory.h"
@@ -108,6 +109,7 @@ bool CMainFrame::OnCreateClient()
             [this] { mMachineView->SetBreakOnEnterStates(mSimulation->GetBreakpoints().GetBreakOnEnter()); });
     mTreeView->setFocus();
     mDrawingCommands = new CDrawingCommands(*this, mApp, mDocument);
+    mInsightCommands = new CInsightCommands(*this, mDocument);
     return true;
 }
 
@@ -207,12 +209,14 @@ void CMainFrame::CreateMenus()
     machine->addSeparator();
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_BREAKPOINTS));
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_TIMELIMIT));
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_CHECK));
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(GetCommandAction(cmd::ID_VIEW_TOOLBAR));
     view->addAction(GetCommandAction(cmd::ID_VIEW_STATUS_BAR));
     view->addAction(GetCommandAction(cmd::ID_VIEW_SCRIPTOUTPUT));
     view->addAction(GetCommandAction(cmd::ID_VIEW_TRACE));
+    view->addAction(GetCommandAction(cmd::ID_VIEW_COVERAGE));
     view->addSeparator();
     view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMIN));
     view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOMOUT));
@@ -356,8 +360,8 @@ void CMainFrame::OnCommand(int id)
         CListEditing(*this, mDocument).OnSetFirstState();
         break;
     default:
-        if (!OnSimulationCommand(id) && mDrawingCommands)
-            mDrawingCommands->OnCommand(id);
+        if (!OnSimulationCommand(id) && mDrawingCommands && !mDrawingCommands->OnCommand(id) && mInsightCommands)
+            mInsightCommands->OnCommand(id);
         break;
     }
 }

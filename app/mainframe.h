@@ -5,6 +5,7 @@
 #include <map>
 
 class CDrawingCommands;
+class CInsightCommands;
 class CMallowickApp;
 class CSimulationController;
 class CScriptOutputPane;
@@ -42,6 +43,7 @@ public:
     CTracePane* GetTracePane() const { return mTracePane; }
     CScriptOutputPane* GetScriptOutputPane() const { return mOutputPane; }
     CDrawingCommands* GetDrawingCommands() const { return mDrawingCommands; }
+    CInsightCommands* GetInsightCommands() const { return mInsightCommands; }
 
     // The main menu's, toolbar's or accelerator's action of a command;
     // null for a number the frame does not know.
@@ -99,5 +101,6 @@ private:
     CTracePane* mTracePane = nullptr;
     CScriptOutputPane* mOutputPane = nullptr;
     CDrawingCommands* mDrawingCommands = nullptr;
+    CInsightCommands* mInsightCommands = nullptr;
     CUndoHistory* mHistory = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/statemachineview.h"
 
 #include "app/breakmarker.h"
+#include "app/pipeline/coveragelook.h"
 #include "app/pipeline/dotsummary.h"
 #include "app/pipeline/graphpipeline.h"
 #include "app/pipeline/layoutqueue.h"
@@ -121,6 +122,9 @@ void CStateMachineView::OnUpdate(CView* sender, int hint)
     mLatestDot.clear();
     machine.WriteDot(mLatestDot);
     *mLatest = SummariseDot(mLatestDot);
+    std::optional<FiredEdge> fired = FiredEdgeOf(machine);
+    const bool litChanged = fired != mFiredEdge;
+    mFiredEdge = std::move(fired);
 
     if (mLayoutPending)
     {
@@ -136,7 +140,10 @@ void CStateMachineView::OnUpdate(CView* sender, int hint)
         const CMachineDrawing::eRelabel relabel = mDrawing->Relabel(*mLatest, DotsPerInch());
         if (relabel != CMachineDrawing::eRelabel::NeedsLayout)
         {
-            if (relabel == CMachineDrawing::eRelabel::Patched)
+            LightEdge(mDrawing->GetGraph(), mFiredEdge);
+            if (mCoverage)
+                ShowCoverage(mDrawing->GetGraph(), machine, mCoverage.get());
+            if (relabel == CMachineDrawing::eRelabel::Patched || litChanged)
                 viewport()->update();
             FollowCurrentState();
             return;
@@ -180,6 +187,9 @@ void CStateMachineView::ShowDrawing(std::unique_ptr<CMachineDrawing> drawing)
     ShowBusy(false);
     // Steps taken while it was laid out: their values go in now.
     const CMachineDrawing::eRelabel relabel = drawing->Relabel(*mLatest, DotsPerInch());
+    LightEdge(drawing->GetGraph(), mFiredEdge);
+    if (mCoverage)
+        ShowCoverage(drawing->GetGraph(), *GetDocument()->GetStateMachine(), mCoverage.get());
     mDrawing = std::move(drawing);
     ++mLayoutCount;
     // A machine the layout rejects, or text it cannot read, leaves whatever
@@ -366,6 +376,17 @@ QRect CStateMachineView::BreakMarkerRect(const std::string& name)
     // empty: clear of the label and of the current state's red outline.
     const int size = static_cast<int>(std::lround(std::clamp(kMarkerSize * mZoom, kMinMarkerSize, kMaxMarkerSize)));
     return QRect(node.topLeft(), QSize(size, size));
+}
+
+void CStateMachineView::SetCoverage(std::shared_ptr<const cCoverage> coverage)
+{
+    if (!coverage && !mCoverage)
+        return;
+    mCoverage = std::move(coverage);
+    if (!mDrawing)
+        return;
+    ShowCoverage(mDrawing->GetGraph(), *GetDocument()->GetStateMachine(), mCoverage.get());
+    viewport()->update();
 }
 
 void CStateMachineView::CenterOnState(const std::string& name)

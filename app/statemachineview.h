@@ -1,16 +1,19 @@
 #pragma once
 
 #include "app/docview.h"
+#include "app/pipeline/firededge.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CLayoutQueue;
+class cCoverage;
 class CMachineDrawing;
 class CStateMachineDoc;
 struct DotSummary;
@@ -84,6 +87,10 @@ public:
     // at their node.
     void SetBreakOnEnterStates(std::vector<std::string> names);
     const std::vector<std::string>& GetBreakOnEnterStates() const { return mBreakOnEnter; }
+    // The coverage the drawing shows, states never entered grey and
+    // transitions never fired dashed; null for none. Counted for the
+    // machine as the document holds it.
+    void SetCoverage(std::shared_ptr<const cCoverage> coverage);
     // Where a state's Break on Enter dot is painted, in viewport coordinates;
     // empty when it has none or is not drawn.
     QRect BreakMarkerRect(const std::string& name);
@@ -134,6 +141,9 @@ private:
     // The last text the document gave, which a layout arriving later shows.
     std::string mLatestDot;
     std::unique_ptr<DotSummary> mLatest;
+    // The edge of the transition the machine's last step took, painted lit.
+    std::optional<FiredEdge> mFiredEdge;
+    std::shared_ptr<const cCoverage> mCoverage;
     // The structure of the layout asked for last.
     std::string mPendingStructure;
     std::uint64_t mRequestedTicket = 0;

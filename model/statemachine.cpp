@@ -68,6 +68,7 @@ std::shared_ptr<cState> cStateMachine::FindStateByName(const std::string& name) 
 
 void cStateMachine::Reset()
 {
+    mFired.reset();
     if (mStates.empty())
         return;
     mCurrent = mStates.front();
@@ -76,6 +77,7 @@ void cStateMachine::Reset()
 
 void cStateMachine::Advance()
 {
+    mFired.reset();
     if (!mCurrent)
         return;
     // Held for the whole step: a script may not pull the state away mid-step.
@@ -87,6 +89,7 @@ void cStateMachine::Advance()
         const std::shared_ptr<cTransition> transition = entry;
         if (!transition->ShouldTransition())
             continue;
+        mFired = transition;
         const std::shared_ptr<cState> target = transition->LockTargetState();
         if (!target)
             return;

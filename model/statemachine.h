@@ -60,6 +60,14 @@ public:
     // order until one fires; then that state's On Exit actions, the switch,
     // and the new state's On Enter actions.
     void Advance();
+    // The transition whose condition held in the last Advance: the one taken,
+    // or the one about to be taken when an On Exit or On Enter action raised.
+    // Empty after a Reset, after a step in which no condition held, and once
+    // the transition is gone.
+    std::shared_ptr<cTransition> GetFiredTransition() const { return mFired.lock(); }
+    // Puts back what GetFiredTransition said before a step that is taken
+    // back; transition should be one of the machine's, or empty.
+    void SetFiredTransition(const std::shared_ptr<cTransition>& transition) { mFired = transition; }
 
     // Writes the whole machine file (CR LF line ends); always true.
     bool Save(std::ostream& out) const;
@@ -86,6 +94,7 @@ public:
 private:
     StateList mStates;
     std::shared_ptr<cState> mCurrent;
+    std::weak_ptr<cTransition> mFired;
     cLoadError mLoadError;
     std::vector<std::string> mLoadNotes;
     // Notes past the first few are only counted: each costs a pass over the

@@ -37,6 +37,8 @@ std::optional<cCommandLine::eTask> TaskOption(const std::string& option)
         return eTask::Trace;
     if (option == "--expect")
         return eTask::Expect;
+    if (option == "--check")
+        return eTask::Check;
     if (option == "--help" || option == "-h")
         return eTask::Help;
     if (option == "--version")
@@ -123,6 +125,20 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
                 commandLine.withMain = true;
             exportOptionGiven = argument;
         }
+        else if (argument == "--coverage")
+        {
+            commandLine.coverage = true;
+        }
+        else if (argument == "--min-coverage")
+        {
+            if (!hasValue || !ParsePercentage(arguments[i + 1], commandLine.minCoverage))
+            {
+                error = "--min-coverage needs a percentage from 0 to 100";
+                return false;
+            }
+            commandLine.minCoverageGiven = true;
+            ++i;
+        }
         else if (argument == "--no-scripts")
         {
             commandLine.noScripts = true;
@@ -153,6 +169,18 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
     if (commandLine.withMain && commandLine.task != eTask::ExportCpp)
     {
         error = "--with-main belongs to --export-cpp (an exported Python module always has a main)";
+        return false;
+    }
+    if (commandLine.coverage && commandLine.task == eTask::Edit)
+        commandLine.task = eTask::Coverage;
+    if (commandLine.coverage && commandLine.task != eTask::Coverage && commandLine.task != eTask::Expect)
+    {
+        error = "--coverage goes alone or with --expect";
+        return false;
+    }
+    if (commandLine.minCoverageGiven && !commandLine.coverage)
+    {
+        error = "--min-coverage belongs to --coverage";
         return false;
     }
 
@@ -188,6 +216,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
     case eTask::Expect:
     case eTask::ExportCpp:
     case eTask::ExportPython:
+    case eTask::Check:
         if (stepsGiven)
         {
             error = "--steps belongs to --run, --trace, --dot or --render";
@@ -196,6 +225,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
         break;
     case eTask::Run:
     case eTask::Trace:
+    case eTask::Coverage:
     case eTask::Dot:
     case eTask::Render:
         break;
@@ -207,7 +237,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
     }
     commandLine.file = files.front();
     if (!stepsGiven)
-        commandLine.steps = commandLine.task == eTask::Run || commandLine.task == eTask::Trace ? 10 : 0;
+        commandLine.steps =
+            commandLine.task == eTask::Run || commandLine.task == eTask::Trace || commandLine.task == eTask::Coverage
+                ? 10
+                : 0;
     return true;
 }
 
@@ -234,14 +267,21 @@ std::string Usage()
            "                                            prints what --run prints\n"
            "  mallowick --export-python OUT.py FILE.stm [--name CLASS]\n"
            "                                            the same as a Python module (scripts included)\n"
+           "  mallowick --coverage FILE.stm [--steps N] as --run, but print which states were entered and\n"
+           "                                            which transitions fired; with --expect, after ok\n"
+           "  --min-coverage P                          with --coverage: exit 4 when the states and\n"
+           "                                            transitions covered are less than P percent\n"
+           "  mallowick --check FILE.stm                list what can never work, running no script\n"
            "  mallowick --help, -h                      show this text\n"
            "  mallowick --version                       show the version\n"
            "\n"
            "Every mode runs the Python scripts a machine file holds, with your permissions, as soon\n"
-           "as it reads the file: --run, --trace, --expect, --dot, --save and --render without asking,\n"
-           "the editor once you trust the file. Give only files you trust, or use --no-scripts.\n"
+           "as it reads the file: --run, --trace, --expect, --coverage, --dot, --save and --render\n"
+           "without asking, the editor once you trust the file. Give only files you trust, or use\n"
+           "--no-scripts. --check runs none.\n"
            "\n"
-           "Exit status: 0 done; 1 --expect found a step that differs; 2 wrong arguments, a file\n"
-           "that cannot be read or written, or a file with scripts under --no-scripts;\n"
-           "3 a script error during the Reset or a step (the output shows the machine as it left it).\n";
+           "Exit status: 0 done; 1 --expect found a step that differs, or --check a finding; 2 wrong\n"
+           "arguments, a file that cannot be read or written, or a file with scripts under --no-scripts;\n"
+           "3 a script error during the Reset or a step (the output shows the machine as it left it);\n"
+           "4 less coverage than --min-coverage asks for.\n";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/coverage.h"
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ struct cCommandLine
         Render,
         Trace,
         Expect,
+        Coverage,
+        Check,
         Help,
         Version,
         ExportCpp,
@@ -39,6 +43,13 @@ struct cCommandLine
     // --with-main adds a main to the C++ header.
     std::string className;
     bool withMain = false;
+    // --coverage: on its own a task (the Coverage task); with --expect, the
+    // coverage report after the comparison.
+    bool coverage = false;
+    // --min-coverage P: the share of states and transitions below which a
+    // coverage report fails the command.
+    bool minCoverageGiven = false;
+    cPercentage minCoverage;
 };
 
 // Parses the arguments after the program's name. False on wrong arguments

@@ -1,5 +1,6 @@
 #include "app/cli/headlesstasks.h"
 
+#include "app/cli/checktask.h"
 #include "app/cli/commandline.h"
 #include "app/cli/exporttasks.h"
 #include "app/cli/scriptsession.h"
@@ -109,6 +110,9 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
     if (commandLine.task == eTask::ExportCpp || commandLine.task == eTask::ExportPython)
         return RunExportTask(commandLine, out, err);
 
+    if (commandLine.task == eTask::Check)
+        return RunCheckTask(commandLine, out, err);
+
     // The session outlives the machine: scripted items release their Python
     // objects while the engine is still there.
     cScriptSession scripts(commandLine.scriptTimeout, &out, &err);
@@ -132,7 +136,7 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
     for (const std::string& note : machine->GetLoadNotes())
         err << "mallowick: " << Shown(commandLine.file) << ": " << note << '\n';
 
-    if (commandLine.task == eTask::Trace || commandLine.task == eTask::Expect)
+    if (commandLine.task == eTask::Trace || commandLine.task == eTask::Expect || commandLine.task == eTask::Coverage)
     {
         const cTraceTaskResult result = RunTraceTask(commandLine, scripts, *machine, out, err);
         out.flush();
@@ -202,6 +206,8 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
     case eTask::Edit:
     case eTask::Trace:
     case eTask::Expect:
+    case eTask::Coverage:
+    case eTask::Check:
     case eTask::Help:
     case eTask::Version:
     case eTask::ExportCpp:

@@ -1,6 +1,7 @@
 #include "app/cli/tracetasks.h"
 
 #include "app/cli/commandline.h"
+#include "app/cli/coveragetasks.h"
 #include "app/cli/headlesstasks.h"
 #include "app/cli/scriptsession.h"
 #include "app/simulation/goldentrace.h"
@@ -58,6 +59,7 @@ bool ReadText(const std::string& path, std::string& text)
 cTraceTaskResult CheckTrace(const cCommandLine& commandLine, cSimulator& simulator, std::ostream& out,
                             std::ostream& err)
 {
+    const cStateMachine& machine = *simulator.GetMachine();
     cTraceTaskResult result;
     std::string text;
     if (!ReadText(commandLine.output, text))
@@ -98,7 +100,7 @@ cTraceTaskResult CheckTrace(const cCommandLine& commandLine, cSimulator& simulat
         }
     }
     out << "ok: " << steps << " steps\n";
-    result.status = kExitDone;
+    result.status = commandLine.coverage ? PrintCoverage(commandLine, simulator.GetTrace(), machine, out) : kExitDone;
     return result;
 }
 
@@ -113,5 +115,7 @@ cTraceTaskResult RunTraceTask(const cCommandLine& commandLine, cScriptSession& s
     simulator.SetMachine(&machine);
     if (commandLine.task == cCommandLine::eTask::Trace)
         return WriteTrace(commandLine, simulator, err);
+    if (commandLine.task == cCommandLine::eTask::Coverage)
+        return RunCoverageTask(commandLine, simulator, out);
     return CheckTrace(commandLine, simulator, out, err);
 }

@@ -9,7 +9,7 @@
 namespace
 {
 
-constexpr int kFixedColumns = 2;
+constexpr int kFixedColumns = 3;
 
 int Clamped(std::size_t count)
 {
@@ -66,14 +66,16 @@ QVariant CTraceTableModel::data(const QModelIndex& index, int role) const
         return QVariant();
     const cStepRecord& record = mTrace.GetRecords()[static_cast<std::size_t>(index.row())];
     if (role == Qt::TextAlignmentRole)
-        return index.column() == 1 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-                                   : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return index.column() == 1 || index.column() == 2 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                                          : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return QVariant();
     if (index.column() == 0)
         return QString::number(record.step);
     if (index.column() == 1)
         return QString::fromStdString(mTrace.CurrentName(record));
+    if (index.column() == 2)
+        return QString::fromStdString(mTrace.FiredCaption(record));
     const auto value = static_cast<std::size_t>(index.column() - kFixedColumns);
     return value < record.values.size() ? QString::fromStdString(FormatPrecise(record.values[value])) : QString();
 }
@@ -86,6 +88,8 @@ QVariant CTraceTableModel::headerData(int section, Qt::Orientation orientation, 
         return tr("Step");
     if (section == 1)
         return tr("Current");
+    if (section == 2)
+        return tr("Fired");
     const auto name = static_cast<std::size_t>(section - kFixedColumns);
     return name < mTrace.GetNames().size() ? QString::fromStdString(mTrace.GetNames()[name]) : QVariant();
 }

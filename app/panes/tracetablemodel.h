@@ -5,7 +5,8 @@
 class cTrace;
 
 // The recorded steps as a table, one row a step: the step number, the
-// current state and every state's value as --run prints it. A model over
+// current state, the transition that fired ("Idle → Busy (> 3.000)") and
+// every state's value as --run prints it. A model over
 // the trace itself, so that a hundred thousand steps cost no widget per
 // cell; Refresh tells the views what the trace gained since the last look.
 class CTraceTableModel : public QAbstractTableModel

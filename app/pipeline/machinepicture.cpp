@@ -1,5 +1,6 @@
 #include "app/pipeline/machinepicture.h"
 
+#include "app/pipeline/firededge.h"
 #include "app/pipeline/graphpipeline.h"
 #include "app/pipeline/headlesspainting.h"
 
@@ -22,6 +23,7 @@ ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::stri
         detail = "the laid-out graph could not be read";
         return ePictureResult::NotLaidOut;
     }
+    LightEdge(graph, FiredEdgeOf(machine));
     note = PictureSizeNote(refresh.size);
     QString error;
     if (!SaveGraphPicture(graph, QString::fromStdString(fileName), error))

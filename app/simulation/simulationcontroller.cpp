@@ -529,7 +529,13 @@ QString CSimulationController::GetRateText() const
 void CSimulationController::UpdateStatus()
 {
     if (mStepPane)
+    {
         mStepPane->setText(GetStepText());
+        // The transition the last step took; no tip after a step that took none.
+        mStepPane->setToolTip(mShownTrace.IsEmpty()
+                                  ? QString()
+                                  : QString::fromStdString(mShownTrace.FiredCaption(mShownTrace.GetRecords().back())));
+    }
     if (mRatePane)
         mRatePane->setText(GetRateText());
 }

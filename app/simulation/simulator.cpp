@@ -19,10 +19,13 @@ void cSimulator::BeginTrace()
     {
         static const cStateMachine none;
         mTrace.Begin(none);
+        mCoverage = cCoverage();
         return;
     }
     mTrace.Begin(*mMachine);
     mTrace.Record(mStep, *mMachine);
+    mCoverage.Begin(*mMachine);
+    mCoverage.CountReset(mTrace.GetRecords().back().current);
 }
 
 bool cSimulator::Reset(std::string& errorText)
@@ -35,6 +38,8 @@ bool cSimulator::Reset(std::string& errorText)
     mTrace.Begin(*mMachine);
     const bool ran = mRunner([this] { mMachine->Reset(); }, errorText);
     mTrace.Record(mStep, *mMachine);
+    mCoverage.Begin(*mMachine);
+    mCoverage.CountReset(mTrace.GetRecords().back().current);
     return ran;
 }
 
@@ -64,6 +69,7 @@ bool cSimulator::Advance(std::string& errorText)
         },
         errorText);
     mTrace.Record(mStep, *mMachine);
+    mCoverage.CountStep(mTrace.GetRecords().back().current, mTrace.GetRecords().back().fired);
     return ran;
 }
 

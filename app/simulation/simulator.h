@@ -3,6 +3,8 @@
 #include "app/simulation/stephistory.h"
 #include "app/simulation/trace.h"
 
+#include "model/coverage.h"
+
 #include <functional>
 #include <string>
 
@@ -51,6 +53,10 @@ public:
     long long GetStep() const { return mStep; }
     const cTrace& GetTrace() const { return mTrace; }
     const cStepHistory& GetHistory() const { return mHistory; }
+    // What the steps since the Reset entered and fired. Starts again, with
+    // the current state as entered, on a new machine and after an edit; a
+    // step taken back stays counted.
+    const cCoverage& GetCoverage() const { return mCoverage; }
 
 private:
     void BeginTrace();
@@ -59,6 +65,7 @@ private:
     cStateMachine* mMachine = nullptr;
     cTrace mTrace;
     cStepHistory mHistory;
+    cCoverage mCoverage;
     long long mStep = 0;
     bool mKeepHistory = true;
 };

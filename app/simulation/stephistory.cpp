@@ -100,6 +100,7 @@ bool cStepHistory::Push(const cStateMachine& machine)
         return false;
     const cPythonLock lock;
     cMachineSnapshot snapshot;
+    snapshot.fired = machine.GetFiredTransition();
     const StateList& states = machine.GetStates();
     snapshot.values.reserve(states.size());
     snapshot.initialValues.reserve(states.size());
@@ -137,6 +138,7 @@ bool cStepHistory::Pop(cStateMachine& machine)
     const bool hasCurrent = snapshot.current >= 0 && static_cast<std::size_t>(snapshot.current) < states.size();
     machine.SetCurrentState(hasCurrent ? states[static_cast<std::size_t>(snapshot.current)]
                                        : std::shared_ptr<cState>());
+    machine.SetFiredTransition(snapshot.fired.lock());
     // The copy is the snapshot's alone, so it becomes the item's attributes
     // as it is; the next step copies them afresh.
     for (auto& [instance, attributes] : snapshot.attributes)

@@ -4,18 +4,23 @@
 
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class cStateMachine;
+class cTransition;
 
 // What Step Back needs to put a machine back as it was before a step: the
-// current state, every value and initial value, and each scripted item's own
-// attributes (its instance's __dict__, deep-copied by Python).
+// current state, the transition that had fired, every value and initial
+// value, and each scripted item's own attributes (its instance's __dict__,
+// deep-copied by Python).
 struct cMachineSnapshot
 {
     int current = -1;
+    // The transition the step before had fired, lit again once back there.
+    std::weak_ptr<cTransition> fired;
     std::vector<float> values;
     std::vector<float> initialValues;
     // Each scripted item's instance and a deep copy of its attributes.

@@ -3,6 +3,7 @@
 #include "model/numbertext.h"
 #include "model/state.h"
 #include "model/statemachine.h"
+#include "model/transition.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,9 +28,15 @@ void cTrace::Begin(const cStateMachine& machine)
 {
     ++mGeneration;
     mNames.clear();
+    mDescriptions.clear();
     mRecords.clear();
     for (const std::shared_ptr<cState>& state : machine.GetStates())
+    {
         mNames.push_back(state->GetName());
+        std::vector<std::string>& descriptions = mDescriptions.emplace_back();
+        for (const std::shared_ptr<cTransition>& transition : state->GetTransitions())
+            descriptions.push_back(transition->GetDescription());
+    }
 }
 
 void cTrace::Record(long long step, const cStateMachine& machine)
@@ -37,6 +44,9 @@ void cTrace::Record(long long step, const cStateMachine& machine)
     cStepRecord record;
     record.step = step;
     record.current = CurrentIndex(machine);
+    // A step's transition leads from the state current before it, most
+    // often to the one current after it.
+    record.fired = FiredTransitionPlace(machine, mRecords.empty() ? -1 : mRecords.back().current, record.current);
     record.values.reserve(machine.GetStates().size());
     for (const std::shared_ptr<cState>& state : machine.GetStates())
         record.values.push_back(state->GetValue());
@@ -70,7 +80,8 @@ void cTrace::Follow(const cTrace& source)
     {
         const cStepRecord& mine = mRecords.back();
         const cStepRecord& theirs = source.mRecords[mRecords.size() - 1];
-        if (mine.step != theirs.step || mine.current != theirs.current || mine.values.size() != theirs.values.size() ||
+        if (mine.step != theirs.step || mine.current != theirs.current || mine.fired != theirs.fired ||
+            mine.values.size() != theirs.values.size() ||
             std::memcmp(mine.values.data(), theirs.values.data(), mine.values.size() * sizeof(float)) != 0)
         {
             *this = source;
@@ -86,6 +97,31 @@ std::string cTrace::CurrentName(const cStepRecord& record) const
     if (record.current < 0 || static_cast<std::size_t>(record.current) >= mNames.size())
         return std::string();
     return mNames[static_cast<std::size_t>(record.current)];
+}
+
+std::string cTrace::FiredName(const cStepRecord& record) const
+{
+    const auto name = [this](int position) {
+        return position < 0 || static_cast<std::size_t>(position) >= mNames.size()
+                   ? std::string()
+                   : mNames[static_cast<std::size_t>(position)];
+    };
+    if (!record.fired.IsListed())
+        return std::string();
+    return TransitionName(name(record.fired.state), name(record.fired.target), record.fired.index);
+}
+
+std::string cTrace::FiredCaption(const cStepRecord& record) const
+{
+    const cTransitionPlace& fired = record.fired;
+    if (!fired.IsListed() || static_cast<std::size_t>(fired.state) >= mDescriptions.size() || fired.target < 0 ||
+        static_cast<std::size_t>(fired.target) >= mNames.size())
+        return std::string();
+    const std::vector<std::string>& descriptions = mDescriptions[static_cast<std::size_t>(fired.state)];
+    if (static_cast<std::size_t>(fired.index) >= descriptions.size())
+        return std::string();
+    return mNames[static_cast<std::size_t>(fired.state)] + " \u2192 " + mNames[static_cast<std::size_t>(fired.target)] +
+           " (" + descriptions[static_cast<std::size_t>(fired.index)] + ')';
 }
 
 std::string cTrace::RunLine(const cStepRecord& record) const
@@ -105,7 +141,7 @@ std::string cTrace::RunLine(const cStepRecord& record) const
 
 std::string cTrace::Csv() const
 {
-    std::string text = "step,current";
+    std::string text = "step,current,fired";
     for (const std::string& name : mNames)
     {
         text += ',';
@@ -117,6 +153,8 @@ std::string cTrace::Csv() const
         text += std::to_string(record.step);
         text += ',';
         text += CsvField(CurrentName(record));
+        text += ',';
+        text += CsvField(FiredName(record));
         for (const float value : record.values)
         {
             text += ',';

@@ -38,15 +38,23 @@ public:
 
     // The name of the record's current state; empty when there is none.
     std::string CurrentName(const cStepRecord& record) const;
+    // The transition that fired in the record's step as "SOURCE>TARGET#I";
+    // empty when none did.
+    std::string FiredName(const cStepRecord& record) const;
+    // The same as the window names it, "Idle → Busy (> 3.000)", with the
+    // transition's description as the trace began.
+    std::string FiredCaption(const cStepRecord& record) const;
     // The record as --run prints it, without the line end:
     // "k<TAB>CURRENT<TAB>NAME=VALUE...", "-" standing for no current state.
     std::string RunLine(const cStepRecord& record) const;
-    // The whole trace as CSV (RFC 4180, CR LF line ends): "step,current" and
-    // the state names, then a line per record.
+    // The whole trace as CSV (RFC 4180, CR LF line ends): "step,current,fired"
+    // and the state names, then a line per record.
     std::string Csv() const;
 
 private:
     std::vector<std::string> mNames;
+    // Each state's transitions' descriptions, in list order.
+    std::vector<std::vector<std::string>> mDescriptions;
     std::vector<cStepRecord> mRecords;
     unsigned long mGeneration = 0;
     std::size_t mValueLimit = 0;

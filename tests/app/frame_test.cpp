@@ -88,10 +88,10 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
           "Forget Trusted Files"}},
         {"&Machine",
          {"&Reset\tShift+F5", "&Advance\tF10", "R&un\tF5", "Step &Back\tCtrl+F10 (greyed)", "&Speed", "-",
-          "Reset A&ll Values", "-", "Break&points...", "Script &Time Limit..."}},
+          "Reset A&ll Values", "-", "Break&points...", "Script &Time Limit...", "&Check Machine"}},
         {"&View",
-         {"&Toolbar", "&Status Bar", "Script &Output", "T&race", "-", "Zoom &In\tCtrl++", "Zoom O&ut\tCtrl+-",
-          "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-", "Follow &Current State"}},
+         {"&Toolbar", "&Status Bar", "Script &Output", "T&race", "Co&verage", "-", "Zoom &In\tCtrl++",
+          "Zoom O&ut\tCtrl+-", "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-", "Follow &Current State"}},
         {"&Help", {"&About Mallowick..."}},
     };
     for (const auto& [title, lines] : menus)

@@ -535,7 +535,8 @@ TEST_F(EditorTest, TheTracePaneShowsWhatRunPrintsAndExportsWhatTraceWrites)
     for (int row = 0; row < table.rowCount(); ++row)
     {
         QString line = table.index(row, 0).data().toString() + "\t" + table.index(row, 1).data().toString();
-        for (int column = 2; column < table.columnCount(); ++column)
+        // Column 2 is the transition that fired, which --run does not print.
+        for (int column = 3; column < table.columnCount(); ++column)
             line += "\t" + table.headerData(column, Qt::Horizontal).toString() + "=" +
                     table.index(row, column).data().toString();
         rows << line;

@@ -139,9 +139,10 @@ TEST_F(EditorTest, TheRedOutlineFollowsTheCurrentStateOnAdvanceAndReset)
 
     gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_ADVANCE));
     ASSERT_EQ(CurrentName(frame), "Third");
+    // Third's outline and the lit edge that leads there from First.
     const QRect onThird = RedOutline(view);
     ASSERT_FALSE(onThird.isEmpty());
-    EXPECT_FALSE(onThird.intersects(onFirst));
+    EXPECT_FALSE(onFirst.contains(onThird));
 
     gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_RESET));
     EXPECT_EQ(RedOutline(view), onFirst);

@@ -49,11 +49,11 @@ TEST_F(Trace, WritesTheRunAsCsvWithCrLf)
         RunMallowick({"--trace", Csv(), Write("two.stm", kTwoStates), "--steps", "3"}, scratch);
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(ReadFile(Csv()), "step,current,A,B\r\n"
-                               "0,A,0.100000001,0\r\n"
-                               "1,A,1.10000002,0\r\n"
-                               "2,B,2.0999999,inf\r\n"
-                               "3,B,2.0999999,-inf\r\n");
+    EXPECT_EQ(ReadFile(Csv()), "step,current,fired,A,B\r\n"
+                               "0,A,,0.100000001,0\r\n"
+                               "1,A,,1.10000002,0\r\n"
+                               "2,B,A>B#0,2.0999999,inf\r\n"
+                               "3,B,,2.0999999,-inf\r\n");
 }
 
 TEST_F(Trace, TakesTenStepsUnlessTold)
@@ -62,7 +62,7 @@ TEST_F(Trace, TakesTenStepsUnlessTold)
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string csv = ReadFile(Csv());
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 12);
-    EXPECT_EQ(csv.substr(csv.rfind("\r\n10,")), "\r\n10,B,2.0999999,inf\r\n");
+    EXPECT_EQ(csv.substr(csv.rfind("\r\n10,")), "\r\n10,B,,2.0999999,inf\r\n");
 }
 
 TEST_F(Trace, QuotesNamesWithCommasAndQuotesAndWritesNan)
@@ -72,10 +72,10 @@ TEST_F(Trace, QuotesNamesWithCommasAndQuotesAndWritesNan)
                                               "<state> q\"q 1 </state>\n");
     const ProgramResult result = RunMallowick({"--trace", Csv(), file, "--steps", "2"}, scratch);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(ReadFile(Csv()), "step,current,\"a,b\",\"q\"\"q\"\r\n"
-                               "0,\"a,b\",0,0\r\n"
-                               "1,\"q\"\"q\",nan,0\r\n"
-                               "2,\"q\"\"q\",nan,0\r\n");
+    EXPECT_EQ(ReadFile(Csv()), "step,current,fired,\"a,b\",\"q\"\"q\"\r\n"
+                               "0,\"a,b\",,0,0\r\n"
+                               "1,\"q\"\"q\",\"a,b>q\"\"q#0\",nan,0\r\n"
+                               "2,\"q\"\"q\",,nan,0\r\n");
 }
 
 TEST_F(Trace, AnEmptyMachineHasAnEmptyCurrentField)
@@ -83,14 +83,14 @@ TEST_F(Trace, AnEmptyMachineHasAnEmptyCurrentField)
     const ProgramResult result =
         RunMallowick({"--trace", Csv(), Write("empty.stm", "<states>\r\n</states>\r\n"), "--steps", "1"}, scratch);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(ReadFile(Csv()), "step,current\r\n0,\r\n1,\r\n");
+    EXPECT_EQ(ReadFile(Csv()), "step,current,fired\r\n0,,\r\n1,,\r\n");
 }
 
 TEST_F(Trace, AScriptErrorKeepsTheLinesUpToTheFailingStep)
 {
     const ProgramResult result = RunMallowick({"--trace", Csv(), Write("boom.stm", FailingMachine())}, scratch);
     EXPECT_EQ(result.status, 3);
-    EXPECT_EQ(ReadFile(Csv()), "step,current,Busy\r\n0,Busy,0\r\n1,Busy,1\r\n2,Busy,2\r\n3,Busy,3\r\n");
+    EXPECT_EQ(ReadFile(Csv()), "step,current,fired,Busy\r\n0,Busy,,0\r\n1,Busy,,1\r\n2,Busy,,2\r\n3,Busy,,3\r\n");
     EXPECT_EQ(result.err.rfind("Script Error!\n", 0), 0u) << result.err;
     EXPECT_NE(result.err.find("Boom: line 7 (execute)"), std::string::npos) << result.err;
 }

@@ -150,7 +150,8 @@ TEST_F(RenderCommand, StepsMoveTheRedOutline)
                                       "<state> B 0 </state>\n");
     const std::string moving = (scratch / "moving.stm").string();
     ASSERT_EQ(RunMallowick({"--render", Out("a.png"), moving}, scratch).status, 0);
-    ASSERT_EQ(RunMallowick({"--render", Out("b.png"), moving, "--steps", "1"}, scratch).status, 0);
+    // Two steps: the second takes no transition, so no edge is lit.
+    ASSERT_EQ(RunMallowick({"--render", Out("b.png"), moving, "--steps", "2"}, scratch).status, 0);
     const QImage a(QString::fromStdString(Out("a.png")));
     const QImage b(QString::fromStdString(Out("b.png")));
     ASSERT_FALSE(a.isNull());

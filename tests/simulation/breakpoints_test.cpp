@@ -9,7 +9,7 @@ const std::vector<std::string> kNames{"Idle", "Busy", "a<b"};
 
 cStepRecord Record(int current, std::vector<float> values)
 {
-    return cStepRecord{0, current, std::move(values)};
+    return cStepRecord{0, current, std::move(values), {}};
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/simulation/goldentrace.h"
 #include "app/simulation/trace.h"
 
+#include "model/comparitortransition.h"
 #include "model/state.h"
 #include "model/statemachine.h"
 
@@ -120,4 +121,33 @@ TEST(GoldenTraces, AreRunOutputsWithStepsFromZero)
         EXPECT_FALSE(ParseGoldenTrace(c.text, golden, problem)) << c.text;
         EXPECT_EQ(problem, c.problem) << c.text;
     }
+}
+
+TEST(Traces, RecordTheTransitionThatFiredAndNameItAsTheCommandLineAndTheWindowDo)
+{
+    const auto machine = Machine({"Idle", "Busy"});
+    const StateList& states = machine->GetStates();
+    states[0]->GetTransitions().push_back(std::make_shared<cComparitorTransition>(
+        states[0], states[1], 3.0f, std::make_unique<cGreaterThanComparitor>()));
+    states[1]->GetTransitions().push_back(
+        std::make_shared<cComparitorTransition>(states[1], states[1], 0.0f, std::make_unique<cLessThanComparitor>()));
+    cTrace trace;
+    trace.Begin(*machine);
+    machine->Reset();
+    trace.Record(0, *machine);
+    SetValue(*machine, 0, 4.0f);
+    machine->Advance();
+    trace.Record(1, *machine);
+    machine->Advance();
+    trace.Record(2, *machine);
+
+    const std::vector<cStepRecord>& records = trace.GetRecords();
+    EXPECT_FALSE(records[0].fired.IsListed());
+    EXPECT_EQ(records[1].fired, (cTransitionPlace{0, 0, 1}));
+    EXPECT_EQ(trace.FiredName(records[1]), "Idle>Busy#0");
+    EXPECT_EQ(trace.FiredCaption(records[1]), "Idle \u2192 Busy (> 3.000)");
+    EXPECT_EQ(trace.FiredName(records[2]), "");
+    EXPECT_EQ(trace.FiredCaption(records[2]), "");
+    EXPECT_EQ(trace.RunLine(records[1]), "1\tBusy\tIdle=4\tBusy=0");
+    EXPECT_EQ(trace.Csv(), "step,current,fired,Idle,Busy\r\n0,Idle,,0,0\r\n1,Busy,Idle>Busy#0,4,0\r\n2,Busy,,4,0\r\n");
 }
