@@ -16,6 +16,7 @@ class CUndoHistory;
 class QLabel;
 class QSplitter;
 class QToolBar;
+struct CEditingContext;
 
 // The editor's main window: menu, toolbar, status bar and the splitter with
 // the machine's tree on the left and its graph on the right. Every menu item,
@@ -82,6 +83,9 @@ private:
     void OnNextPane();
     void Simulate(bool advance);
     void CreateSimulation();
+    // What the editing commands work with: the document, the tree's
+    // selection, this window.
+    CEditingContext EditingContext();
     // False for a command that is not the simulation's.
     bool OnSimulationCommand(int id);
 

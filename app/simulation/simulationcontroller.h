@@ -116,12 +116,9 @@ public:
     QString GetRateText() const;
 
     void OnInitialUpdate() override;
-    void OnUpdate(CView* sender, int hint) override;
+    void OnUpdate(CView* sender, eUpdateHint hint) override;
 
 Q_SIGNALS:
-    // The machine changed by a step or a Reset (hint::kStep, hint::kReset):
-    // the graph should show it.
-    void Refresh(int hint);
     // A script raised; the run, if any, has stopped.
     void ScriptFailed(const QString& errorText);
     // A step on the stepping thread is over.
