@@ -7,7 +7,7 @@
 #include "app/editing/machineediting.h"
 #include "app/editing/undohistory.h"
 #include "app/keyboardlocks.h"
-#include "app/mallowickapp.h"
+#include "app/filecommands.h"
 #include "app/panes/scriptoutputpane.h"
 #include "app/panes/tracepane.h"
 #include "app/simulation/simulationcontroller.h"
@@ -54,7 +54,7 @@ public:
 };
 } // namespace
 
-CMainFrame::CMainFrame(CMallowickApp& app, CStateMachineDoc& document) : mApp(app), mDocument(document)
+CMainFrame::CMainFrame(CFileCommands& app, CStateMachineDoc& document) : mApp(app), mDocument(document)
 {
     setObjectName("mainframe");
     setWindowIcon(QIcon(":/mallowick/mallowick.svg"));
@@ -118,7 +118,13 @@ bool CMainFrame::OnCreateClient()
     connect(mSimulation, &CSimulationController::BreakpointsChanged, mMachineView,
             [this] { mMachineView->SetBreakOnEnterStates(mSimulation->GetBreakpoints().GetBreakOnEnter()); });
     mTreeView->setFocus();
-    mDrawingCommands = new CDrawingCommands(*this, mApp, mDocument);
+    CDrawingHost host{*this,
+                      *mTreeView,
+                      *mMachineView,
+                      [this](int id) { return GetCommandAction(id); },
+                      [this] { OnProperties(); },
+                      [this] { return mSimulation->FinishStep(); }};
+    mDrawingCommands = new CDrawingCommands(std::move(host), mApp, mDocument);
     return true;
 }
 

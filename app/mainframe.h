@@ -5,7 +5,7 @@
 #include <map>
 
 class CDrawingCommands;
-class CMallowickApp;
+class CFileCommands;
 class CSimulationController;
 class CScriptOutputPane;
 class CTracePane;
@@ -27,7 +27,7 @@ class CMainFrame : public QMainWindow
     Q_OBJECT
 
 public:
-    CMainFrame(CMallowickApp& app, CStateMachineDoc& document);
+    CMainFrame(CFileCommands& app, CStateMachineDoc& document);
     ~CMainFrame() override;
 
     // The window's bars; false if one of them could not be made.
@@ -89,7 +89,7 @@ private:
     // False for a command that is not the simulation's.
     bool OnSimulationCommand(int id);
 
-    CMallowickApp& mApp;
+    CFileCommands& mApp;
     CStateMachineDoc& mDocument;
     std::map<int, QAction*> mCommands;
     QSplitter* mSplitter = nullptr;

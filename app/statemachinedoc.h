@@ -3,6 +3,7 @@
 #include "app/docview.h"
 #include "app/machinechange.h"
 
+#include <QMetaType>
 #include <QUndoStack>
 
 #include <memory>
@@ -115,3 +116,6 @@ private:
     int mEditDepth = 0;
     bool mEditChanged = false;
 };
+
+// So that the changes can be queued and recorded like any signal's values.
+Q_DECLARE_METATYPE(CMachineChange)

@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 const QString CStateTreeView::kOnEnter = QStringLiteral("On Enter");
@@ -46,6 +47,11 @@ bool IsFolderLabel(const QString& label)
 {
     return label == CStateTreeView::kOnEnter || label == CStateTreeView::kIterate || label == CStateTreeView::kOnExit;
 }
+
+// How many rows the label column's width is taken from (around the ones in
+// view): enough for what the pane shows, few enough that a machine of
+// thousands of states is shown at once.
+constexpr int kWidthRows = 200;
 
 // The three folders come first under a state, in list order; its
 // transitions follow them.
@@ -114,6 +120,7 @@ CStateTreeView::CStateTreeView(CTreeCommands commands, QWidget* parent)
     setFrameShape(QFrame::StyledPanel);
     // Long labels scroll sideways instead of being cut short.
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setResizeContentsPrecision(kWidthRows);
     header()->setStretchLastSection(false);
     setUniformRowHeights(true);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
@@ -134,14 +141,19 @@ void CStateTreeView::Follow(CStateMachineDoc& document)
     connect(&document, &CStateMachineDoc::MachineReplaced, this, [this] {
         mExpanded.clear();
         Rebuild();
+        mShowsNewMachine = true;
     });
 }
 
 void CStateTreeView::OnInitialUpdate()
 {
-    // A new or opened machine starts with every folder closed.
-    mExpanded.clear();
-    CView::OnInitialUpdate();
+    // A new or opened machine starts with every folder closed; the tree has
+    // been built for it when the document replaced the machine.
+    if (!std::exchange(mShowsNewMachine, false))
+    {
+        mExpanded.clear();
+        Rebuild();
+    }
     setRootIsDecorated(true);
     setItemsExpandable(true);
 }

@@ -123,4 +123,7 @@ private:
     // The user has changed the selection at least once.
     bool mSelectionSeen = false;
     int mBuildCount = 0;
+    // Built for a machine New or Open has just made, which the initial
+    // update that follows need not build again.
+    bool mShowsNewMachine = false;
 };

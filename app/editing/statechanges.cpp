@@ -38,7 +38,8 @@ void CStateChanges::ReplaceAction(ActionListKind list, std::shared_ptr<cAction> 
 
 void CStateChanges::ReplaceTransition(std::shared_ptr<cTransition> old, std::shared_ptr<cTransition> replacement)
 {
-    mGroup.Apply(std::make_unique<CReplaceTransitionCommand>(mDocument, mState, std::move(old), std::move(replacement)));
+    mGroup.Apply(
+        std::make_unique<CReplaceTransitionCommand>(mDocument, mState, std::move(old), std::move(replacement)));
 }
 
 void CStateChanges::SetNameAndValue(std::string name, float initialValue)
