@@ -223,10 +223,14 @@ TEST_F(TreeUpdateTest, TheDocumentSaysWhatEachEditAndItsUndoChanged)
              DialogScript script{{[](QWidget* box) { gui::PressButton(box, "OK"); }}};
              Edit("Delete");
          },
-         {{eKind::Removed, eObject::Transition}, {eKind::Removed, eObject::Transition}, {eKind::Removed, eObject::State}}},
+         {{eKind::Removed, eObject::Transition},
+          {eKind::Removed, eObject::Transition},
+          {eKind::Removed, eObject::State}}},
         {"undo",
          [&] { Undo(); },
-         {{eKind::Inserted, eObject::State}, {eKind::Inserted, eObject::Transition}, {eKind::Inserted, eObject::Transition}}},
+         {{eKind::Inserted, eObject::State},
+          {eKind::Inserted, eObject::Transition},
+          {eKind::Inserted, eObject::Transition}}},
     };
     for (const Case& c : cases)
     {
