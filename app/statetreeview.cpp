@@ -69,23 +69,90 @@ const QString& FolderLabel(int index)
     return *labels[index];
 }
 
-QTreeWidgetItem* NewItem(const QString& label, const cObject* referent)
+// An item of the tree: what it shows is read from its referent whenever it
+// is drawn, so that building the tree makes no texts, and an edit that
+// changes a text only says so.
+class CMachineItem : public QTreeWidgetItem
 {
-    auto item = std::make_unique<QTreeWidgetItem>();
-    item->setText(0, label);
-    item->setData(0, Qt::UserRole, QVariant::fromValue(const_cast<void*>(static_cast<const void*>(referent))));
-    // Owned by its parent item, or by the tree, as soon as it is inserted.
-    return item.release();
+public:
+    static constexpr int kType = QTreeWidgetItem::UserType + 1;
+    enum class eShows
+    {
+        Machine,
+        State,
+        Folder,
+        Action,
+        Transition
+    };
+
+    // folder: which of the three, for a folder.
+    CMachineItem(eShows shows, const cObject* referent, int folder = 0)
+        : QTreeWidgetItem(kType), mShows(shows), mReferent(referent), mFolder(folder)
+    {
+    }
+
+    const cObject* Referent() const { return mReferent; }
+    // The entry shows another object now (a replacement).
+    void SetReferent(const cObject* referent)
+    {
+        mReferent = referent;
+        Relabel();
+    }
+    // The text changed (a rename).
+    void Relabel() { emitDataChanged(); }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == Qt::DisplayRole)
+            return Label();
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    QString Label() const
+    {
+        switch (mShows)
+        {
+        case eShows::Machine:
+            return QStringLiteral("Machine");
+        case eShows::State:
+            return Text(static_cast<const cState*>(mReferent)->GetName());
+        case eShows::Folder:
+            return FolderLabel(mFolder);
+        case eShows::Action:
+            return Text(static_cast<const cAction*>(mReferent)->GetDescription());
+        case eShows::Transition:
+            return TransitionLabel(*static_cast<const cTransition*>(mReferent));
+        }
+        return QString();
+    }
+
+    eShows mShows;
+    const cObject* mReferent;
+    int mFolder;
+};
+
+using eShows = CMachineItem::eShows;
+
+// Owned by its parent item, or by the tree, as soon as it is inserted.
+QTreeWidgetItem* NewItem(eShows shows, const cObject* referent, int folder = 0)
+{
+    return std::make_unique<CMachineItem>(shows, referent, folder).release();
 }
 
 QTreeWidgetItem* NewActionItem(const cAction& action)
 {
-    return NewItem(Text(action.GetDescription()), &action);
+    return NewItem(eShows::Action, &action);
 }
 
 QTreeWidgetItem* NewTransitionItem(const cTransition& transition)
 {
-    return NewItem(TransitionLabel(transition), &transition);
+    return NewItem(eShows::Transition, &transition);
+}
+
+CMachineItem* MachineItem(QTreeWidgetItem* item)
+{
+    return item && item->type() == CMachineItem::kType ? static_cast<CMachineItem*>(item) : nullptr;
 }
 
 bool InRange(int position, int count)
@@ -187,7 +254,7 @@ void CStateTreeView::Rebuild()
             return;
 
         // Made whole before the tree sees it, so the tree takes it in once.
-        QTreeWidgetItem* root = NewItem(QStringLiteral("Machine"), machine);
+        QTreeWidgetItem* root = NewItem(eShows::Machine, machine);
         for (const std::shared_ptr<cState>& state : machine->GetStates())
             root->addChild(MakeStateItem(*state));
         addTopLevelItem(root);
@@ -208,10 +275,10 @@ void CStateTreeView::Rebuild()
 
 QTreeWidgetItem* CStateTreeView::MakeStateItem(const cState& state)
 {
-    QTreeWidgetItem* stateItem = NewItem(Text(state.GetName()), &state);
+    QTreeWidgetItem* stateItem = NewItem(eShows::State, &state);
     for (int folder = 0; folder < kFolderCount; ++folder)
     {
-        QTreeWidgetItem* folderItem = NewItem(FolderLabel(folder), nullptr);
+        QTreeWidgetItem* folderItem = NewItem(eShows::Folder, nullptr, folder);
         stateItem->addChild(folderItem);
         for (const std::shared_ptr<cAction>& action : ActionsOf(state, folder))
             folderItem->addChild(NewActionItem(*action));
@@ -285,9 +352,10 @@ bool CStateTreeView::Apply(const CMachineChange& change)
     {
         if (!InRange(position, parent->childCount()) || (!action && !transition))
             return false;
-        QTreeWidgetItem* item = parent->child(position);
-        item->setText(0, action ? Text(action->GetDescription()) : TransitionLabel(*transition));
-        item->setData(0, Qt::UserRole, QVariant::fromValue(const_cast<void*>(static_cast<const void*>(change.item))));
+        CMachineItem* shown = MachineItem(parent->child(position));
+        if (!shown)
+            return false;
+        shown->SetReferent(change.item);
         return true;
     }
     case eKind::Moved:
@@ -331,7 +399,7 @@ bool CStateTreeView::ApplyToState(const CMachineChange& change)
     case eKind::Changed:
         if (!InRange(position, root->childCount()) || GetReferent(root->child(position)) != state)
             return false;
-        root->child(position)->setText(0, Text(state->GetName()));
+        MachineItem(root->child(position))->Relabel();
         RelabelTransitionsTo(*state);
         ShowBreakMarkers();
         return true;
@@ -372,7 +440,7 @@ void CStateTreeView::RelabelTransitionsTo(const cState& target)
         {
             const auto* transition = dynamic_cast<const cTransition*>(GetReferent(stateItem->child(j)));
             if (transition && transition->LockTargetState().get() == &target)
-                stateItem->child(j)->setText(0, TransitionLabel(*transition));
+                MachineItem(stateItem->child(j))->Relabel();
         }
     }
 }
@@ -411,6 +479,9 @@ void CStateTreeView::ShowBreakMarkers()
         // By the label, which is the state's name.
         QTreeWidgetItem* item = root->child(i);
         const bool marked = mCommands.breaksOnEnter(item->text(0).toStdString());
+        // Each change repaints the item: only the marks that change are set.
+        if (marked == !item->toolTip(0).isEmpty())
+            continue;
         item->setIcon(0, marked ? marker : QIcon());
         item->setToolTip(0, marked ? tr("Break on Enter") : QString());
     }
@@ -460,7 +531,8 @@ void CStateTreeView::SelectFolder(const cState* state, const QString& label, con
 
 cObject* CStateTreeView::GetReferent(const QTreeWidgetItem* item)
 {
-    return item ? static_cast<cObject*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
+    const auto* shown = item && item->type() == CMachineItem::kType ? static_cast<const CMachineItem*>(item) : nullptr;
+    return shown ? const_cast<cObject*>(shown->Referent()) : nullptr;
 }
 
 ActionList& CStateTreeView::GetSelectedActionList(cAction& action, const QTreeWidgetItem* item) const
