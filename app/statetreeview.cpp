@@ -229,6 +229,7 @@ void CStateTreeView::OnUpdate(CView*, eUpdateHint hint)
 {
     if (hint == eUpdateHint::Any)
     {
+        RememberAllExpansion();
         Rebuild();
         return;
     }
@@ -296,6 +297,13 @@ void CStateTreeView::RememberExpansion(const QTreeWidgetItem* stateItem)
         mExpanded[{state, folder}] = stateItem->child(folder)->isExpanded();
 }
 
+void CStateTreeView::RememberAllExpansion()
+{
+    if (QTreeWidgetItem* root = Root())
+        for (int i = 0; i < root->childCount(); ++i)
+            RememberExpansion(root->child(i));
+}
+
 void CStateTreeView::RestoreExpansion(QTreeWidgetItem* stateItem)
 {
     const auto* state = static_cast<const cState*>(GetReferent(stateItem));
@@ -314,9 +322,7 @@ void CStateTreeView::OnStructureEdited(const CMachineChange& change)
     if (!Apply(change))
     {
         // The tree missed a change: show the machine as it is.
-        if (QTreeWidgetItem* root = Root())
-            for (int i = 0; i < root->childCount(); ++i)
-                RememberExpansion(root->child(i));
+        RememberAllExpansion();
         Rebuild();
     }
 }

@@ -117,6 +117,9 @@ private:
     // item is out of the tree, so that it comes back as it was.
     void RememberExpansion(const QTreeWidgetItem* stateItem);
     void RestoreExpansion(QTreeWidgetItem* stateItem);
+    // Of every state shown; the keys are the states' addresses only, which
+    // must still be those of the machine shown.
+    void RememberAllExpansion();
 
     CTreeCommands mCommands;
     std::map<std::pair<const cState*, int>, bool> mExpanded;
