@@ -8,6 +8,7 @@
 
 #include "app/commands.h"
 #include "app/machinechange.h"
+#include "app/simulation/simulationcontroller.h"
 #include "app/statemachinedoc.h"
 #include "app/statetreeview.h"
 #include "model/state.h"
@@ -166,9 +167,17 @@ TEST_F(TreeUpdateTest, AStepChangesNothingInTheTree)
     for (int i = 0; i < 3; ++i)
         gui::ClickMenuItem(Frame(), "&Machine", "Advance");
     gui::ClickMenuItem(Frame(), "&Machine", "Reset");
-
     EXPECT_EQ(stepped.count(), 3);
     EXPECT_EQ(reset.count(), 1);
+
+    // A run as fast as possible, shown many times, until it is paused.
+    Frame().GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)->trigger();
+    QTest::keyClick(&Frame(), Qt::Key_F5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stepped.count() >= 13; }));
+    QTest::keyClick(&Frame(), Qt::Key_F5);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Frame().GetSimulation()->IsRunning(); }));
+    gui::ClickMenuItem(Frame(), "&Machine", "Reset");
+    EXPECT_EQ(reset.count(), 2);
     // The Reset said the state it ended in.
     ASSERT_FALSE(reset.isEmpty());
     EXPECT_EQ(reset.back().at(0).value<const cState*>(), Machine().GetCurrentState().get());
