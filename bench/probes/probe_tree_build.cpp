@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -87,6 +88,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the tree does not show the %ld states\n", states);
         return 2;
     }
-    app.GetDocument()->SetModifiedFlag(false);
-    app.ExitInstance();
+    // The drawing of so large a machine is still being laid out on its
+    // worker, which closing the window would have to wait for (or, today,
+    // would leave measuring texts after the application has gone): the
+    // probe has what it came for and ends here.
+    std::fflush(stdout);
+    std::_Exit(0);
 }
