@@ -250,3 +250,36 @@ TEST_F(TreeUpdateTest, TheDocumentSaysWhatEachEditAndItsUndoChanged)
         EXPECT_EQ(finished.count(), 1) << c.what;
     }
 }
+
+// File > Open builds the tree once, with every state of the file, whatever
+// was open before; New builds it once more, empty.
+TEST_F(TreeUpdateTest, OpenAndNewBuildTheTreeOnceForTheNewMachine)
+{
+    QString ring = "<states>\n";
+    for (int i = 0; i < 200; ++i)
+        ring += QString("S%1\n").arg(i);
+    ring += "</states>\n";
+    for (int i = 0; i < 200; ++i)
+        ring += QString("<state>\nS%1\n0\n<iterate_action>\nAdd\n1\n<trans>\n>\nS%2\n3\n</state>\n")
+                    .arg(i)
+                    .arg((i + 1) % 200);
+    const QString path = WriteMachineFile("ring.stm", ring);
+    Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    Open("Iterate");
+
+    const int builds = Tree().GetBuildCount();
+    {
+        gui::ModalWatcher watcher([&](QWidget* modal) { gui::ChooseFile(modal, path); });
+        gui::ClickMenuItem(Frame(), "&File", "&Open...");
+    }
+    EXPECT_EQ(Tree().GetBuildCount(), builds + 1);
+    EXPECT_EQ(Tree().topLevelItem(0)->childCount(), 200);
+    EXPECT_TRUE(TreeShowsTheMachine());
+    // A new machine's folders start closed, and nothing is selected.
+    EXPECT_FALSE(gui::FindItem(Tree(), "Iterate")->isExpanded());
+    EXPECT_EQ(Tree().GetSelectedItem(), nullptr);
+
+    gui::ClickMenuItem(Frame(), "&File", "&New");
+    EXPECT_EQ(Tree().GetBuildCount(), builds + 2);
+    EXPECT_EQ(gui::TreeLines(Tree()), QStringList{"Machine"});
+}
