@@ -28,7 +28,7 @@ class QWidget;
 // The window's side of stepping a machine: Reset, Advance, Step Back, Reset
 // All Values, and Run at a chosen speed until a script error, a breakpoint,
 // an edit, New, Open or closing the window stops it. It watches the document
-// as a view does, so that an edit (an update from no view) or a new machine
+// as a view does, so that an edit (an update hinted as one) or a new machine
 // reaches it, and it keeps the machine's breakpoints in their file beside
 // the machine file.
 //
