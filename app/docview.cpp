@@ -29,7 +29,7 @@ void CDocument::RemoveView(CView* view)
         view->mDocument = nullptr;
 }
 
-void CDocument::UpdateAllViews(CView* sender, int hint)
+void CDocument::UpdateAllViews(CView* sender, eUpdateHint hint)
 {
     // A view may not change the list while it updates; copy it anyway so a
     // view that closes another during its update cannot invalidate the loop.
@@ -152,5 +152,5 @@ void CView::SetDocument(CDocument* document)
 
 void CView::OnInitialUpdate()
 {
-    OnUpdate(nullptr, 0);
+    OnUpdate(nullptr, eUpdateHint::Any);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/updatehints.h"
+
 #include <QObject>
 #include <QString>
 
@@ -37,8 +39,8 @@ public:
     void AddView(CView* view);
     void RemoveView(CView* view);
     const std::vector<CView*>& GetViews() const { return mViews; }
-    // Every view except sender refreshes from the document.
-    void UpdateAllViews(CView* sender, int hint = 0);
+    // Every view except sender refreshes from the document; hint says why.
+    void UpdateAllViews(CView* sender, eUpdateHint hint = eUpdateHint::Any);
     // After New or Open: every view builds itself afresh.
     void SendInitialUpdate();
 
@@ -109,8 +111,8 @@ public:
     // The first update after New or Open; the base runs OnUpdate.
     virtual void OnInitialUpdate();
     // sender is the view that caused the update, or none; hint says what
-    // changed, 0 for anything.
-    virtual void OnUpdate(CView* sender, int hint) = 0;
+    // changed.
+    virtual void OnUpdate(CView* sender, eUpdateHint hint) = 0;
 
 private:
     friend class CDocument;

@@ -2,9 +2,7 @@
 
 #include "app/commands.h"
 #include "app/findstatedialog.h"
-#include "app/mainframe.h"
-#include "app/simulation/simulationcontroller.h"
-#include "app/mallowickapp.h"
+#include "app/filecommands.h"
 #include "app/pipeline/graphpipeline.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
@@ -18,6 +16,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
@@ -45,25 +44,28 @@ const cState* StateOf(const QTreeWidgetItem* item)
 }
 } // namespace
 
-CDrawingCommands::CDrawingCommands(CMainFrame& frame, CMallowickApp& app, CStateMachineDoc& document)
-    : QObject(&frame), mFrame(frame), mApp(app), mDocument(document), mTree(*frame.GetTreeView()),
-      mView(*frame.GetMachineView()), mRecentFiles(cmd::kRecentFileCount)
+CDrawingCommands::CDrawingCommands(CDrawingHost host, CFileCommands& app, CStateMachineDoc& document)
+    : QObject(&host.window), mHost(std::move(host)), mFrame(mHost.window), mApp(app), mDocument(document),
+      mTree(mHost.tree), mView(mHost.view), mRecentFiles(cmd::kRecentFileCount)
 {
     connect(&mTree, &QTreeWidget::currentItemChanged, &mView,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnTreeSelection(current); });
+    // An edit may rename the selected state while it stays selected: the
+    // drawing outlines it again once it shows the edit.
+    connect(&mDocument, &CStateMachineDoc::EditFinished, &mView, [this] { OnTreeSelection(mTree.currentItem()); });
     connect(&mView, &CStateMachineView::StateClicked, &mTree, [this](const QString& name) { SelectInTree(name); });
     connect(&mView, &CStateMachineView::StateActivated, &mTree, [this](const QString& name) {
         if (SelectInTree(name))
-            mFrame.OnProperties();
+            mHost.openProperties();
     });
 
-    QAction* follow = mFrame.GetCommandAction(cmd::ID_VIEW_FOLLOWCURRENT);
+    QAction* follow = mHost.action(cmd::ID_VIEW_FOLLOWCURRENT);
     follow->setCheckable(true);
     connect(&mView, &CStateMachineView::FollowingChanged, this, &CDrawingCommands::UpdateFollowCheck);
     UpdateFollowCheck();
     // The key with "+" on it needs Shift on most keyboards; Ctrl+= is the
     // same key without it.
-    QAction* zoomIn = mFrame.GetCommandAction(cmd::ID_VIEW_ZOOMIN);
+    QAction* zoomIn = mHost.action(cmd::ID_VIEW_ZOOMIN);
     zoomIn->setShortcuts({zoomIn->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
 
     mSettingsWriter.setMaxThreadCount(1);
@@ -114,7 +116,7 @@ bool CDrawingCommands::OnCommand(int id)
 
 void CDrawingCommands::UpdateFollowCheck()
 {
-    mFrame.GetCommandAction(cmd::ID_VIEW_FOLLOWCURRENT)->setChecked(mView.IsFollowing());
+    mHost.action(cmd::ID_VIEW_FOLLOWCURRENT)->setChecked(mView.IsFollowing());
 }
 
 void CDrawingCommands::OnTreeSelection(QTreeWidgetItem* item)
@@ -183,7 +185,7 @@ void CDrawingCommands::OnExportPicture()
 bool CDrawingCommands::OpenFile(const QString& path)
 {
     // A step that is running owns the machine that opening replaces.
-    if (!mFrame.GetSimulation()->FinishStep())
+    if (!mHost.finishStep())
         return false;
     if (!mDocument.SaveModified(&mFrame))
         return false;
@@ -232,7 +234,7 @@ void CDrawingCommands::UpdateRecentFileMenu()
     const QStringList& files = mRecentFiles.GetFiles();
     for (int i = 0; i < cmd::kRecentFileCount; ++i)
     {
-        QAction* action = mFrame.GetCommandAction(cmd::ID_FILE_MRU_FILE1 + i);
+        QAction* action = mHost.action(cmd::ID_FILE_MRU_FILE1 + i);
         if (i < files.size())
         {
             action->setText(CRecentFileList::MenuText(i, files.at(i)));

@@ -6,14 +6,31 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <functional>
 #include <string>
 
-class CMainFrame;
-class CMallowickApp;
+class CFileCommands;
 class CStateMachineDoc;
 class CStateMachineView;
 class CStateTreeView;
+class QAction;
+class QMainWindow;
 class QTreeWidgetItem;
+
+// The window the drawing commands serve, and what they ask of it.
+struct CDrawingHost
+{
+    QMainWindow& window;
+    CStateTreeView& tree;
+    CStateMachineView& view;
+    // The window's action of a command.
+    std::function<QAction*(int id)> action;
+    // Opens the Properties of the tree's selection.
+    std::function<void()> openProperties;
+    // Lets a step that is running end; false when it still runs and the
+    // caller must drop its command.
+    std::function<bool()> finishStep;
+};
 
 // The frame's commands for exploring and exporting the drawing and for the
 // recent files, and what ties the two panes together: a state selected in
@@ -25,8 +42,8 @@ class CDrawingCommands : public QObject
     Q_OBJECT
 
 public:
-    // The frame's views must exist.
-    CDrawingCommands(CMainFrame& frame, CMallowickApp& app, CStateMachineDoc& document);
+    // Lives as long as the host's window, its parent.
+    CDrawingCommands(CDrawingHost host, CFileCommands& app, CStateMachineDoc& document);
 
     // Carries out one of its commands; false for another number.
     bool OnCommand(int id);
@@ -52,8 +69,9 @@ private:
     void SaveRecentFiles();
     void UpdateFollowCheck();
 
-    CMainFrame& mFrame;
-    CMallowickApp& mApp;
+    CDrawingHost mHost;
+    QMainWindow& mFrame;
+    CFileCommands& mApp;
     CStateMachineDoc& mDocument;
     CStateTreeView& mTree;
     CStateMachineView& mView;

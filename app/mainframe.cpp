@@ -4,11 +4,12 @@
 #include "app/dialogs/exportcodedialog.h"
 #include "app/drawingcommands.h"
 #include "app/insightcommands.h"
+#include "app/editing/editingcontext.h"
 #include "app/editing/listediting.h"
 #include "app/editing/machineediting.h"
 #include "app/editing/undohistory.h"
 #include "app/keyboardlocks.h"
-#include "app/mallowickapp.h"
+#include "app/filecommands.h"
 #include "app/panes/scriptoutputpane.h"
 #include "app/panes/tracepane.h"
 #include "app/simulation/simulationcontroller.h"
@@ -16,9 +17,9 @@
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
 #include "app/statetreeview.h"
-#include "model/state.h"
-#include "app/updatehints.h"
 #include "app/trust/scripttrust.h"
+#include "app/viewupdateadapter.h"
+#include "model/state.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
 
@@ -55,7 +56,7 @@ public:
 };
 } // namespace
 
-CMainFrame::CMainFrame(CMallowickApp& app, CStateMachineDoc& document) : mApp(app), mDocument(document)
+CMainFrame::CMainFrame(CFileCommands& app, CStateMachineDoc& document) : mApp(app), mDocument(document)
 {
     setObjectName("mainframe");
     setWindowIcon(QIcon(":/mallowick/mallowick.svg"));
@@ -90,10 +91,21 @@ bool CMainFrame::OnCreateClient()
     mSplitter->setObjectName("splitter");
     mSplitter->setChildrenCollapsible(false);
 
-    mTreeView = new CStateTreeView(*this, mSplitter);
+    CTreeCommands treeCommands;
+    treeCommands.action = [this](int id) { return GetCommandAction(id); };
+    treeCommands.carryOut = [this](int id) { OnCommand(id); };
+    treeCommands.breaksOnEnter = [this](const std::string& state) {
+        return mSimulation->GetBreakpoints().IsBreakOnEnter(state);
+    };
+    mTreeView = new CStateTreeView(std::move(treeCommands), mSplitter);
     mMachineView = new CStateMachineView(mSplitter);
     mTreeView->SetDocument(&mDocument);
     mMachineView->SetDocument(&mDocument);
+    // The tree takes each change in first; then the views that refresh as a
+    // whole are told, with the senders the adapter keeps.
+    mTreeView->Follow(mDocument);
+    new CViewUpdateAdapter(mDocument, *mTreeView, this);
+    mHistory->SetSelection(mTreeView);
     mSplitter->addWidget(mTreeView);
     mSplitter->addWidget(mMachineView);
     // The tree keeps its 300 pixels as the window grows; the graph takes the
@@ -108,7 +120,13 @@ bool CMainFrame::OnCreateClient()
     connect(mSimulation, &CSimulationController::BreakpointsChanged, mMachineView,
             [this] { mMachineView->SetBreakOnEnterStates(mSimulation->GetBreakpoints().GetBreakOnEnter()); });
     mTreeView->setFocus();
-    mDrawingCommands = new CDrawingCommands(*this, mApp, mDocument);
+    CDrawingHost host{*this,
+                      *mTreeView,
+                      *mMachineView,
+                      [this](int id) { return GetCommandAction(id); },
+                      [this] { OnProperties(); },
+                      [this] { return mSimulation->FinishStep(); }};
+    mDrawingCommands = new CDrawingCommands(std::move(host), mApp, mDocument);
     mInsightCommands = new CInsightCommands(*this, mDocument);
     return true;
 }
@@ -153,7 +171,8 @@ void CMainFrame::CreateCommands()
     GetCommandAction(cmd::ID_EDIT_REDO)
         ->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     GetCommandAction(cmd::ID_EDIT_CLEAR)->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    mHistory = new CUndoHistory(*this, mDocument);
+    mHistory =
+        new CUndoHistory(mDocument, *GetCommandAction(cmd::ID_EDIT_UNDO), *GetCommandAction(cmd::ID_EDIT_REDO), this);
 }
 
 void CMainFrame::CreateMenus()
@@ -354,10 +373,10 @@ void CMainFrame::OnCommand(int id)
         mHistory->OnRedo();
         break;
     case cmd::ID_EDIT_CLEAR:
-        CListEditing(*this, mDocument).OnDelete();
+        CListEditing(EditingContext()).OnDelete();
         break;
     case cmd::ID_EDIT_SETFIRSTSTATE:
-        CListEditing(*this, mDocument).OnSetFirstState();
+        CListEditing(EditingContext()).OnSetFirstState();
         break;
     default:
         if (!OnSimulationCommand(id) && mDrawingCommands && !mDrawingCommands->OnCommand(id) && mInsightCommands)
@@ -404,14 +423,12 @@ void CMainFrame::Simulate(bool advance)
         mSimulation->Reset();
 }
 
-// Stepping lives in the simulation controller; the frame shows what it asks
-// for. Values are not saved, so stepping leaves the document unmodified, and
-// the tree shows nothing that stepping changes: only the graph refreshes.
+// Stepping lives in the simulation controller, which tells the document of
+// each step. Values are not saved, so stepping leaves the document
+// unmodified, and the tree shows nothing that stepping changes.
 void CMainFrame::CreateSimulation()
 {
     mSimulation = new CSimulationController(mDocument, this);
-    connect(mSimulation, &CSimulationController::Refresh, this,
-            [this](int hint) { mDocument.UpdateAllViews(GetTreeView(), hint); });
     connect(mSimulation, &CSimulationController::ScriptFailed, this,
             [this](const QString& errorText) { ShowScriptError(errorText); });
     mSimulation->BindActions(GetCommandAction(cmd::ID_MACHINE_RUN), GetCommandAction(cmd::ID_MACHINE_STEPBACK),
@@ -497,34 +514,39 @@ void CMainFrame::OnAdvance()
     Simulate(true);
 }
 
+CEditingContext CMainFrame::EditingContext()
+{
+    return CEditingContext{mDocument, *mTreeView, this, [this] { ShowScriptError(); }};
+}
+
 void CMainFrame::OnAddState()
 {
-    CMachineEditing(*this, mDocument).OnAddState();
+    CMachineEditing(EditingContext()).OnAddState();
 }
 
 void CMainFrame::OnAddAction()
 {
-    CMachineEditing(*this, mDocument).OnAddAction();
+    CMachineEditing(EditingContext()).OnAddAction();
 }
 
 void CMainFrame::OnAddTransition()
 {
-    CMachineEditing(*this, mDocument).OnAddTransition();
+    CMachineEditing(EditingContext()).OnAddTransition();
 }
 
 void CMainFrame::OnProperties()
 {
-    CMachineEditing(*this, mDocument).OnProperties();
+    CMachineEditing(EditingContext()).OnProperties();
 }
 
 void CMainFrame::OnAddScriptedAction()
 {
-    CMachineEditing(*this, mDocument).OnAddScriptedAction();
+    CMachineEditing(EditingContext()).OnAddScriptedAction();
 }
 
 void CMainFrame::OnAddScriptedTransition()
 {
-    CMachineEditing(*this, mDocument).OnAddScriptedTransition();
+    CMachineEditing(EditingContext()).OnAddScriptedTransition();
 }
 
 void CMainFrame::UpdateTitle()

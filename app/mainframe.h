@@ -5,8 +5,8 @@
 #include <map>
 
 class CDrawingCommands;
+class CFileCommands;
 class CInsightCommands;
-class CMallowickApp;
 class CSimulationController;
 class CScriptOutputPane;
 class CTracePane;
@@ -17,6 +17,7 @@ class CUndoHistory;
 class QLabel;
 class QSplitter;
 class QToolBar;
+struct CEditingContext;
 
 // The editor's main window: menu, toolbar, status bar and the splitter with
 // the machine's tree on the left and its graph on the right. Every menu item,
@@ -27,7 +28,7 @@ class CMainFrame : public QMainWindow
     Q_OBJECT
 
 public:
-    CMainFrame(CMallowickApp& app, CStateMachineDoc& document);
+    CMainFrame(CFileCommands& app, CStateMachineDoc& document);
     ~CMainFrame() override;
 
     // The window's bars; false if one of them could not be made.
@@ -84,10 +85,13 @@ private:
     void OnNextPane();
     void Simulate(bool advance);
     void CreateSimulation();
+    // What the editing commands work with: the document, the tree's
+    // selection, this window.
+    CEditingContext EditingContext();
     // False for a command that is not the simulation's.
     bool OnSimulationCommand(int id);
 
-    CMallowickApp& mApp;
+    CFileCommands& mApp;
     CStateMachineDoc& mDocument;
     std::map<int, QAction*> mCommands;
     QSplitter* mSplitter = nullptr;

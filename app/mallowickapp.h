@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/filecommands.h"
+
 #include <QApplication>
 #include <QStringList>
 
@@ -16,7 +18,7 @@ struct CDocTemplate;
 // exists, carries out the command line (a new machine, or the file named on
 // it), shows the main window, and stops the script engine once the document
 // and its window are gone.
-class CMallowickApp : public QApplication
+class CMallowickApp : public QApplication, public CFileCommands
 {
     Q_OBJECT
 
@@ -51,14 +53,14 @@ public:
     CStateMachineDoc* GetDocument() const { return mDocument.get(); }
 
     // The application's commands.
-    void OnFileNew();
-    void OnFileOpen();
-    void OnAppAbout();
+    void OnFileNew() override;
+    void OnFileOpen() override;
+    void OnAppAbout() override;
     // Opens path into the document and tells the user what went wrong while
     // reading it. A file with scripts the user does not trust is opened only
     // once they say so (ConfirmTrustBeforeOpening); false, with the document
     // as it was, when they cancel. Asking to save changes is the caller's.
-    bool OpenDocumentFile(const QString& path);
+    bool OpenDocumentFile(const QString& path) override;
 
     static const CDocTemplate& DocTemplate();
 

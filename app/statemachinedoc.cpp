@@ -14,6 +14,7 @@
 #include <boost/python/errors.hpp>
 
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 
 namespace
@@ -59,6 +60,7 @@ bool CStateMachineDoc::OnNewDocument()
     // The report of an open that failed is still to be shown over the new
     // machine; showing it takes it.
     mMachine = std::make_unique<cStateMachine>();
+    Q_EMIT MachineReplaced();
     return true;
 }
 
@@ -71,6 +73,7 @@ bool CStateMachineDoc::OnOpenDocument(const QString& path)
     // The edits of the machine that goes refer to its items.
     mUndoStack.clear();
     mMachine = std::move(machine);
+    Q_EMIT MachineReplaced();
     ResetAfterLoading(path);
     SetModifiedFlag(false);
     return true;
@@ -181,4 +184,34 @@ bool CStateMachineDoc::OnSaveDocument(const QString& path)
 CStateMachineDoc::LoadReport CStateMachineDoc::TakeLoadReport()
 {
     return std::exchange(mLoadReport, {});
+}
+
+CStateMachineDoc::CEditScope::CEditScope(CStateMachineDoc& document) : mDocument(document)
+{
+    if (mDocument.mEditDepth++ == 0)
+        mDocument.mEditChanged = false;
+}
+
+CStateMachineDoc::CEditScope::~CEditScope()
+{
+    if (--mDocument.mEditDepth == 0 && std::exchange(mDocument.mEditChanged, false))
+        Q_EMIT mDocument.EditFinished();
+}
+
+void CStateMachineDoc::NotifyEdited(const CMachineChange& change)
+{
+    if (mEditDepth == 0)
+        throw std::logic_error("an edit was reported outside an edit scope");
+    mEditChanged = true;
+    Q_EMIT StructureEdited(change);
+}
+
+void CStateMachineDoc::NotifyStepped()
+{
+    Q_EMIT Stepped(mMachine ? mMachine->GetCurrentState().get() : nullptr);
+}
+
+void CStateMachineDoc::NotifyReset()
+{
+    Q_EMIT MachineReset(mMachine ? mMachine->GetCurrentState().get() : nullptr);
 }

@@ -1,15 +1,24 @@
 #pragma once
 
 #include "app/docview.h"
+#include "app/machinechange.h"
 
+#include <QMetaType>
 #include <QUndoStack>
 
 #include <memory>
 
+class cState;
 class cStateMachine;
 
 // The document: owns the one machine the editor shows and edits, makes a new
 // one for New, reads one from a machine file for Open and writes it for Save.
+//
+// It is where everyone learns what happened to the machine: the edit
+// commands report each change they make (and undo) through it, the
+// simulation reports its steps and Resets, and New and Open report the new
+// machine. Views and everything else that shows the machine listen to its
+// signals; no caller refreshes anything.
 class CStateMachineDoc : public CDocument
 {
     Q_OBJECT
@@ -61,6 +70,40 @@ public:
     // The report of the last Open, which is then cleared.
     LoadReport TakeLoadReport();
 
+    // Brackets the changes of one edit: StructureEdited for each as it is
+    // reported, EditFinished once the outermost scope of an edit that
+    // changed something ends. Scopes nest (a command made of commands).
+    class CEditScope
+    {
+    public:
+        explicit CEditScope(CStateMachineDoc& document);
+        ~CEditScope();
+        CEditScope(const CEditScope&) = delete;
+        CEditScope& operator=(const CEditScope&) = delete;
+
+    private:
+        CStateMachineDoc& mDocument;
+    };
+    // An edit command has just made this change to the machine; only inside
+    // an edit scope.
+    void NotifyEdited(const CMachineChange& change);
+    // The machine took a step, stepped back, or was reset; the current state
+    // is the machine's.
+    void NotifyStepped();
+    void NotifyReset();
+
+Q_SIGNALS:
+    // One change of an edit, emitted as soon as it is made, while the rest
+    // of the edit may still be to come.
+    void StructureEdited(const CMachineChange& change);
+    // An edit (a command done, undone or redone) is complete.
+    void EditFinished();
+    // Only values and the current state changed. current may be null.
+    void Stepped(const cState* current);
+    void MachineReset(const cState* current);
+    // New or Open replaced the machine as a whole.
+    void MachineReplaced();
+
 private:
     bool ReadMachine(cStateMachine& machine, const QString& path);
     void ResetAfterLoading(const QString& path);
@@ -70,4 +113,9 @@ private:
     // first.
     QUndoStack mUndoStack;
     LoadReport mLoadReport;
+    int mEditDepth = 0;
+    bool mEditChanged = false;
 };
+
+// So that the changes can be queued and recorded like any signal's values.
+Q_DECLARE_METATYPE(CMachineChange)

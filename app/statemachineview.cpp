@@ -7,7 +7,6 @@
 #include "app/pipeline/layoutqueue.h"
 #include "app/pipeline/machinedrawing.h"
 #include "app/statemachinedoc.h"
-#include "app/updatehints.h"
 #include "graph/drawer/graphdrawer.h"
 #include "graph/drawing/drawcmd.h"
 #include "graph/drawing/drawgraph.h"
@@ -101,17 +100,17 @@ void CStateMachineView::OnInitialUpdate()
     CView::OnInitialUpdate();
 }
 
-void CStateMachineView::OnUpdate(CView* sender, int hint)
+void CStateMachineView::OnUpdate(CView*, eUpdateHint hint)
 {
     ++mRefreshCount;
-    // An update from no view rebuilds the tree, which then has nothing
-    // selected until the edit selects what it touched.
-    if (sender == nullptr && !mSelectedState.empty())
+    // Anything but a step may rename or remove the selected state: the tree
+    // says again what is selected once the edit is shown.
+    if (hint != eUpdateHint::Stepped && hint != eUpdateHint::Reset && !mSelectedState.empty())
     {
         mSelectedState.clear();
         viewport()->update();
     }
-    if (hint == hint::kReset && mFollowSuspended)
+    if (hint == eUpdateHint::Reset && mFollowSuspended)
     {
         mFollowSuspended = false;
         Q_EMIT FollowingChanged(IsFollowing());

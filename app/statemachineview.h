@@ -51,7 +51,7 @@ public:
 
     void OnInitialUpdate() override;
     // Shows the machine as it is now, whoever sent the update.
-    void OnUpdate(CView* sender, int hint) override;
+    void OnUpdate(CView* sender, eUpdateHint hint) override;
 
     // The size of the drawing at 100 %, in pixels.
     QSize GetDrawingSize() const;

@@ -2,8 +2,7 @@
 
 #include "app/breakmarker.h"
 #include "app/commands.h"
-#include "app/mainframe.h"
-#include "app/simulation/simulationcontroller.h"
+#include "app/machinechange.h"
 #include "app/statemachinedoc.h"
 #include "model/action.h"
 #include "model/state.h"
@@ -22,6 +21,8 @@
 #include <QSignalBlocker>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 const QString CStateTreeView::kOnEnter = QStringLiteral("On Enter");
 const QString CStateTreeView::kIterate = QStringLiteral("Iterate");
@@ -46,9 +47,135 @@ bool IsFolderLabel(const QString& label)
 {
     return label == CStateTreeView::kOnEnter || label == CStateTreeView::kIterate || label == CStateTreeView::kOnExit;
 }
+
+// How many rows the label column's width is taken from (around the ones in
+// view): enough for what the pane shows, few enough that a machine of
+// thousands of states is shown at once.
+constexpr int kWidthRows = 200;
+
+// The three folders come first under a state, in list order; its
+// transitions follow them.
+constexpr int kFolderCount = 3;
+
+int FolderIndex(ActionListKind list)
+{
+    return static_cast<int>(list);
+}
+
+const QString& FolderLabel(int index)
+{
+    static const QString* const labels[] = {&CStateTreeView::kOnEnter, &CStateTreeView::kIterate,
+                                            &CStateTreeView::kOnExit};
+    return *labels[index];
+}
+
+// An item of the tree: what it shows is read from its referent whenever it
+// is drawn, so that building the tree makes no texts, and an edit that
+// changes a text only says so.
+class CMachineItem : public QTreeWidgetItem
+{
+public:
+    static constexpr int kType = QTreeWidgetItem::UserType + 1;
+    enum class eShows
+    {
+        Machine,
+        State,
+        Folder,
+        Action,
+        Transition
+    };
+
+    // folder: which of the three, for a folder.
+    CMachineItem(eShows shows, const cObject* referent, int folder = 0)
+        : QTreeWidgetItem(kType), mShows(shows), mReferent(referent), mFolder(folder)
+    {
+    }
+
+    const cObject* Referent() const { return mReferent; }
+    // The entry shows another object now (a replacement).
+    void SetReferent(const cObject* referent)
+    {
+        mReferent = referent;
+        Relabel();
+    }
+    // The text changed (a rename).
+    void Relabel() { emitDataChanged(); }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == Qt::DisplayRole)
+            return Label();
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    QString Label() const
+    {
+        switch (mShows)
+        {
+        case eShows::Machine:
+            return QStringLiteral("Machine");
+        case eShows::State:
+            return Text(static_cast<const cState*>(mReferent)->GetName());
+        case eShows::Folder:
+            return FolderLabel(mFolder);
+        case eShows::Action:
+            return Text(static_cast<const cAction*>(mReferent)->GetDescription());
+        case eShows::Transition:
+            return TransitionLabel(*static_cast<const cTransition*>(mReferent));
+        }
+        return QString();
+    }
+
+    eShows mShows;
+    const cObject* mReferent;
+    int mFolder;
+};
+
+using eShows = CMachineItem::eShows;
+
+// Owned by its parent item, or by the tree, as soon as it is inserted.
+QTreeWidgetItem* NewItem(eShows shows, const cObject* referent, int folder = 0)
+{
+    return std::make_unique<CMachineItem>(shows, referent, folder).release();
+}
+
+QTreeWidgetItem* NewActionItem(const cAction& action)
+{
+    return NewItem(eShows::Action, &action);
+}
+
+QTreeWidgetItem* NewTransitionItem(const cTransition& transition)
+{
+    return NewItem(eShows::Transition, &transition);
+}
+
+CMachineItem* MachineItem(QTreeWidgetItem* item)
+{
+    return item && item->type() == CMachineItem::kType ? static_cast<CMachineItem*>(item) : nullptr;
+}
+
+bool InRange(int position, int count)
+{
+    return position >= 0 && position < count;
+}
+
+const ActionList& ActionsOf(const cState& state, int folder)
+{
+    switch (folder)
+    {
+    case 0:
+        return state.GetEnterActions();
+    case 1:
+        return state.GetIterateActions();
+    default:
+        return state.GetExitActions();
+    }
+}
 } // namespace
 
-CStateTreeView::CStateTreeView(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), mFrame(frame)
+CStateTreeView::CStateTreeView(CTreeCommands commands, QWidget* parent)
+    : QTreeWidget(parent), mCommands(std::move(commands))
 {
     setObjectName("treeview");
     setHeaderHidden(true);
@@ -60,6 +187,7 @@ CStateTreeView::CStateTreeView(CMainFrame& frame, QWidget* parent) : QTreeWidget
     setFrameShape(QFrame::StyledPanel);
     // Long labels scroll sideways instead of being cut short.
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setResizeContentsPrecision(kWidthRows);
     header()->setStretchLastSection(false);
     setUniformRowHeights(true);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {
@@ -73,58 +201,67 @@ CStateMachineDoc* CStateTreeView::GetDocument() const
     return static_cast<CStateMachineDoc*>(CView::GetDocument());
 }
 
-void CStateTreeView::OnInitialUpdate()
+void CStateTreeView::Follow(CStateMachineDoc& document)
 {
-    // A new or opened machine starts with every folder closed; the old
-    // tree's items may point at objects already gone.
-    {
-        const QSignalBlocker blockTree(this);
-        const QSignalBlocker blockSelection(selectionModel());
-        setCurrentItem(nullptr);
-        clear();
-    }
-    mExpanded.clear();
-    CView::OnInitialUpdate();
-    setRootIsDecorated(true);
-    setItemsExpandable(true);
-    OnUpdate(nullptr, 0);
+    connect(&document, &CStateMachineDoc::StructureEdited, this, &CStateTreeView::OnStructureEdited);
+    // The old items point at the machine that has just gone.
+    connect(&document, &CStateMachineDoc::MachineReplaced, this, [this] {
+        mExpanded.clear();
+        Rebuild();
+        mShowsNewMachine = true;
+    });
 }
 
-void CStateTreeView::OnUpdate(CView*, int)
+void CStateTreeView::OnInitialUpdate()
 {
-    RememberExpansion();
-    cStateMachine* machine = GetDocument()->GetStateMachine();
-    const auto wasExpanded = [this](const cState* state, const QString& label, bool otherwise) {
-        const auto found = mExpanded.find({state, label});
-        return found == mExpanded.end() ? otherwise : found->second;
-    };
-    // The old items point at objects the rebuild may already have replaced
-    // (Open replaces the whole machine first): no selection handler may run
-    // until the tree holds only new items.
+    // A new or opened machine starts with every folder closed; the tree has
+    // been built for it when the document replaced the machine.
+    if (!std::exchange(mShowsNewMachine, false))
+    {
+        mExpanded.clear();
+        Rebuild();
+    }
+    setRootIsDecorated(true);
+    setItemsExpandable(true);
+}
+
+void CStateTreeView::OnUpdate(CView*, eUpdateHint hint)
+{
+    if (hint == eUpdateHint::Any)
+    {
+        RememberAllExpansion();
+        Rebuild();
+        return;
+    }
+    // The commands the Edit menu offers may have changed with the machine
+    // (the first state is another one).
+    if (mSelectionSeen)
+        OnSelectionChanged(currentItem());
+}
+
+void CStateTreeView::Rebuild()
+{
+    ++mBuildCount;
+    cStateMachine* machine = GetDocument() ? GetDocument()->GetStateMachine() : nullptr;
+    // The old items may point at objects already gone (Open replaces the
+    // whole machine first): no selection handler may run until the tree
+    // holds only new items.
     {
         const QSignalBlocker blockTree(this);
         const QSignalBlocker blockSelection(selectionModel());
         setCurrentItem(nullptr);
         clear();
+        if (!machine)
+            return;
 
-        QTreeWidgetItem* root = AddItem(nullptr, QStringLiteral("Machine"), machine);
-        root->setExpanded(true);
+        // Made whole before the tree sees it, so the tree takes it in once.
+        QTreeWidgetItem* root = NewItem(eShows::Machine, machine);
         for (const std::shared_ptr<cState>& state : machine->GetStates())
-        {
-            QTreeWidgetItem* stateItem = AddItem(root, Text(state->GetName()), state.get());
-            AddActions(stateItem, kOnEnter, state->GetEnterActions());
-            AddActions(stateItem, kIterate, state->GetIterateActions());
-            AddActions(stateItem, kOnExit, state->GetExitActions());
-            for (const std::shared_ptr<cTransition>& transition : state->GetTransitions())
-                AddItem(stateItem, TransitionLabel(*transition), transition.get());
-            for (int folder = 0; folder < 3; ++folder)
-            {
-                QTreeWidgetItem* folderItem = stateItem->child(folder);
-                folderItem->setExpanded(wasExpanded(state.get(), folderItem->text(0), false));
-            }
-            stateItem->setExpanded(wasExpanded(state.get(), QString(), true));
-        }
+            root->addChild(MakeStateItem(*state));
+        addTopLevelItem(root);
         root->setExpanded(true);
+        for (int i = 0; i < root->childCount(); ++i)
+            RestoreExpansion(root->child(i));
         ShowBreakMarkers();
         // Nothing is selected until the user selects: the tree does not
         // pick an item of its own when it gets the focus.
@@ -137,11 +274,201 @@ void CStateTreeView::OnUpdate(CView*, int)
         OnSelectionChanged(currentItem());
 }
 
+QTreeWidgetItem* CStateTreeView::MakeStateItem(const cState& state)
+{
+    QTreeWidgetItem* stateItem = NewItem(eShows::State, &state);
+    for (int folder = 0; folder < kFolderCount; ++folder)
+    {
+        QTreeWidgetItem* folderItem = NewItem(eShows::Folder, nullptr, folder);
+        stateItem->addChild(folderItem);
+        for (const std::shared_ptr<cAction>& action : ActionsOf(state, folder))
+            folderItem->addChild(NewActionItem(*action));
+    }
+    for (const std::shared_ptr<cTransition>& transition : state.GetTransitions())
+        stateItem->addChild(NewTransitionItem(*transition));
+    return stateItem;
+}
+
+void CStateTreeView::RememberExpansion(const QTreeWidgetItem* stateItem)
+{
+    const auto* state = static_cast<const cState*>(GetReferent(stateItem));
+    mExpanded[{state, -1}] = stateItem->isExpanded();
+    for (int folder = 0; folder < kFolderCount && folder < stateItem->childCount(); ++folder)
+        mExpanded[{state, folder}] = stateItem->child(folder)->isExpanded();
+}
+
+void CStateTreeView::RememberAllExpansion()
+{
+    if (QTreeWidgetItem* root = Root())
+        for (int i = 0; i < root->childCount(); ++i)
+            RememberExpansion(root->child(i));
+}
+
+void CStateTreeView::RestoreExpansion(QTreeWidgetItem* stateItem)
+{
+    const auto* state = static_cast<const cState*>(GetReferent(stateItem));
+    const auto wasExpanded = [this, state](int which, bool otherwise) {
+        const auto found = mExpanded.find({state, which});
+        return found == mExpanded.end() ? otherwise : found->second;
+    };
+    for (int folder = 0; folder < kFolderCount && folder < stateItem->childCount(); ++folder)
+        if (wasExpanded(folder, false))
+            stateItem->child(folder)->setExpanded(true);
+    stateItem->setExpanded(wasExpanded(-1, true));
+}
+
+void CStateTreeView::OnStructureEdited(const CMachineChange& change)
+{
+    if (!Apply(change))
+    {
+        // The tree missed a change: show the machine as it is.
+        RememberAllExpansion();
+        Rebuild();
+    }
+}
+
+bool CStateTreeView::Apply(const CMachineChange& change)
+{
+    using eKind = CMachineChange::eKind;
+    if (change.object == CMachineChange::eObject::State)
+        return ApplyToState(change);
+
+    QTreeWidgetItem* stateItem = StateItem(change.state);
+    if (!stateItem || stateItem->childCount() < kFolderCount)
+        return false;
+    const bool isAction = change.object == CMachineChange::eObject::Action;
+    QTreeWidgetItem* parent = isAction ? stateItem->child(FolderIndex(change.list)) : stateItem;
+    const int first = isAction ? 0 : kFolderCount;
+    const int position = first + static_cast<int>(change.position);
+    const auto* action = isAction ? dynamic_cast<const cAction*>(change.item) : nullptr;
+    const auto* transition = isAction ? nullptr : dynamic_cast<const cTransition*>(change.item);
+    switch (change.kind)
+    {
+    case eKind::Inserted:
+        if (position > parent->childCount() || (!action && !transition))
+            return false;
+        parent->insertChild(position, action ? NewActionItem(*action) : NewTransitionItem(*transition));
+        return true;
+    case eKind::Removed:
+        if (!InRange(position, parent->childCount()))
+            return false;
+        delete parent->takeChild(position);
+        return true;
+    case eKind::Changed:
+    {
+        if (!InRange(position, parent->childCount()) || (!action && !transition))
+            return false;
+        CMachineItem* shown = MachineItem(parent->child(position));
+        if (!shown)
+            return false;
+        shown->SetReferent(change.item);
+        return true;
+    }
+    case eKind::Moved:
+    {
+        const int from = first + static_cast<int>(change.from);
+        if (!InRange(from, parent->childCount()) || !InRange(position, parent->childCount()))
+            return false;
+        MoveChild(*parent, from, position);
+        return true;
+    }
+    }
+    return false;
+}
+
+bool CStateTreeView::ApplyToState(const CMachineChange& change)
+{
+    using eKind = CMachineChange::eKind;
+    QTreeWidgetItem* root = Root();
+    const auto* state = dynamic_cast<const cState*>(change.item);
+    if (!root || !state)
+        return false;
+    const auto position = static_cast<int>(change.position);
+    switch (change.kind)
+    {
+    case eKind::Inserted:
+    {
+        if (position > root->childCount())
+            return false;
+        QTreeWidgetItem* item = MakeStateItem(*state);
+        root->insertChild(position, item);
+        RestoreExpansion(item);
+        ShowBreakMarkers();
+        return true;
+    }
+    case eKind::Removed:
+        if (!InRange(position, root->childCount()) || GetReferent(root->child(position)) != state)
+            return false;
+        RememberExpansion(root->child(position));
+        delete root->takeChild(position);
+        return true;
+    case eKind::Changed:
+        if (!InRange(position, root->childCount()) || GetReferent(root->child(position)) != state)
+            return false;
+        MachineItem(root->child(position))->Relabel();
+        RelabelTransitionsTo(*state);
+        ShowBreakMarkers();
+        return true;
+    case eKind::Moved:
+    {
+        const auto from = static_cast<int>(change.from);
+        if (!InRange(from, root->childCount()) || !InRange(position, root->childCount()) ||
+            GetReferent(root->child(from)) != state)
+            return false;
+        RememberExpansion(root->child(from));
+        RestoreExpansion(MoveChild(*root, from, position));
+        return true;
+    }
+    }
+    return false;
+}
+
+QTreeWidgetItem* CStateTreeView::MoveChild(QTreeWidgetItem& parent, int from, int to)
+{
+    // The selection stays where it was, without announcing a change that is
+    // none: taking the item out would move it elsewhere for a moment.
+    QTreeWidgetItem* current = currentItem();
+    const QSignalBlocker blockTree(this);
+    const QSignalBlocker blockSelection(selectionModel());
+    QTreeWidgetItem* moved = parent.takeChild(from);
+    parent.insertChild(to, moved);
+    setCurrentItem(current);
+    return moved;
+}
+
+void CStateTreeView::RelabelTransitionsTo(const cState& target)
+{
+    QTreeWidgetItem* root = Root();
+    for (int i = 0; root && i < root->childCount(); ++i)
+    {
+        QTreeWidgetItem* stateItem = root->child(i);
+        for (int j = kFolderCount; j < stateItem->childCount(); ++j)
+        {
+            const auto* transition = dynamic_cast<const cTransition*>(GetReferent(stateItem->child(j)));
+            if (transition && transition->LockTargetState().get() == &target)
+                MachineItem(stateItem->child(j))->Relabel();
+        }
+    }
+}
+
+QTreeWidgetItem* CStateTreeView::Root() const
+{
+    return topLevelItemCount() > 0 ? topLevelItem(0) : nullptr;
+}
+
+QTreeWidgetItem* CStateTreeView::StateItem(const cState* state) const
+{
+    QTreeWidgetItem* root = Root();
+    for (int i = 0; root && state && i < root->childCount(); ++i)
+        if (GetReferent(root->child(i)) == state)
+            return root->child(i);
+    return nullptr;
+}
+
 void CStateTreeView::ShowBreakMarkers()
 {
-    const CSimulationController* simulation = mFrame.GetSimulation();
-    QTreeWidgetItem* root = topLevelItemCount() > 0 ? topLevelItem(0) : nullptr;
-    if (!simulation || !root)
+    QTreeWidgetItem* root = Root();
+    if (!mCommands.breaksOnEnter || !root)
         return;
     static const QIcon marker = [] {
         QPixmap dot(12, 12);
@@ -155,29 +482,14 @@ void CStateTreeView::ShowBreakMarkers()
     }();
     for (int i = 0; i < root->childCount(); ++i)
     {
-        // By the label, which is the state's name: the items may still point
-        // at the states of a machine that New or Open has just replaced.
+        // By the label, which is the state's name.
         QTreeWidgetItem* item = root->child(i);
-        const bool marked = simulation->GetBreakpoints().IsBreakOnEnter(item->text(0).toStdString());
+        const bool marked = mCommands.breaksOnEnter(item->text(0).toStdString());
+        // Each change repaints the item: only the marks that change are set.
+        if (marked == !item->toolTip(0).isEmpty())
+            continue;
         item->setIcon(0, marked ? marker : QIcon());
         item->setToolTip(0, marked ? tr("Break on Enter") : QString());
-    }
-}
-
-void CStateTreeView::RememberExpansion()
-{
-    const QTreeWidgetItem* root = topLevelItem(0);
-    if (!root)
-        return;
-    // The old items' referents may be gone by now (Open replaces the
-    // machine first): their addresses serve as keys only.
-    for (int i = 0; i < root->childCount(); ++i)
-    {
-        const QTreeWidgetItem* stateItem = root->child(i);
-        const auto* state = static_cast<const cState*>(stateItem->data(0, Qt::UserRole).value<void*>());
-        mExpanded[{state, QString()}] = stateItem->isExpanded();
-        for (int folder = 0; folder < 3 && folder < stateItem->childCount(); ++folder)
-            mExpanded[{state, stateItem->child(folder)->text(0)}] = stateItem->child(folder)->isExpanded();
     }
 }
 
@@ -223,24 +535,10 @@ void CStateTreeView::SelectFolder(const cState* state, const QString& label, con
     }
 }
 
-void CStateTreeView::AddActions(QTreeWidgetItem* stateItem, const QString& folder, const ActionList& actions)
-{
-    QTreeWidgetItem* folderItem = AddItem(stateItem, folder, nullptr);
-    for (const std::shared_ptr<cAction>& action : actions)
-        AddItem(folderItem, Text(action->GetDescription()), action.get());
-}
-
-QTreeWidgetItem* CStateTreeView::AddItem(QTreeWidgetItem* parent, const QString& label, cObject* referent)
-{
-    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setText(0, label);
-    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(referent)));
-    return item;
-}
-
 cObject* CStateTreeView::GetReferent(const QTreeWidgetItem* item)
 {
-    return item ? static_cast<cObject*>(item->data(0, Qt::UserRole).value<void*>()) : nullptr;
+    const auto* shown = item && item->type() == CMachineItem::kType ? static_cast<const CMachineItem*>(item) : nullptr;
+    return shown ? const_cast<cObject*>(shown->Referent()) : nullptr;
 }
 
 ActionList& CStateTreeView::GetSelectedActionList(cAction& action, const QTreeWidgetItem* item) const
@@ -266,15 +564,62 @@ void CStateTreeView::OnSelectionChanged(QTreeWidgetItem* current)
     // show its dialog and throw the input away.
     const bool isFolder = current && !referent && IsFolderLabel(current->text(0)) && current->parent();
 
-    mFrame.GetCommandAction(cmd::ID_EDIT_ADDACTION)->setEnabled(isFolder);
-    mFrame.GetCommandAction(cmd::ID_EDIT_ADDTRANSITION)->setEnabled(isState);
-    mFrame.GetCommandAction(cmd::ID_EDIT_PROPERTIES)->setEnabled(isState || isItem);
-    mFrame.GetCommandAction(cmd::ID_EDIT_ADDSTATE)->setEnabled(isMachine);
+    mCommands.action(cmd::ID_EDIT_ADDACTION)->setEnabled(isFolder);
+    mCommands.action(cmd::ID_EDIT_ADDTRANSITION)->setEnabled(isState);
+    mCommands.action(cmd::ID_EDIT_PROPERTIES)->setEnabled(isState || isItem);
+    mCommands.action(cmd::ID_EDIT_ADDSTATE)->setEnabled(isMachine);
     const cStateMachine* machine = GetDocument() ? GetDocument()->GetStateMachine() : nullptr;
     const bool isFirst =
         isState && machine && !machine->GetStates().empty() && machine->GetStates().front().get() == referent;
-    mFrame.GetCommandAction(cmd::ID_EDIT_CLEAR)->setEnabled(isState || isItem);
-    mFrame.GetCommandAction(cmd::ID_EDIT_SETFIRSTSTATE)->setEnabled(isState && !isFirst);
+    mCommands.action(cmd::ID_EDIT_CLEAR)->setEnabled(isState || isItem);
+    mCommands.action(cmd::ID_EDIT_SETFIRSTSTATE)->setEnabled(isState && !isFirst);
+}
+
+CItemSpot CStateTreeView::SpotOf(const QTreeWidgetItem* item)
+{
+    if (!item)
+        return {};
+    if (const cObject* referent = GetReferent(item))
+        return CItemSpot{referent};
+    const auto* state = item->parent() ? dynamic_cast<const cState*>(GetReferent(item->parent())) : nullptr;
+    const int folder = state ? item->parent()->indexOfChild(const_cast<QTreeWidgetItem*>(item)) : -1;
+    if (!InRange(folder, kFolderCount))
+        return {};
+    return CItemSpot::Folder(*state, ActionListKind(folder));
+}
+
+QTreeWidgetItem* CStateTreeView::ItemOf(const CItemSpot& spot) const
+{
+    if (spot.referent)
+        return FindReferent(spot.referent);
+    QTreeWidgetItem* stateItem = StateItem(spot.folderState);
+    const int folder = FolderIndex(spot.folderList);
+    return stateItem && folder < stateItem->childCount() ? stateItem->child(folder) : nullptr;
+}
+
+CItemSpot CStateTreeView::Selected() const
+{
+    return SpotOf(currentItem());
+}
+
+void CStateTreeView::Select(const CItemSpot& spot, const cObject* reveal)
+{
+    if (spot.IsFolder())
+        SelectFolder(spot.folderState, FolderLabel(FolderIndex(spot.folderList)), reveal);
+    else if (spot.referent)
+        SelectReferent(spot.referent);
+}
+
+CItemSpot CStateTreeView::AfterRemoving(const CItemSpot& spot) const
+{
+    const QTreeWidgetItem* item = ItemOf(spot);
+    const QTreeWidgetItem* parent = item ? item->parent() : nullptr;
+    if (!parent)
+        return {};
+    const int index = parent->indexOfChild(const_cast<QTreeWidgetItem*>(item));
+    if (index + 1 < parent->childCount())
+        return SpotOf(parent->child(index + 1));
+    return SpotOf(parent);
 }
 
 void CStateTreeView::mousePressEvent(QMouseEvent* event)
@@ -299,7 +644,7 @@ void CStateTreeView::keyPressEvent(QKeyEvent* event)
         if (dynamic_cast<cState*>(referent) || dynamic_cast<cAction*>(referent) || dynamic_cast<cTransition*>(referent))
         {
             event->accept();
-            mFrame.OnCommand(cmd::ID_EDIT_PROPERTIES);
+            mCommands.carryOut(cmd::ID_EDIT_PROPERTIES);
             return;
         }
     }
@@ -369,14 +714,14 @@ void CStateTreeView::contextMenuEvent(QContextMenuEvent* event)
         }
         QAction* action = popup.addAction(QString::fromLatin1(text));
         action->setData(id);
-        if (id == cmd::ID_STATE_BREAKONENTER && mFrame.GetSimulation())
+        if (id == cmd::ID_STATE_BREAKONENTER && mCommands.breaksOnEnter)
         {
             const auto* state = dynamic_cast<const cState*>(referent);
             action->setCheckable(true);
-            action->setChecked(state && mFrame.GetSimulation()->GetBreakpoints().IsBreakOnEnter(state->GetName()));
+            action->setChecked(state && mCommands.breaksOnEnter(state->GetName()));
         }
     }
     const QAction* chosen = popup.exec(event->globalPos());
     if (chosen)
-        mFrame.OnCommand(chosen->data().toInt());
+        mCommands.carryOut(chosen->data().toInt());
 }

@@ -1,14 +1,17 @@
 #pragma once
 
-// What an update of the document's views tells them about its cause, for the
-// views that show more than the machine itself (the graph follows the current
-// state after a step and starts following again after a Reset).
-namespace hint
+// What an update of the document's views says about its cause. A view reads
+// the cause from here, never from which view sent the update.
+enum class eUpdateHint
 {
-// Anything may have changed.
-constexpr int kAny = 0;
-// The machine took a step: only values and the current state changed.
-constexpr int kStep = 1;
-// The machine was reset: only values and the current state changed.
-constexpr int kReset = 2;
-} // namespace hint
+    // Anything may have changed (a view's first update, or a caller that
+    // does not say).
+    Any,
+    // The machine's structure or an item's text was edited.
+    Edited,
+    // The machine took a step (or stepped back): only values and the
+    // current state changed.
+    Stepped,
+    // The machine was reset: only values and the current state changed.
+    Reset,
+};

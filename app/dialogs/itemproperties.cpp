@@ -3,7 +3,7 @@
 #include "app/dialogs/actiondialogs.h"
 #include "app/dialogs/scriptitemdialogs.h"
 #include "app/dialogs/transitiondialogs.h"
-#include "app/editing/scripteditems.h"
+#include "app/dialogs/scripteditems.h"
 #include "model/state.h"
 #include "scripting/pythonscriptedaction.h"
 #include "scripting/pythonscriptedtransition.h"

@@ -62,7 +62,7 @@ int PositionOf(const List& list, const Item* item)
 } // namespace
 
 CStatePropertiesDialog::CStatePropertiesDialog(cStateMachine& machine, const std::shared_ptr<cState>& state,
-                                               CAppliedGroupCommand& changes, std::function<void()> showScriptError,
+                                               CStateEdits& changes, std::function<void()> showScriptError,
                                                QWidget* parent)
     : CDialogFrame(parent), mMachine(machine), mState(state), mChanges(changes),
       mShowScriptError(std::move(showScriptError)), mNameEdit(new QLineEdit(this)), mValueEdit(new CNumberField(this)),
@@ -269,8 +269,7 @@ void CStatePropertiesDialog::MoveAction(bool up)
     const int other = up ? position - 1 : position + 1;
     if (position < 0 || other < 0 || other >= static_cast<int>(list.size()))
         return;
-    mChanges.Apply(
-        std::make_unique<CSwapActionsCommand>(mState, mMode, static_cast<std::size_t>(std::min(position, other))));
+    mChanges.SwapActions(mMode, static_cast<std::size_t>(std::min(position, other)));
     SetActionEntry(position, *list[static_cast<std::size_t>(position)]);
     SetActionEntry(other, *list[static_cast<std::size_t>(other)]);
     mActionList->clearSelection();
@@ -287,8 +286,7 @@ void CStatePropertiesDialog::MoveTransition(bool up)
     const int other = up ? position - 1 : position + 1;
     if (position < 0 || other < 0 || other >= static_cast<int>(list.size()))
         return;
-    mChanges.Apply(
-        std::make_unique<CSwapTransitionsCommand>(mState, static_cast<std::size_t>(std::min(position, other))));
+    mChanges.SwapTransitions(static_cast<std::size_t>(std::min(position, other)));
     SetTransitionEntry(position, *list[static_cast<std::size_t>(position)]);
     SetTransitionEntry(other, *list[static_cast<std::size_t>(other)]);
     mTransitionList->clearSelection();
@@ -301,7 +299,7 @@ void CStatePropertiesDialog::OnAddAction()
     if (dialog.exec() != QDialog::Accepted)
         return;
     std::shared_ptr<cAction> action = CreateValueAction(dialog.GetTypeText(), mState, dialog.GetParameter());
-    mChanges.Apply(std::make_unique<CAddActionCommand>(mState, mMode, action));
+    mChanges.AddAction(mMode, action);
     mActionList->addItem(QString());
     SetActionEntry(mActionList->count() - 1, *action);
 }
@@ -313,7 +311,7 @@ void CStatePropertiesDialog::OnAddTransition()
         return;
     auto transition = std::make_shared<cComparitorTransition>(mState, dialog.GetTargetState(), dialog.GetThreshold(),
                                                               CreateComparitor(dialog.GetOperatorText()));
-    mChanges.Apply(std::make_unique<CAddTransitionCommand>(mState, transition));
+    mChanges.AddTransition(transition);
     mTransitionList->addItem(QString());
     SetTransitionEntry(mTransitionList->count() - 1, *transition);
 }
@@ -332,7 +330,7 @@ void CStatePropertiesDialog::OnActionProperties()
     const std::shared_ptr<cAction> replacement = EditActionProperties(this, mState, action, mShowScriptError);
     if (!replacement)
         return;
-    mChanges.Apply(std::make_unique<CReplaceActionCommand>(mState, mMode, action, replacement));
+    mChanges.ReplaceAction(mMode, action, replacement);
     SetActionEntry(row, *replacement);
 }
 
@@ -350,7 +348,7 @@ void CStatePropertiesDialog::OnTransitionProperties()
         EditTransitionProperties(this, mMachine, mState, transition, mShowScriptError);
     if (!replacement)
         return;
-    mChanges.Apply(std::make_unique<CReplaceTransitionCommand>(mState, transition, replacement));
+    mChanges.ReplaceTransition(transition, replacement);
     SetTransitionEntry(row, *replacement);
 }
 
@@ -382,6 +380,6 @@ void CStatePropertiesDialog::OnOK()
     // Bit for bit, so that an untouched NaN or -0 counts as unchanged.
     if (newName != mState->GetName() ||
         std::bit_cast<std::uint32_t>(value) != std::bit_cast<std::uint32_t>(mState->GetInitialValue()))
-        mChanges.Apply(std::make_unique<CSetStateCommand>(mState, newName, value));
+        mChanges.SetNameAndValue(newName, value);
     accept();
 }

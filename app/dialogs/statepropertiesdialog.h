@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/dialogs/dialogframe.h"
-#include "app/editing/editcommands.h"
+#include "app/dialogs/stateedits.h"
 
 #include <functional>
 #include <memory>
@@ -18,7 +18,7 @@ class cStateMachine;
 // Edits one state in one place: its name and initial value, its three
 // action lists (one shown at a time) and its transitions. Changes to the
 // lists (adding, moving, editing entries) are made in the state at once,
-// through the changes group, and stay whether the dialog ends with OK or
+// through changes, and stay whether the dialog ends with OK or
 // Cancel; the name and the initial value wait for OK.
 class CStatePropertiesDialog : public CDialogFrame
 {
@@ -27,7 +27,7 @@ class CStatePropertiesDialog : public CDialogFrame
 public:
     // changes receives every change as it is made; showScriptError shows
     // the pending script error when a scripted item cannot be re-created.
-    CStatePropertiesDialog(cStateMachine& machine, const std::shared_ptr<cState>& state, CAppliedGroupCommand& changes,
+    CStatePropertiesDialog(cStateMachine& machine, const std::shared_ptr<cState>& state, CStateEdits& changes,
                            std::function<void()> showScriptError, QWidget* parent);
 
 private:
@@ -52,7 +52,7 @@ private:
 
     cStateMachine& mMachine;
     std::shared_ptr<cState> mState;
-    CAppliedGroupCommand& mChanges;
+    CStateEdits& mChanges;
     std::function<void()> mShowScriptError;
     ActionListKind mMode = ActionListKind::Enter;
 

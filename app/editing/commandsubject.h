@@ -2,8 +2,8 @@
 
 class cObject;
 
-// What a command is about, so that the tree can select it after the command
-// is undone or redone.
+// What a command is about, so that the selection can go to it after the
+// command is undone or redone.
 class CCommandSubject
 {
 public:
@@ -11,7 +11,7 @@ public:
 
     // The item the command changes; alive while the command is on the stack.
     virtual const cObject* Subject() const = 0;
-    // True when redo takes the subject out of the machine, so that the tree
-    // selects what a delete would select instead.
+    // True when redo takes the subject out of the machine, so that what a
+    // delete would select is selected instead.
     virtual bool RedoRemovesSubject() const { return false; }
 };

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class CStateMachineDoc;
+
 // Taking items out of a machine, as commands that put back the very objects
 // at the positions they had. A command keeps what it took out alive while it
 // is on the undo stack: a scripted item keeps its Python instance, and the
@@ -20,7 +22,8 @@ class CDeleteActionCommand : public QUndoCommand, public CCommandSubject
 {
 public:
     // position must be in the list.
-    CDeleteActionCommand(std::shared_ptr<cState> state, ActionListKind list, std::size_t position);
+    CDeleteActionCommand(CStateMachineDoc& document, std::shared_ptr<cState> state, ActionListKind list,
+                         std::size_t position);
     void redo() override;
     void undo() override;
 
@@ -28,6 +31,7 @@ public:
     bool RedoRemovesSubject() const override { return true; }
 
 private:
+    CStateMachineDoc& mDocument;
     std::shared_ptr<cState> mState;
     ActionListKind mList;
     std::size_t mPosition;
@@ -39,7 +43,7 @@ class CDeleteTransitionCommand : public QUndoCommand, public CCommandSubject
 {
 public:
     // position must be in the source's list.
-    CDeleteTransitionCommand(std::shared_ptr<cState> source, std::size_t position);
+    CDeleteTransitionCommand(CStateMachineDoc& document, std::shared_ptr<cState> source, std::size_t position);
     void redo() override;
     void undo() override;
 
@@ -47,6 +51,7 @@ public:
     bool RedoRemovesSubject() const override { return true; }
 
 private:
+    CStateMachineDoc& mDocument;
     std::shared_ptr<cState> mSource;
     std::size_t mPosition;
     std::shared_ptr<cTransition> mTransition;
@@ -60,7 +65,7 @@ class CDeleteStateCommand : public QUndoCommand, public CCommandSubject
 {
 public:
     // state must be in the machine.
-    CDeleteStateCommand(cStateMachine& machine, std::shared_ptr<cState> state);
+    CDeleteStateCommand(CStateMachineDoc& document, std::shared_ptr<cState> state);
     void redo() override;
     void undo() override;
 
@@ -78,6 +83,7 @@ private:
         std::shared_ptr<cTransition> transition;
     };
 
+    CStateMachineDoc& mDocument;
     cStateMachine& mMachine;
     std::shared_ptr<cState> mState;
     std::size_t mPosition;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/actionlistkind.h"
 #include "model/modeltypes.h"
 
 #include <QUndoCommand>
@@ -9,29 +10,27 @@
 #include <string>
 #include <vector>
 
+class CStateMachineDoc;
+
 // Every change the editor makes to a machine, as a command that does it and
 // undoes it exactly: undo puts back the very objects that were there, at the
 // positions they had. A command holds the states and items it touches, so
 // they outlive their removal from the machine while it can be redone.
-
-// Which of a state's three action lists.
-enum class ActionListKind
-{
-    Enter,
-    Iterate,
-    Exit
-};
-ActionList& ActionListOf(cState& state, ActionListKind kind);
+//
+// Each command changes the machine of the document it is given and reports
+// every change it makes, done or undone, through that document, which tells
+// the views. The document must outlive the command.
 
 // Appends a state to the machine (the first one becomes current).
 class CAddStateCommand : public QUndoCommand
 {
 public:
-    CAddStateCommand(cStateMachine& machine, std::shared_ptr<cState> state);
+    CAddStateCommand(CStateMachineDoc& document, std::shared_ptr<cState> state);
     void redo() override;
     void undo() override;
 
 private:
+    CStateMachineDoc& mDocument;
     cStateMachine& mMachine;
     std::shared_ptr<cState> mState;
     std::size_t mPosition;
@@ -41,11 +40,13 @@ private:
 class CAddActionCommand : public QUndoCommand
 {
 public:
-    CAddActionCommand(std::shared_ptr<cState> state, ActionListKind list, std::shared_ptr<cAction> action);
+    CAddActionCommand(CStateMachineDoc& document, std::shared_ptr<cState> state, ActionListKind list,
+                      std::shared_ptr<cAction> action);
     void redo() override;
     void undo() override;
 
 private:
+    CStateMachineDoc& mDocument;
     std::shared_ptr<cState> mState;
     ActionListKind mList;
     std::shared_ptr<cAction> mAction;
@@ -57,12 +58,13 @@ class CReplaceActionCommand : public QUndoCommand
 {
 public:
     // old must be in that list.
-    CReplaceActionCommand(std::shared_ptr<cState> state, ActionListKind list, std::shared_ptr<cAction> old,
-                          std::shared_ptr<cAction> replacement);
+    CReplaceActionCommand(CStateMachineDoc& document, std::shared_ptr<cState> state, ActionListKind list,
+                          std::shared_ptr<cAction> old, std::shared_ptr<cAction> replacement);
     void redo() override;
     void undo() override;
 
 private:
+    CStateMachineDoc& mDocument;
     std::shared_ptr<cState> mState;
     ActionListKind mList;
     std::shared_ptr<cAction> mOld;
@@ -75,11 +77,13 @@ class CSwapActionsCommand : public QUndoCommand
 {
 public:
     // position + 1 must be in the list.
-    CSwapActionsCommand(std::shared_ptr<cState> state, ActionListKind list, std::size_t position);
+    CSwapActionsCommand(CStateMachineDoc& document, std::shared_ptr<cState> state, ActionListKind list,
+                        std::size_t position);
     void redo() override;
     void undo() override;
 
 private:
+    CStateMachineDoc& mDocument;
     std::shared_ptr<cState> mState;
     ActionListKind mList;
     std::size_t mPosition;
@@ -89,11 +93,13 @@ private:
 class CAddTransitionCommand : public QUndoCommand
 {
 public:
-    CAddTransitionCommand(std::shared_ptr<cState> source, std::shared_ptr<cTransition> transition);
+    CAddTransitionCommand(CStateMachineDoc& document, std::shared_ptr<cState> source,
+                          std::shared_ptr<cTransition> transition);
     void redo() override;
     void undo() override;
 
 private:
+    CStateMachineDoc& mDocument;
     std::shared_ptr<cState> mSource;
     std::shared_ptr<cTransition> mTransition;
     std::size_t mPosition;
@@ -105,12 +111,13 @@ class CReplaceTransitionCommand : public QUndoCommand
 {
 public:
     // old must be in source's list.
-    CReplaceTransitionCommand(std::shared_ptr<cState> source, std::shared_ptr<cTransition> old,
-                              std::shared_ptr<cTransition> replacement);
+    CReplaceTransitionCommand(CStateMachineDoc& document, std::shared_ptr<cState> source,
+                              std::shared_ptr<cTransition> old, std::shared_ptr<cTransition> replacement);
     void redo() override;
     void undo() override;
 
 private:
+    CStateMachineDoc& mDocument;
     std::shared_ptr<cState> mSource;
     std::shared_ptr<cTransition> mOld;
     std::shared_ptr<cTransition> mNew;
@@ -122,11 +129,12 @@ class CSwapTransitionsCommand : public QUndoCommand
 {
 public:
     // position + 1 must be in the list.
-    CSwapTransitionsCommand(std::shared_ptr<cState> source, std::size_t position);
+    CSwapTransitionsCommand(CStateMachineDoc& document, std::shared_ptr<cState> source, std::size_t position);
     void redo() override;
     void undo() override;
 
 private:
+    CStateMachineDoc& mDocument;
     std::shared_ptr<cState> mSource;
     std::size_t mPosition;
 };
@@ -136,13 +144,14 @@ private:
 class CSetStateCommand : public QUndoCommand
 {
 public:
-    CSetStateCommand(std::shared_ptr<cState> state, std::string name, float initialValue);
+    CSetStateCommand(CStateMachineDoc& document, std::shared_ptr<cState> state, std::string name, float initialValue);
     void redo() override;
     void undo() override;
 
 private:
     void Apply(const std::string& name, float initialValue);
 
+    CStateMachineDoc& mDocument;
     std::shared_ptr<cState> mState;
     std::string mOldName;
     float mOldValue;
@@ -156,7 +165,7 @@ private:
 class CAppliedGroupCommand : public QUndoCommand
 {
 public:
-    explicit CAppliedGroupCommand(const QString& text);
+    CAppliedGroupCommand(CStateMachineDoc& document, const QString& text);
     // Does the change now and keeps it.
     void Apply(std::unique_ptr<QUndoCommand> command);
     bool IsEmpty() const { return mCommands.empty(); }
@@ -165,6 +174,7 @@ public:
     void undo() override;
 
 private:
+    CStateMachineDoc& mDocument;
     std::vector<std::unique_ptr<QUndoCommand>> mCommands;
     bool mApplied = true;
 };

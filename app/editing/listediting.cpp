@@ -1,12 +1,9 @@
 #include "app/editing/listediting.h"
 
-#include "app/editing/actionfolder.h"
 #include "app/editing/deletecommands.h"
+#include "app/editing/selection.h"
 #include "app/editing/setfirststatecommand.h"
-#include "app/editing/treespot.h"
-#include "app/mainframe.h"
 #include "app/statemachinedoc.h"
-#include "app/statetreeview.h"
 #include "model/action.h"
 #include "model/state.h"
 #include "model/statemachine.h"
@@ -31,18 +28,12 @@ std::optional<std::size_t> PositionOf(const List& list, const Item* item)
 }
 } // namespace
 
-CListEditing::CListEditing(CMainFrame& frame, CStateMachineDoc& document) : mFrame(frame), mDocument(document) {}
+CListEditing::CListEditing(const CEditingContext& context) : mContext(context), mDocument(context.document) {}
 
-CStateTreeView& CListEditing::Tree() const
-{
-    return *mFrame.GetTreeView();
-}
-
-void CListEditing::Push(std::unique_ptr<QUndoCommand> command, const CTreeSpot& select)
+void CListEditing::Push(std::unique_ptr<QUndoCommand> command, const CItemSpot& select)
 {
     mDocument.GetUndoStack().push(command.release());
-    mDocument.UpdateAllViews(nullptr);
-    select.Select(Tree());
+    mContext.selection.Select(select);
 }
 
 QString CListEditing::DeleteStateQuestion(const QString& stateName, int incoming)
@@ -54,14 +45,14 @@ QString CListEditing::DeleteStateQuestion(const QString& stateName, int incoming
 
 void CListEditing::OnDelete()
 {
-    const QTreeWidgetItem* item = Tree().GetSelectedItem();
-    cObject* referent = CStateTreeView::GetReferent(item);
+    const CItemSpot selected = mContext.selection.Selected();
+    const cObject* referent = selected.referent;
     if (!referent)
         return;
     cStateMachine& machine = *mDocument.GetStateMachine();
-    const CTreeSpot after = CTreeSpot::AfterRemoving(item);
+    const CItemSpot after = mContext.selection.AfterRemoving(selected);
 
-    if (auto* state = dynamic_cast<cState*>(referent))
+    if (const auto* state = dynamic_cast<const cState*>(referent))
     {
         const std::shared_ptr<cState> owned = machine.FindState(state);
         if (!owned)
@@ -71,43 +62,40 @@ void CListEditing::OnDelete()
         {
             QMessageBox box(QMessageBox::Question, mDocument.GetDocTemplate().windowTitle,
                             DeleteStateQuestion(QString::fromStdString(owned->GetName()), incoming),
-                            QMessageBox::Ok | QMessageBox::Cancel, &mFrame);
+                            QMessageBox::Ok | QMessageBox::Cancel, mContext.window);
             box.setDefaultButton(QMessageBox::Cancel);
             if (box.exec() != QMessageBox::Ok)
                 return;
         }
-        Push(std::make_unique<CDeleteStateCommand>(machine, owned), after);
+        Push(std::make_unique<CDeleteStateCommand>(mDocument, owned), after);
         return;
     }
 
-    if (auto* transition = dynamic_cast<cTransition*>(referent))
+    if (const auto* transition = dynamic_cast<const cTransition*>(referent))
     {
         const std::shared_ptr<cState> source = transition->LockSourceState();
         const std::optional<std::size_t> position =
             source ? PositionOf(source->GetTransitions(), transition) : std::nullopt;
         if (position)
-            Push(std::make_unique<CDeleteTransitionCommand>(source, *position), after);
+            Push(std::make_unique<CDeleteTransitionCommand>(mDocument, source, *position), after);
         return;
     }
 
-    if (auto* action = dynamic_cast<cAction*>(referent))
+    if (const auto* action = dynamic_cast<const cAction*>(referent))
     {
-        const std::optional<CActionPlace> place = PlaceOfAction(*action, *item);
-        if (!place)
-            return;
-        const std::optional<std::size_t> position = PositionOf(ActionListOf(*place->state, place->list), action);
-        if (position)
-            Push(std::make_unique<CDeleteActionCommand>(place->state, place->list, *position), after);
+        const std::optional<CActionPlace> place = PlaceOfAction(*action);
+        if (place)
+            Push(std::make_unique<CDeleteActionCommand>(mDocument, place->state, place->list, place->position), after);
     }
 }
 
 void CListEditing::OnSetFirstState()
 {
-    auto* state = dynamic_cast<cState*>(CStateTreeView::GetReferent(Tree().GetSelectedItem()));
+    const auto* state = dynamic_cast<const cState*>(mContext.selection.Selected().referent);
     cStateMachine& machine = *mDocument.GetStateMachine();
     const std::shared_ptr<cState> owned = machine.FindState(state);
     // The first state stays where it is, without an empty undo step.
     if (!owned || machine.GetStates().front() == owned)
         return;
-    Push(std::make_unique<CSetFirstStateCommand>(machine, owned), CTreeSpot{owned.get(), nullptr, QString()});
+    Push(std::make_unique<CSetFirstStateCommand>(mDocument, owned), CItemSpot{owned.get()});
 }

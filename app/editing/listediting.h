@@ -1,29 +1,28 @@
 #pragma once
 
+#include "app/editing/editingcontext.h"
+
 #include <QCoreApplication>
 
 #include <memory>
 
-class CMainFrame;
-class CStateMachineDoc;
-class CStateTreeView;
 class QUndoCommand;
-struct CTreeSpot;
+struct CItemSpot;
 
-// Delete and Set as First State: each works on the tree's selection and
-// makes its change through the document's undo stack. Keeps nothing between
-// two commands.
+// Delete and Set as First State: each works on the selection and makes its
+// change through the document's undo stack. Keeps nothing between two
+// commands.
 class CListEditing
 {
     Q_DECLARE_TR_FUNCTIONS(CListEditing)
 
 public:
-    CListEditing(CMainFrame& frame, CStateMachineDoc& document);
+    explicit CListEditing(const CEditingContext& context);
 
     // Takes the selected action, transition or state out of the machine. A
     // state goes with its own items and with every transition of another
     // state that leads to it, once the user agrees when there are any. The
-    // tree then selects the next sibling, else the parent.
+    // selection then goes to the next sibling, else the parent.
     void OnDelete();
     // Moves the selected state to the top of the machine's list.
     void OnSetFirstState();
@@ -33,9 +32,8 @@ public:
     static QString DeleteStateQuestion(const QString& stateName, int incoming);
 
 private:
-    CStateTreeView& Tree() const;
-    void Push(std::unique_ptr<QUndoCommand> command, const CTreeSpot& select);
+    void Push(std::unique_ptr<QUndoCommand> command, const CItemSpot& select);
 
-    CMainFrame& mFrame;
+    CEditingContext mContext;
     CStateMachineDoc& mDocument;
 };

@@ -1,6 +1,8 @@
 #include "app/editing/setfirststatecommand.h"
 
 #include "app/editing/listpositions.h"
+#include "app/editing/machinechanges.h"
+#include "app/statemachinedoc.h"
 #include "model/state.h"
 #include "model/statemachine.h"
 
@@ -9,10 +11,10 @@
 #include <algorithm>
 #include <utility>
 
-CSetFirstStateCommand::CSetFirstStateCommand(cStateMachine& machine, std::shared_ptr<cState> state)
-    : QUndoCommand(QCoreApplication::translate("CEditCommand", "Set as First State")), mMachine(machine),
-      mState(std::move(state)),
-      mPosition(PositionOf(machine.GetStates(), mState, "the state to set first is not in the machine"))
+CSetFirstStateCommand::CSetFirstStateCommand(CStateMachineDoc& document, std::shared_ptr<cState> state)
+    : QUndoCommand(QCoreApplication::translate("CEditCommand", "Set as First State")), mDocument(document),
+      mMachine(*document.GetStateMachine()), mState(std::move(state)),
+      mPosition(PositionOf(mMachine.GetStates(), mState, "the state to set first is not in the machine"))
 {
 }
 
@@ -20,16 +22,20 @@ CSetFirstStateCommand::CSetFirstStateCommand(cStateMachine& machine, std::shared
 // current state is not touched.
 void CSetFirstStateCommand::redo()
 {
+    const CStateMachineDoc::CEditScope scope(mDocument);
     StateList& states = mMachine.GetStates();
     const auto at = states.begin() + static_cast<std::ptrdiff_t>(mPosition);
     std::rotate(states.begin(), at, at + 1);
+    mDocument.NotifyEdited(Move(StateChange(CMachineChange::eKind::Moved, *mState, 0), mPosition));
 }
 
 void CSetFirstStateCommand::undo()
 {
+    const CStateMachineDoc::CEditScope scope(mDocument);
     StateList& states = mMachine.GetStates();
     const auto at = states.begin() + static_cast<std::ptrdiff_t>(mPosition);
     std::rotate(states.begin(), states.begin() + 1, at + 1);
+    mDocument.NotifyEdited(Move(StateChange(CMachineChange::eKind::Moved, *mState, mPosition), 0));
 }
 
 const cObject* CSetFirstStateCommand::Subject() const

@@ -1,17 +1,14 @@
 #include "app/editing/undohistory.h"
 
-#include "app/commands.h"
 #include "app/editing/commandsubject.h"
-#include "app/editing/treespot.h"
-#include "app/mainframe.h"
+#include "app/editing/selection.h"
 #include "app/statemachinedoc.h"
-#include "app/statetreeview.h"
 
 #include <QAction>
 #include <QUndoStack>
 
-CUndoHistory::CUndoHistory(CMainFrame& frame, CStateMachineDoc& document)
-    : QObject(&frame), mFrame(frame), mDocument(document)
+CUndoHistory::CUndoHistory(CStateMachineDoc& document, QAction& undo, QAction& redo, QObject* parent)
+    : QObject(parent), mDocument(document), mUndo(undo), mRedo(redo)
 {
     QUndoStack& stack = mDocument.GetUndoStack();
     connect(&stack, &QUndoStack::indexChanged, this, &CUndoHistory::UpdateCommands);
@@ -25,13 +22,12 @@ CUndoHistory::CUndoHistory(CMainFrame& frame, CStateMachineDoc& document)
 void CUndoHistory::UpdateCommands()
 {
     const QUndoStack& stack = mDocument.GetUndoStack();
-    const auto show = [this](int id, const QString& verb, bool can, const QString& step) {
-        QAction* action = mFrame.GetCommandAction(id);
-        action->setEnabled(can);
-        action->setText(can && !step.isEmpty() ? tr("%1 %2").arg(verb, step) : verb);
+    const auto show = [](QAction& action, const QString& verb, bool can, const QString& step) {
+        action.setEnabled(can);
+        action.setText(can && !step.isEmpty() ? tr("%1 %2").arg(verb, step) : verb);
     };
-    show(cmd::ID_EDIT_UNDO, tr("Undo"), stack.canUndo(), stack.undoText());
-    show(cmd::ID_EDIT_REDO, tr("Redo"), stack.canRedo(), stack.redoText());
+    show(mUndo, tr("Undo"), stack.canUndo(), stack.undoText());
+    show(mRedo, tr("Redo"), stack.canRedo(), stack.redoText());
 }
 
 void CUndoHistory::OnUndo()
@@ -39,15 +35,15 @@ void CUndoHistory::OnUndo()
     QUndoStack& stack = mDocument.GetUndoStack();
     if (!stack.canUndo())
         return;
-    CStateTreeView& tree = *mFrame.GetTreeView();
     const auto* subject = dynamic_cast<const CCommandSubject*>(stack.command(stack.index() - 1));
     // What the step took out comes back selected; otherwise the selection
     // stays where it was, if the step leaves it in the machine.
-    const CTreeSpot select = subject && subject->Subject() ? CTreeSpot{subject->Subject(), nullptr, QString()}
-                                                           : CTreeSpot::Of(tree.GetSelectedItem());
+    const CItemSpot select = subject && subject->Subject() ? CItemSpot{subject->Subject()}
+                             : mSelection                  ? mSelection->Selected()
+                                                           : CItemSpot{};
     stack.undo();
-    mDocument.UpdateAllViews(nullptr);
-    select.Select(tree);
+    if (mSelection)
+        mSelection->Select(select);
 }
 
 void CUndoHistory::OnRedo()
@@ -55,21 +51,19 @@ void CUndoHistory::OnRedo()
     QUndoStack& stack = mDocument.GetUndoStack();
     if (!stack.canRedo())
         return;
-    CStateTreeView& tree = *mFrame.GetTreeView();
     const auto* subject = dynamic_cast<const CCommandSubject*>(stack.command(stack.index()));
-    CTreeSpot select = CTreeSpot::Of(tree.GetSelectedItem());
-    if (subject && subject->RedoRemovesSubject())
+    CItemSpot select = mSelection ? mSelection->Selected() : CItemSpot{};
+    if (subject && subject->RedoRemovesSubject() && mSelection)
     {
-        tree.SelectReferent(subject->Subject());
-        const QTreeWidgetItem* shown = tree.GetSelectedItem();
-        if (shown && CStateTreeView::GetReferent(shown) == subject->Subject())
-            select = CTreeSpot::AfterRemoving(shown);
+        const CItemSpot after = mSelection->AfterRemoving(CItemSpot{subject->Subject()});
+        if (!after.IsEmpty())
+            select = after;
     }
     else if (subject && subject->Subject())
     {
-        select = CTreeSpot{subject->Subject(), nullptr, QString()};
+        select = CItemSpot{subject->Subject()};
     }
     stack.redo();
-    mDocument.UpdateAllViews(nullptr);
-    select.Select(tree);
+    if (mSelection)
+        mSelection->Select(select);
 }

@@ -2,21 +2,25 @@
 
 #include <QObject>
 
-class CMainFrame;
+class CMachineSelection;
 class CStateMachineDoc;
-class QUndoCommand;
+class QAction;
 
 // Edit > Undo and Edit > Redo: keeps the two commands' names ("Undo Add
 // State") and enabling in step with the document's undo stack, and takes a
-// step back or forward with the views following and the tree selecting what
-// the step changed.
+// step back or forward, after which the selection shows what the step
+// changed.
 class CUndoHistory : public QObject
 {
     Q_OBJECT
 
 public:
-    // Lives as long as the frame, its parent.
-    CUndoHistory(CMainFrame& frame, CStateMachineDoc& document);
+    // undo and redo are the two commands' actions; they and the document
+    // must outlive the history, which lives as long as parent.
+    CUndoHistory(CStateMachineDoc& document, QAction& undo, QAction& redo, QObject* parent);
+
+    // The selection that undo and redo move; until it is set they move none.
+    void SetSelection(CMachineSelection* selection) { mSelection = selection; }
 
     void OnUndo();
     void OnRedo();
@@ -24,6 +28,8 @@ public:
 private:
     void UpdateCommands();
 
-    CMainFrame& mFrame;
     CStateMachineDoc& mDocument;
+    QAction& mUndo;
+    QAction& mRedo;
+    CMachineSelection* mSelection = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "app/commands.h"
 #include "app/simulation/stepthread.h"
 #include "app/statemachinedoc.h"
-#include "app/updatehints.h"
 #include "model/safesave.h"
 #include "model/state.h"
 #include "model/statemachine.h"
@@ -363,7 +362,10 @@ void CSimulationController::OnStepsDone(const cOutcome& outcome)
 void CSimulationController::AfterStep(bool ran, const std::string& errorText)
 {
     HandOverOutput();
-    Q_EMIT Refresh(mSimulator.GetStep() == 0 ? hint::kReset : hint::kStep);
+    if (mSimulator.GetStep() == 0)
+        mDocument.NotifyReset();
+    else
+        mDocument.NotifyStepped();
     mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();
     UpdateStatus();
@@ -569,11 +571,10 @@ void CSimulationController::OnInitialUpdate()
     UpdateActions();
 }
 
-void CSimulationController::OnUpdate(CView* sender, int)
+void CSimulationController::OnUpdate(CView*, eUpdateHint hint)
 {
-    // Steps update the views with the tree as sender; an update from no view
-    // is an edit, after which the steps so far no longer fit the machine.
-    if (sender)
+    // After an edit the steps so far no longer fit the machine.
+    if (hint == eUpdateHint::Stepped || hint == eUpdateHint::Reset)
         return;
     Pause(mRunning ? tr("Run stopped: the machine was edited") : QString());
     mSimulator.MachineEdited();

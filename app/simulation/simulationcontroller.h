@@ -28,7 +28,7 @@ class QWidget;
 // The window's side of stepping a machine: Reset, Advance, Step Back, Reset
 // All Values, and Run at a chosen speed until a script error, a breakpoint,
 // an edit, New, Open or closing the window stops it. It watches the document
-// as a view does, so that an edit (an update from no view) or a new machine
+// as a view does, so that an edit (an update hinted as one) or a new machine
 // reaches it, and it keeps the machine's breakpoints in their file beside
 // the machine file.
 //
@@ -116,12 +116,9 @@ public:
     QString GetRateText() const;
 
     void OnInitialUpdate() override;
-    void OnUpdate(CView* sender, int hint) override;
+    void OnUpdate(CView* sender, eUpdateHint hint) override;
 
 Q_SIGNALS:
-    // The machine changed by a step or a Reset (hint::kStep, hint::kReset):
-    // the graph should show it.
-    void Refresh(int hint);
     // A script raised; the run, if any, has stopped.
     void ScriptFailed(const QString& errorText);
     // A step on the stepping thread is over.

@@ -4,6 +4,7 @@
 #include "editingfixture.h"
 
 #include "app/commands.h"
+#include "app/statemachineview.h"
 
 #include <QMessageBox>
 #include <QUndoStack>
@@ -141,7 +142,7 @@ TEST_F(EditingTest, AddActionFromAFoldersMenuAppendsAndKeepsTheFolderSelected)
     EXPECT_EQ(Descriptions(StateAt(0).GetIterateActions()).back(), "Add 5.000 to Value");
 }
 
-TEST_F(EditingTest, AddActionWithAStateSelectedAddsNothingButRebuildsTheTree)
+TEST_F(EditingTest, AddActionWithAStateSelectedAddsNothingAndLeavesTheTreeAsItWas)
 {
     Start({WriteMachineFile("two.stm", kTwoStates)});
     Select("A");
@@ -153,12 +154,13 @@ TEST_F(EditingTest, AddActionWithAStateSelectedAddsNothingButRebuildsTheTree)
         Frame().OnCommand(cmd::ID_EDIT_ADDACTION);
     }
     EXPECT_EQ(StateAt(0).GetIterateActions().size(), 1u);
-    EXPECT_NE(Tree().topLevelItem(0), rootBefore);
+    EXPECT_EQ(Tree().topLevelItem(0), rootBefore);
+    EXPECT_EQ(SelectedLabel(), "A");
     EXPECT_FALSE(Tree().GetDocument()->IsModified());
 }
 
-// Which commands rebuild the tree: the root item is a new one after each
-// rebuild.
+// Which commands update the views: those that change the machine. The tree
+// is never built afresh by an edit, and keeps its open folders.
 TEST_F(EditingTest, TheViewsAreUpdatedAsEachCommandSays)
 {
     struct Case
@@ -167,7 +169,7 @@ TEST_F(EditingTest, TheViewsAreUpdatedAsEachCommandSays)
         QString select;
         int command;
         std::vector<DialogScript::Step> steps;
-        bool rebuilt;
+        bool updated;
     };
     const auto cancel = [](QWidget* dialog) { gui::Click(dialog, kCancel); };
     const auto ok = [](QWidget* dialog) { gui::Click(dialog, kOK); };
@@ -175,12 +177,14 @@ TEST_F(EditingTest, TheViewsAreUpdatedAsEachCommandSays)
     cases.push_back({"Add State, OK", "Machine", cmd::ID_EDIT_ADDSTATE, {Fill({{kStateName, "New"}})}, true});
     cases.push_back({"Add State, Cancel", "Machine", cmd::ID_EDIT_ADDSTATE, {cancel}, false});
     cases.push_back({"Add Action, OK on a folder", "On Exit", cmd::ID_EDIT_ADDACTION, {ok}, true});
-    cases.push_back({"Add Action, OK on a state", "B", cmd::ID_EDIT_ADDACTION, {ok}, true});
+    cases.push_back({"Add Action, OK on a state", "B", cmd::ID_EDIT_ADDACTION, {ok}, false});
     cases.push_back({"Add Action, Cancel", "On Exit", cmd::ID_EDIT_ADDACTION, {cancel}, false});
     cases.push_back({"Add Transition, OK", "A", cmd::ID_EDIT_ADDTRANSITION, {ok}, true});
     cases.push_back({"Add Transition, Cancel", "A", cmd::ID_EDIT_ADDTRANSITION, {cancel}, false});
-    cases.push_back({"Properties of a state, Cancel", "B", cmd::ID_EDIT_PROPERTIES, {cancel}, true});
-    cases.push_back({"Properties of a state, OK", "B", cmd::ID_EDIT_PROPERTIES, {ok}, true});
+    cases.push_back({"Properties of a state, Cancel", "B", cmd::ID_EDIT_PROPERTIES, {cancel}, false});
+    cases.push_back({"Properties of a state, OK unchanged", "B", cmd::ID_EDIT_PROPERTIES, {ok}, false});
+    cases.push_back(
+        {"Properties of a state, OK renamed", "B", cmd::ID_EDIT_PROPERTIES, {Fill({{kStateName, "Renamed"}})}, true});
     cases.push_back({"Properties of an action, OK", "Add 1.000 to Value", cmd::ID_EDIT_PROPERTIES, {ok}, true});
     cases.push_back(
         {"Properties of an action, Cancel", "Add 1.000 to Value", cmd::ID_EDIT_PROPERTIES, {cancel}, false});
@@ -200,11 +204,14 @@ TEST_F(EditingTest, TheViewsAreUpdatedAsEachCommandSays)
         Tree().expandAll();
         Select(c.select);
         const QTreeWidgetItem* rootBefore = Tree().topLevelItem(0);
+        const int refreshes = Frame().GetMachineView()->GetRefreshCount();
         {
             DialogScript script(std::move(c.steps));
             Frame().OnCommand(c.command);
         }
-        EXPECT_EQ(Tree().topLevelItem(0) != rootBefore, c.rebuilt) << c.what;
+        EXPECT_EQ(Frame().GetMachineView()->GetRefreshCount() != refreshes, c.updated) << c.what;
+        EXPECT_EQ(Tree().topLevelItem(0), rootBefore) << c.what;
+        EXPECT_TRUE(gui::FindItem(Tree(), "On Exit", 1)->isExpanded()) << c.what;
         App().CloseEditor();
     }
 }
@@ -369,7 +376,7 @@ TEST_F(EditingTest, PropertiesOfAScriptedActionReplaceItInPlaceWhenTheTextOrName
     EXPECT_TRUE(ReadAll(PathOf("saved.stm")).contains("Keep\r\n93\r\n"));
 }
 
-TEST_F(EditingTest, AddScriptedActionWithAScriptErrorAddsNothingAndRebuildsTheTree)
+TEST_F(EditingTest, AddScriptedActionWithAScriptErrorAddsNothingAndLeavesTheTreeAsItWas)
 {
     ScriptAnswers answers;
     answers.actions = {CScriptedActionValues{"Missing", kOtherAction}};
@@ -383,7 +390,8 @@ TEST_F(EditingTest, AddScriptedActionWithAScriptErrorAddsNothingAndRebuildsTheTr
     }}};
     Choose("On Enter", "Add Scripted Action");
     EXPECT_TRUE(StateAt(0).GetEnterActions().empty());
-    EXPECT_NE(Tree().topLevelItem(0), rootBefore);
+    EXPECT_EQ(Tree().topLevelItem(0), rootBefore);
+    EXPECT_EQ(SelectedLabel(), "On Enter");
     EXPECT_FALSE(Tree().GetDocument()->IsModified());
     ASSERT_EQ(answers.actionPresets.size(), 1u);
     EXPECT_FALSE(answers.actionPresets[0]);

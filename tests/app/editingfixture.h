@@ -12,6 +12,8 @@
 #include "model/transition.h"
 #include "scripting/pythonscriptengine.h"
 
+#include <QTreeWidgetItemIterator>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -119,6 +121,53 @@ protected:
             texts.push_back(transition->GetDescription() + " to " + transition->GetTargetState().GetName());
         return texts;
     }
+    // Whether the tree shows the machine as it is: every label in model
+    // order, every item standing for the object in that place. Says the
+    // first difference.
+    ::testing::AssertionResult TreeShowsTheMachine()
+    {
+        QStringList lines{"Machine"};
+        std::vector<const cObject*> referents{&Machine()};
+        for (const auto& state : Machine().GetStates())
+        {
+            lines << "  " + QString::fromStdString(state->GetName());
+            referents.push_back(state.get());
+            const std::pair<const char*, const ActionList*> folders[] = {{"On Enter", &state->GetEnterActions()},
+                                                                         {"Iterate", &state->GetIterateActions()},
+                                                                         {"On Exit", &state->GetExitActions()}};
+            for (const auto& [label, list] : folders)
+            {
+                lines << QString("    ") + label;
+                referents.push_back(nullptr);
+                for (const auto& action : *list)
+                {
+                    lines << "      " + QString::fromStdString(action->GetDescription());
+                    referents.push_back(action.get());
+                }
+            }
+            for (const auto& transition : state->GetTransitions())
+            {
+                const bool scripted = transition->GetDescription() == "Python Scripted Transition";
+                lines << QString("    Transition To %1%2%3")
+                             .arg(QString::fromStdString(transition->GetTargetState().GetName()),
+                                  scripted ? " using " : " when Value ",
+                                  QString::fromStdString(transition->GetDescription()));
+                referents.push_back(transition.get());
+            }
+        }
+        const QStringList shown = gui::TreeLines(Tree());
+        if (shown != lines)
+            return ::testing::AssertionFailure() << "the tree shows\n"
+                                                 << shown.join('\n').toStdString() << "\ninstead of\n"
+                                                 << lines.join('\n').toStdString();
+        std::vector<const cObject*> shownReferents;
+        for (QTreeWidgetItemIterator it(&Tree()); *it; ++it)
+            shownReferents.push_back(CStateTreeView::GetReferent(*it));
+        if (shownReferents != referents)
+            return ::testing::AssertionFailure() << "the tree's items stand for other objects than the machine's";
+        return ::testing::AssertionSuccess();
+    }
+
     void AddState(const QString& name, const QString& value)
     {
         Select("Machine");

@@ -451,6 +451,8 @@ TEST_F(UndoTest, ARandomSequenceOfEditsIsUndoneToTheStartAndRedoneToTheEnd)
             EXPECT_EQ(Stack().index(), stepsBefore);
             continue;
         }
+        // The tree took in each change as it came.
+        ASSERT_TRUE(TreeShowsTheMachine());
         if (Stack().index() == stepsBefore)
             continue;
         ASSERT_EQ(Stack().index(), stepsBefore + 1);
@@ -466,6 +468,7 @@ TEST_F(UndoTest, ARandomSequenceOfEditsIsUndoneToTheStartAndRedoneToTheEnd)
     {
         Frame().OnCommand(cmd::ID_EDIT_UNDO);
         ASSERT_EQ(Bytes(), history[step - 1]) << "undoing step " << step;
+        ASSERT_TRUE(TreeShowsTheMachine()) << "undoing step " << step;
     }
     EXPECT_FALSE(Stack().canUndo());
     EXPECT_FALSE(Document().IsModified());
@@ -473,6 +476,7 @@ TEST_F(UndoTest, ARandomSequenceOfEditsIsUndoneToTheStartAndRedoneToTheEnd)
     {
         Frame().OnCommand(cmd::ID_EDIT_REDO);
         ASSERT_EQ(Bytes(), history[step]) << "redoing step " << step;
+        ASSERT_TRUE(TreeShowsTheMachine()) << "redoing step " << step;
     }
     EXPECT_FALSE(Stack().canRedo());
 }

@@ -1,4 +1,4 @@
-#include "app/editing/scripteditems.h"
+#include "app/dialogs/scripteditems.h"
 
 #include "scripting/pythonscriptedaction.h"
 #include "scripting/pythonscriptedtransition.h"
