@@ -6,6 +6,7 @@
 #include "app/mainframe.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
+#include "app/trust/diskwatcher.h"
 #include "app/trust/scripttrust.h"
 #include "graph/dotlib/dotlib.h"
 #include "model/statemachine.h"
@@ -156,10 +157,19 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint))
         mMainFrame->GetMachineView()->viewport()->installEventFilter(new CFirstPaintQuitter(mMainFrame.get()));
 
-    // A file whose scripts the user would not run leaves a new machine.
+    // A file whose scripts the user would not run leaves a new machine. The
+    // file is read once: the bytes checked are the bytes loaded.
     QStringList files = requested;
-    if (!files.isEmpty() && !ConfirmTrustBeforeOpening(mMainFrame.get(), files.constFirst()))
-        files.clear();
+    cMachineFileBytes bytes;
+    if (!files.isEmpty())
+    {
+        bytes = mFirstFileBytes ? std::move(*mFirstFileBytes) : ReadFileForOpening(files.constFirst());
+        if (!ConfirmTrustBeforeOpening(mMainFrame.get(), files.constFirst(), bytes))
+            files.clear();
+        else
+            RunAfterTrustCheck();
+    }
+    mFirstFileBytes.reset();
 
     // The window is built; what reads the machine and lays it out needs the
     // interpreter and Graphviz from here on.
@@ -169,7 +179,7 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     bool opened = false;
     if (files.isEmpty())
         opened = mDocument->OnNewDocument();
-    else if (mDocument->OnOpenDocument(files.constFirst()))
+    else if (mDocument->OpenBytes(files.constFirst(), bytes))
     {
         opened = true;
         mDocument->SetOpenedPath(files.constFirst());
@@ -186,6 +196,8 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
         return false;
     }
     mDocument->SendInitialUpdate();
+    mDiskWatcher = std::make_unique<CDiskWatcher>(*mDocument, *mMainFrame,
+                                                  [this](const QString& path) { OpenDocumentFile(path); });
 
     mMainFrame->resize(1000, 700);
     mMainFrame->show();
@@ -195,6 +207,7 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
 
 void CMallowickApp::CloseEditor()
 {
+    mDiskWatcher.reset();
     mMainFrame.reset();
     mDocument.reset();
 }
@@ -224,10 +237,13 @@ void CMallowickApp::OnFileOpen()
 
 bool CMallowickApp::OpenDocumentFile(const QString& path)
 {
-    if (!ConfirmTrustBeforeOpening(mMainFrame.get(), path))
+    // One read: what the trust check saw is what is loaded.
+    const cMachineFileBytes bytes = ReadFileForOpening(path);
+    if (!ConfirmTrustBeforeOpening(mMainFrame.get(), path, bytes))
         return false;
+    RunAfterTrustCheck();
     // A file that cannot be read at all leaves the document as it was.
-    if (!mDocument->OnOpenDocument(path))
+    if (!mDocument->OpenBytes(path, bytes))
     {
         ReportLoadProblems();
         return false;
@@ -256,9 +272,11 @@ void CMallowickApp::OnAppAbout()
     dialog.exec();
 }
 
-int RunEditor(int& argc, char** argv, const std::string& file)
+int RunEditor(int& argc, char** argv, const std::string& file, std::optional<cMachineFileBytes> fileBytes)
 {
     CMallowickApp app(argc, argv);
+    if (fileBytes)
+        app.SetFirstFileBytes(std::move(*fileBytes));
     const QStringList files = file.empty() ? QStringList() : QStringList{QString::fromLocal8Bit(file.c_str())};
     if (!app.InitInstance(files))
     {

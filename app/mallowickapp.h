@@ -1,13 +1,17 @@
 #pragma once
 
+#include "model/machinefile.h"
+
 #include <QApplication>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 class cBackgroundPythonStart;
+class CDiskWatcher;
 class CMainFrame;
 class CStateMachineDoc;
 struct CDocTemplate;
@@ -46,6 +50,9 @@ public:
     // one script engine.
     bool OpenEditor(const QStringList& files);
     void CloseEditor();
+    // The bytes of the next OpenEditor's file, already read (--no-scripts
+    // checked them): that file is not read again.
+    void SetFirstFileBytes(cMachineFileBytes bytes) { mFirstFileBytes = std::move(bytes); }
 
     CMainFrame* GetMainFrame() const { return mMainFrame.get(); }
     CStateMachineDoc* GetDocument() const { return mDocument.get(); }
@@ -69,6 +76,8 @@ private:
     // Declared before the frame, so the frame and its views go first.
     std::unique_ptr<CStateMachineDoc> mDocument;
     std::unique_ptr<CMainFrame> mMainFrame;
+    std::unique_ptr<CDiskWatcher> mDiskWatcher;
+    std::optional<cMachineFileBytes> mFirstFileBytes;
     bool mScriptEngineStarted = false;
     std::unique_ptr<cBackgroundPythonStart> mPythonStart;
     std::thread mLayoutWarmUp;
@@ -76,4 +85,6 @@ private:
 
 // The editor's main: runs the application on file (empty: a new machine)
 // until its window closes. argc and argv are the process's, for the toolkit.
-int RunEditor(int& argc, char** argv, const std::string& file);
+// fileBytes, when given, are file's bytes as already read and checked.
+int RunEditor(int& argc, char** argv, const std::string& file,
+              std::optional<cMachineFileBytes> fileBytes = std::nullopt);

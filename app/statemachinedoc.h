@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/docview.h"
+#include "app/trust/diskversion.h"
 
 #include <QUndoStack>
 
@@ -52,17 +53,25 @@ public:
     // (a folder, an unreadable file, one larger than any machine file).
     // What went wrong is in the load report.
     bool OnOpenDocument(const QString& path) override;
+    // The same for bytes already read from path (ReadFileForOpening), which
+    // are what is loaded: the file is not read again.
+    bool OpenBytes(const QString& path, const cMachineFileBytes& bytes);
     // After a successful open: the document becomes the file's, or, when it
     // was read in part, an unsaved document titled "NAME (read in part)".
     void SetOpenedPath(const QString& path);
     // Replaces the file only once the whole machine has been written.
     bool OnSaveDocument(const QString& path) override;
+    // True when path is the document's file and another program has written
+    // it since the document read or last saved it.
+    bool ChangedOnDisk(const QString& path) const override;
+    // The version of its file the document holds.
+    const CDiskVersion& GetDiskVersion() const { return mDiskVersion; }
 
     // The report of the last Open, which is then cleared.
     LoadReport TakeLoadReport();
 
 private:
-    bool ReadMachine(cStateMachine& machine, const QString& path);
+    bool ReadMachine(cStateMachine& machine, const QString& path, const cMachineFileBytes& bytes);
     void ResetAfterLoading(const QString& path);
 
     std::unique_ptr<cStateMachine> mMachine;
@@ -70,4 +79,5 @@ private:
     // first.
     QUndoStack mUndoStack;
     LoadReport mLoadReport;
+    CDiskVersion mDiskVersion;
 };

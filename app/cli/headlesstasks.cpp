@@ -1,6 +1,7 @@
 #include "app/cli/headlesstasks.h"
 
 #include "app/cli/commandline.h"
+#include "app/cli/noscripts.h"
 #include "app/cli/scriptsession.h"
 #include "app/cli/tracetasks.h"
 #include "app/pipeline/machinepicture.h"
@@ -106,6 +107,17 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
         return Finish(out, err, true, std::string());
     }
 
+    // The file is read once: the bytes --no-scripts checks are the bytes
+    // loaded, whatever the path names meanwhile.
+    cMachineFileBytes bytes;
+    if (!ReadMachineBytes(commandLine.file, bytes))
+    {
+        ReportLoadProblem(err, commandLine, bytes.problem, std::string());
+        return kExitFileProblem;
+    }
+    if (commandLine.noScripts && !BytesRunNoScripts(commandLine.file, bytes.data, err))
+        return kExitFileProblem;
+
     // The session outlives the machine: scripted items release their Python
     // objects while the engine is still there.
     cScriptSession scripts(commandLine.scriptTimeout, &out, &err);
@@ -114,7 +126,7 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
     std::string problem;
     std::string errorText;
     bool loaded = false;
-    if (!scripts.Run([&] { loaded = ReadMachineFile(*machine, commandLine.file, problem) == eFileRead::Complete; },
+    if (!scripts.Run([&] { loaded = LoadMachineFromBytes(*machine, bytes.data, problem) == eFileRead::Complete; },
                      errorText))
     {
         ReportLoadProblem(err, commandLine, DescribeLoadError(machine->GetLoadError()), errorText);
