@@ -8,6 +8,7 @@
 #include "app/statemachineview.h"
 #include "app/trust/diskwatcher.h"
 #include "app/trust/scripttrust.h"
+#include "app/trust/settingsguard.h"
 #include "graph/dotlib/dotlib.h"
 #include "model/statemachine.h"
 #include "scripting/backgroundpythonstart.h"
@@ -22,6 +23,7 @@
 #include <clocale>
 #include <ctime>
 #include <iostream>
+#include <utility>
 
 namespace
 {
@@ -68,6 +70,8 @@ CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationVersion("1.0");
     setWindowIcon(QIcon(":/mallowick/mallowick.svg"));
     setDesktopFileName("mallowick");
+    // Before anything reads the settings.
+    mSettingsProblem = GuardSettingsFile();
     // The scripted items' commands open the script editor.
     SetScriptItemDialogs(ScriptEditorDialogs());
 }
@@ -201,6 +205,8 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
 
     mMainFrame->resize(1000, 700);
     mMainFrame->show();
+    if (!mSettingsProblem.isEmpty())
+        mMainFrame->statusBar()->showMessage(std::exchange(mSettingsProblem, QString()));
     ReportLoadProblems();
     return true;
 }

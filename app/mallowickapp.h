@@ -78,6 +78,8 @@ private:
     std::unique_ptr<CMainFrame> mMainFrame;
     std::unique_ptr<CDiskWatcher> mDiskWatcher;
     std::optional<cMachineFileBytes> mFirstFileBytes;
+    // Why the settings file is not used, until the window shows it.
+    QString mSettingsProblem;
     bool mScriptEngineStarted = false;
     std::unique_ptr<cBackgroundPythonStart> mPythonStart;
     std::thread mLayoutWarmUp;

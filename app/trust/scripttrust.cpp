@@ -83,7 +83,11 @@ bool ConfirmTrustBeforeOpening(QWidget* owner, const QString& path, const cMachi
     const QByteArray data = Bytes(bytes.data);
     const QByteArray fingerprint = CTrustedFiles::Fingerprint(data);
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (CTrustedFiles::IsTrusted(canonical, fingerprint))
+    const bool trusted = CTrustedFiles::IsTrusted(canonical, fingerprint);
+    const QString listProblem = CTrustedFiles::TakeProblem();
+    if (auto* frame = qobject_cast<QMainWindow*>(owner); frame && !listProblem.isEmpty())
+        frame->statusBar()->showMessage(listProblem, kStatusMessageMilliseconds);
+    if (trusted)
         return true;
     const std::size_t scripts = CountScriptsIn(data);
     if (scripts == 0)

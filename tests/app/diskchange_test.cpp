@@ -37,9 +37,8 @@ protected:
     static QString FirstStateName()
     {
         const cStateMachine* machine = App().GetDocument()->GetStateMachine();
-        return machine && !machine->GetStates().empty()
-                   ? QString::fromStdString(machine->GetStates()[0]->GetName())
-                   : QString();
+        return machine && !machine->GetStates().empty() ? QString::fromStdString(machine->GetStates()[0]->GetName())
+                                                        : QString();
     }
 
     void TearDown() override
@@ -96,7 +95,8 @@ TEST_F(DiskChange, AFileReplacedAfterTheTrustCheckLoadsTheCheckedBytes)
     Start();
     const QString path = WriteUntrustedFile("decoy.stm", kDecoy);
     const QString evil = WriteUntrustedFile("evil.stm", ScriptedMachine());
-    SetAfterTrustCheck([&] { std::filesystem::rename(QFile::encodeName(evil).toStdString(), QFile::encodeName(path).toStdString()); });
+    SetAfterTrustCheck(
+        [&] { std::filesystem::rename(QFile::encodeName(evil).toStdString(), QFile::encodeName(path).toStdString()); });
 
     EXPECT_TRUE(App().OpenDocumentFile(path));
     gui::Settle();
@@ -110,7 +110,8 @@ TEST_F(DiskChange, AFileReplacedAfterTheCommandLinesTrustCheckLoadsTheCheckedByt
 {
     const QString path = WriteUntrustedFile("decoy.stm", kDecoy);
     const QString evil = WriteUntrustedFile("evil.stm", ScriptedMachine());
-    SetAfterTrustCheck([&] { std::filesystem::rename(QFile::encodeName(evil).toStdString(), QFile::encodeName(path).toStdString()); });
+    SetAfterTrustCheck(
+        [&] { std::filesystem::rename(QFile::encodeName(evil).toStdString(), QFile::encodeName(path).toStdString()); });
     Start({path});
     EXPECT_EQ(mUnexpected->Seen().size(), 0u);
     EXPECT_FALSE(QFile::exists(Marker()));
@@ -198,8 +199,7 @@ TEST_F(DiskChange, SaveAsksBeforeItOverwritesAnotherProgramsChange)
     Start({path});
     App().GetDocument()->SetModifiedFlag(true);
     WriteAsAnotherProgram(path, kTheirs);
-    const QString question =
-        "The file x.stm has been changed by another program since it was opened. Overwrite it?";
+    const QString question = "The file x.stm has been changed by another program since it was opened. Overwrite it?";
 
     {
         gui::ModalWatcher watcher([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
