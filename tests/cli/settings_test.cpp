@@ -57,10 +57,10 @@ TEST_P(EditorSettings, AreNoReasonNotToStart)
     const fs::path machine = scratch / "m.stm";
     WriteFile(machine, "<states>\r\nA\r\n</states>\r\n<state>\r\nA\r\n0\r\n</state>\r\n");
 
-    const ProgramResult result = RunMallowick(
-        {machine.string()}, scratch,
-        {"XDG_CONFIG_HOME=" + (scratch / "config").string(), "XDG_RUNTIME_DIR=" + (scratch / "runtime").string(),
-         "QT_QPA_PLATFORM=offscreen", "MALLOWICK_QUIT_AFTER_FIRST_PAINT=1"});
+    const ProgramResult result = RunMallowick({machine.string()}, scratch,
+                                              {"XDG_CONFIG_HOME=" + (scratch / "config").string(),
+                                               "XDG_RUNTIME_DIR=" + (scratch / "runtime").string(),
+                                               "QT_QPA_PLATFORM=offscreen", "MALLOWICK_QUIT_AFTER_FIRST_PAINT=1"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_NE(result.out.find("first_paint_ns "), std::string::npos) << result.out;
     // What was there is left as it was.

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -256,4 +258,29 @@ TEST_F(MachineFile, TheBytesReadOnceCarryTheIdentityOfTheirFile)
     cMachineFileBytes missing;
     EXPECT_FALSE(ReadMachineBytes(folder / "none.stm", missing));
     EXPECT_TRUE(missing.missing);
+}
+
+TEST_F(MachineFile, ANulInAStateNameIsRefusedWithItsLine)
+{
+    std::ofstream(folder / "nul.stm", std::ios::binary)
+        << std::string("<states>\nA\nB\0C\n</states>\n<state>\nA\n0\n</state>\n", 40);
+    cStateMachine machine;
+    std::string problem;
+    EXPECT_EQ(ReadMachineFile(machine, folder / "nul.stm", problem), eFileRead::InPart);
+    EXPECT_EQ(problem, "line 3: a state name holds a NUL character: \"B\\x00C\"");
+    ASSERT_EQ(machine.GetStates().size(), 1u);
+    EXPECT_EQ(machine.GetStates()[0]->GetName(), "A");
+}
+
+TEST_F(MachineFile, ANumberOutOfRangeReadsAsInfAndTheFirstIsNamed)
+{
+    std::ofstream(folder / "big.stm", std::ios::binary)
+        << "<states>\nA\nB\n</states>\n<state>\nA\n1e39\n</state>\n<state>\nB\n-1e40\n<trans>\n<\nA\ninf\n</state>\n";
+    cStateMachine machine;
+    std::string problem;
+    EXPECT_EQ(ReadMachineFile(machine, folder / "big.stm", problem), eFileRead::Complete) << problem;
+    ASSERT_EQ(machine.GetStates().size(), 2u);
+    EXPECT_EQ(machine.GetStates()[0]->GetInitialValue(), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(machine.GetStates()[1]->GetInitialValue(), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(machine.GetLoadNotes(), std::vector<std::string>{"line 7: a number out of range was read as inf"});
 }
