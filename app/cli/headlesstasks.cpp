@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #ifndef MALLOWICK_VERSION
 #error "MALLOWICK_VERSION must name the program's version"
@@ -120,7 +121,11 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
 
     // The session outlives the machine: scripted items release their Python
     // objects while the engine is still there.
-    cScriptSession scripts(commandLine.scriptTimeout, &out, &err);
+    // Under --expect what the scripts print is compared with the golden
+    // trace, not shown.
+    std::ostringstream printed;
+    const bool comparePrinted = commandLine.task == eTask::Expect;
+    cScriptSession scripts(commandLine.scriptTimeout, comparePrinted ? &printed : &out, &err);
     const auto machine = std::make_unique<cStateMachine>();
 
     std::string problem;
@@ -143,7 +148,8 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
 
     if (commandLine.task == eTask::Trace || commandLine.task == eTask::Expect)
     {
-        const cTraceTaskResult result = RunTraceTask(commandLine, scripts, *machine, out, err);
+        const cTraceTaskResult result =
+            RunTraceTask(commandLine, scripts, *machine, out, err, comparePrinted ? &printed : nullptr);
         out.flush();
         if (result.scriptFailed)
             ReportScriptError(err, result.errorText);
