@@ -97,7 +97,8 @@ void CStateMachineDoc::SetOpenedPath(const QString& path)
     }
     SetPathName(QString());
     SetTitle(tr("%1 (read in part)").arg(QFileInfo(path).fileName()));
-    SetSuggestedPath(path);
+    // Save As starts in the file's own folder, wherever the program runs.
+    SetSuggestedPath(QFileInfo(path).absoluteFilePath());
 }
 
 bool CStateMachineDoc::ReadMachine(cStateMachine& machine, const QString& path, const cMachineFileBytes& bytes)

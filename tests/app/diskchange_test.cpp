@@ -300,3 +300,29 @@ TEST_F(DiskChange, IgnoreKeepsTheDocumentAndADocumentWithEditsIsNotOffered)
     EXPECT_EQ(mUnexpected->Seen().size(), 0u);
     EXPECT_EQ(FirstStateName(), "Mine");
 }
+
+// A file read in part is not the document's file: Save asks for a name, in
+// that file's own folder.
+TEST_F(DiskChange, SaveAfterAPartialReadSuggestsTheFilesOwnFolder)
+{
+    ASSERT_TRUE(QDir(mFolder.path()).mkpath("sub"));
+    const QString path = WriteMachineFile("sub/part.stm", "<states>\nA\n</states>\n<state>\nA\nx\n</state>\n");
+    {
+        gui::ModalWatcher watcher([](QWidget* modal) { gui::PressButton(modal, "OK"); });
+        Start({QDir::current().relativeFilePath(path)});
+        ASSERT_EQ(watcher.Seen().size(), 1u);
+    }
+    QString folder;
+    QStringList chosen;
+    gui::ModalWatcher watcher([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        folder = dialog->directory().absolutePath();
+        chosen = dialog->selectedFiles();
+        dialog->reject();
+    });
+    PressSave();
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(folder, QFileInfo(path).absolutePath());
+    EXPECT_EQ(chosen, QStringList{QFileInfo(path).absoluteFilePath()});
+}
