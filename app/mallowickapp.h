@@ -53,6 +53,10 @@ public:
     // The bytes of the next OpenEditor's file, already read (--no-scripts
     // checked them): that file is not read again.
     void SetFirstFileBytes(cMachineFileBytes bytes) { mFirstFileBytes = std::move(bytes); }
+    // The next OpenEditor's file name as the command line gave it, in bytes:
+    // a name that is not UTF-8 is read by these bytes, never by the name the
+    // toolkit makes of them.
+    void SetFirstFileRawName(std::string name) { mFirstFileRawName = std::move(name); }
 
     CMainFrame* GetMainFrame() const { return mMainFrame.get(); }
     CStateMachineDoc* GetDocument() const { return mDocument.get(); }
@@ -78,8 +82,10 @@ private:
     std::unique_ptr<CMainFrame> mMainFrame;
     std::unique_ptr<CDiskWatcher> mDiskWatcher;
     std::optional<cMachineFileBytes> mFirstFileBytes;
-    // Why the settings file is not used, until the window shows it.
-    QString mSettingsProblem;
+    std::string mFirstFileRawName;
+    // What the status bar says once the window shows (the settings file not
+    // used, a name that is not UTF-8).
+    QString mStartMessage;
     bool mScriptEngineStarted = false;
     std::unique_ptr<cBackgroundPythonStart> mPythonStart;
     std::thread mLayoutWarmUp;

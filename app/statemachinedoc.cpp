@@ -101,6 +101,14 @@ void CStateMachineDoc::SetOpenedPath(const QString& path)
     SetSuggestedPath(QFileInfo(path).absoluteFilePath());
 }
 
+void CStateMachineDoc::SetOpenedWithoutName(const QString& title, const QString& folder)
+{
+    mDiskVersion.Forget();
+    SetPathName(QString());
+    SetTitle(title);
+    SetSuggestedPath(QDir(folder).filePath(GetDocTemplate().untitledName + GetDocTemplate().filterExtension));
+}
+
 bool CStateMachineDoc::ReadMachine(cStateMachine& machine, const QString& path, const cMachineFileBytes& bytes)
 {
     const QString shown = Shown(path);

@@ -59,6 +59,10 @@ public:
     // After a successful open: the document becomes the file's, or, when it
     // was read in part, an unsaved document titled "NAME (read in part)".
     void SetOpenedPath(const QString& path);
+    // After a successful open of a file whose name cannot be a path here (it
+    // is not UTF-8): an unsaved document titled title, whose Save asks for a
+    // name in folder.
+    void SetOpenedWithoutName(const QString& title, const QString& folder);
     // Replaces the file only once the whole machine has been written.
     bool OnSaveDocument(const QString& path) override;
     // True when path is the document's file and another program has written

@@ -326,3 +326,47 @@ TEST_F(DiskChange, SaveAfterAPartialReadSuggestsTheFilesOwnFolder)
     EXPECT_EQ(folder, QFileInfo(path).absolutePath());
     EXPECT_EQ(chosen, QStringList{QFileInfo(path).absoluteFilePath()});
 }
+
+// "\xff.stm" from the command line: the toolkit would call it "\uFFFD.stm",
+// another file. That file's own bytes open, and Save never writes the other.
+TEST_F(DiskChange, ACommandLineNameThatIsNotUtf8OpensItsOwnFileAndSaveAsksForAName)
+{
+    const std::string raw = QFile::encodeName(mFolder.path()).toStdString() + "/\xff.stm";
+    std::ofstream(raw, std::ios::binary) << "<states>\r\nMine\r\n</states>\r\n<state>\r\nMine\r\n1\r\n</state>\r\n";
+    const QString other = WriteMachineFile(QString::fromUtf8("\xef\xbf\xbd.stm"), kTheirs);
+    const QString lossy = QFile::decodeName(QByteArray::fromStdString(raw));
+    ASSERT_EQ(lossy, other);
+
+    App().SetFirstFileRawName(raw);
+    CMainFrame& frame = Start({lossy});
+    EXPECT_EQ(FirstStateName(), "Mine");
+    EXPECT_TRUE(App().GetDocument()->GetPathName().isEmpty());
+    EXPECT_EQ(App().GetDocument()->GetTitle(), "\\xff.stm (name not UTF-8)");
+    EXPECT_EQ(frame.statusBar()->currentMessage(),
+              "The name " + QString::fromStdString(QFile::encodeName(mFolder.path()).toStdString()) +
+                  "/\\xff.stm is not valid UTF-8: the file was opened, and Save asks for a new name.");
+
+    gui::ModalWatcher watcher([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    PressSave();
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].className, "QFileDialog");
+    EXPECT_EQ(Text(ReadAll(other)), kTheirs);
+}
+
+// The file dialog, a drop or a recent file can only spell such a name as the
+// other file's: nothing is opened in its place.
+TEST_F(DiskChange, ANameThatStandsForAnotherFileIsNotOpened)
+{
+    Start();
+    const std::string raw = QFile::encodeName(mFolder.path()).toStdString() + "/\xff.stm";
+    std::ofstream(raw, std::ios::binary) << "<states>\r\nMine\r\n</states>\r\n<state>\r\nMine\r\n1\r\n</state>\r\n";
+    const QString other = WriteMachineFile(QString::fromUtf8("\xef\xbf\xbd.stm"), kTheirs);
+
+    gui::ModalWatcher watcher([](QWidget* modal) { gui::PressButton(modal, "OK"); });
+    EXPECT_FALSE(App().OpenDocumentFile(other));
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_TRUE(watcher.Seen()[0].text.startsWith("Cannot open file " + other + ":\nits name is not valid UTF-8"))
+        << watcher.Seen()[0].text.toStdString();
+    EXPECT_EQ(FirstStateName(), "");
+    EXPECT_EQ(App().GetDocument()->GetTitle(), "Untitled");
+}
