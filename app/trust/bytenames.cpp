@@ -25,7 +25,8 @@ bool NameStandsForAnother(const QString& path)
     while (const dirent* entry = readdir(folder.get()))
     {
         const std::string name(entry->d_name);
-        if (!NameIsUnicode(name) && QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size()))) == wanted)
+        if (!NameIsUnicode(name) &&
+            QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size()))) == wanted)
             return true;
     }
     return false;

@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTest>
 
@@ -369,4 +371,27 @@ TEST_F(DiskChange, ANameThatStandsForAnotherFileIsNotOpened)
         << watcher.Seen()[0].text.toStdString();
     EXPECT_EQ(FirstStateName(), "");
     EXPECT_EQ(App().GetDocument()->GetTitle(), "Untitled");
+}
+
+// A damaged recent-files list in the settings: its entries that cannot be
+// paths are left out, with a word in the status bar.
+TEST_F(DiskChange, DamagedRecentFileEntriesAreIgnoredWithAMessage)
+{
+    const QString kept = WriteMachineFile("kept.stm", kMine);
+    {
+        QSettings settings;
+        settings.setValue("Recent File List/File1", QString(100000, 'a'));
+        settings.setValue("Recent File List/File2", kept);
+    }
+    CMainFrame& frame = Start();
+    EXPECT_EQ(frame.statusBar()->currentMessage(),
+              "Damaged entries of the recent files in the settings were ignored (1).");
+    QMenu* file = gui::FindMenu(frame, "&File");
+    ASSERT_NE(file, nullptr);
+    QStringList entries;
+    for (const QAction* action : file->actions())
+        if (action->isVisible() && action->text().startsWith('&') && action->text().at(1).isDigit())
+            entries << action->text();
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_TRUE(entries[0].endsWith("kept.stm")) << entries[0].toStdString();
 }
