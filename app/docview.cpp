@@ -1,5 +1,7 @@
 #include "app/docview.h"
 
+#include "app/trust/overwritequestion.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -75,6 +77,11 @@ bool CDocument::OnNewDocument()
     return true;
 }
 
+bool CDocument::ChangedOnDisk(const QString&) const
+{
+    return false;
+}
+
 bool CDocument::SaveModified(QWidget* owner)
 {
     if (!mModified)
@@ -100,9 +107,24 @@ bool CDocument::DoFileSave(QWidget* owner)
 
 bool CDocument::DoSave(QWidget* owner, const QString& path)
 {
-    const QString target = path.isEmpty() ? AskSavePath(owner) : path;
+    QString target = path.isEmpty() ? AskSavePath(owner) : path;
     if (target.isEmpty())
         return false;
+    if (!path.isEmpty() && ChangedOnDisk(target))
+    {
+        switch (AskOverwriteChangedFile(owner, target))
+        {
+        case eOverwrite::Overwrite:
+            break;
+        case eOverwrite::SaveAs:
+            target = AskSavePath(owner);
+            if (target.isEmpty())
+                return false;
+            break;
+        case eOverwrite::Cancel:
+            return false;
+        }
+    }
     mSaveError.clear();
     if (!OnSaveDocument(target))
     {

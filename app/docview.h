@@ -63,6 +63,10 @@ public:
     // On false, GetSaveError() says why: a sentence for the user that names
     // the file and the reason.
     virtual bool OnSaveDocument(const QString& path) = 0;
+    // True when path is the document's file and another program wrote it
+    // since the document read or saved it: Save then asks before it
+    // overwrites. The base knows of no file.
+    virtual bool ChangedOnDisk(const QString& path) const;
 
     // Asks whether to save changes; false means the user cancelled, or the
     // save they asked for failed.

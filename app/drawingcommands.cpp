@@ -20,6 +20,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSettings>
+#include <QStatusBar>
 #include <QUrl>
 
 namespace
@@ -71,6 +72,9 @@ CDrawingCommands::CDrawingCommands(CDrawingHost host, CFileCommands& app, CState
     mSettingsWriter.setMaxThreadCount(1);
     QSettings settings;
     mRecentFiles.Load(settings);
+    if (mRecentFiles.Ignored() > 0)
+        mFrame.statusBar()->showMessage(
+            tr("Damaged entries of the recent files in the settings were ignored (%1).").arg(mRecentFiles.Ignored()));
     UpdateRecentFileMenu();
     connect(&mDocument, &CDocument::TitleChanged, this, &CDrawingCommands::OnDocumentPathChanged);
 

@@ -2,9 +2,11 @@
 #include "app/cli/headlesstasks.h"
 #include "app/cli/noscripts.h"
 #include "app/mallowickapp.h"
+#include "model/machinefile.h"
 
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,6 @@ int main(int argc, char* argv[])
         std::cerr << "mallowick: " << error << "\n" << Usage();
         return kExitWrongArguments;
     }
-    if (commandLine.noScripts && !FileRunsNoScripts(commandLine.file, std::cerr))
-        return kExitFileProblem;
     // Every task but editing runs headless: no display, no toolkit, and
     // numbers never in the user's locale.
     if (commandLine.task != cCommandLine::eTask::Edit)
@@ -36,5 +36,14 @@ int main(int argc, char* argv[])
             return kExitFileProblem;
         }
     }
-    return RunEditor(argc, argv, commandLine.file);
+    // The editor loads the very bytes checked here: the file is read once.
+    std::optional<cMachineFileBytes> bytes;
+    if (commandLine.noScripts && !commandLine.file.empty())
+    {
+        bytes.emplace();
+        if (ReadMachineBytes(commandLine.file, *bytes, eSpecialFiles::Refuse) &&
+            !BytesRunNoScripts(commandLine.file, bytes->data, std::cerr))
+            return kExitFileProblem;
+    }
+    return RunEditor(argc, argv, commandLine.file, std::move(bytes));
 }

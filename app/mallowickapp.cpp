@@ -6,21 +6,28 @@
 #include "app/mainframe.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
+#include "app/trust/bytenames.h"
+#include "app/trust/diskwatcher.h"
 #include "app/trust/scripttrust.h"
+#include "app/trust/settingsguard.h"
 #include "graph/dotlib/dotlib.h"
+#include "model/messagetext.h"
 #include "model/statemachine.h"
 #include "scripting/backgroundpythonstart.h"
 #include "scripting/pythonscripting.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
 
 #include <clocale>
+#include <filesystem>
 #include <ctime>
 #include <iostream>
+#include <utility>
 
 namespace
 {
@@ -67,6 +74,8 @@ CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationVersion("1.0");
     setWindowIcon(QIcon(":/mallowick/mallowick.svg"));
     setDesktopFileName("mallowick");
+    // Before anything reads the settings.
+    mStartMessage = GuardSettingsFile();
     // The scripted items' commands open the script editor.
     SetScriptItemDialogs(ScriptEditorDialogs());
 }
@@ -156,10 +165,25 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint))
         mMainFrame->GetMachineView()->viewport()->installEventFilter(new CFirstPaintQuitter(mMainFrame.get()));
 
-    // A file whose scripts the user would not run leaves a new machine.
+    // A file whose scripts the user would not run leaves a new machine. The
+    // file is read once: the bytes checked are the bytes loaded.
     QStringList files = requested;
-    if (!files.isEmpty() && !ConfirmTrustBeforeOpening(mMainFrame.get(), files.constFirst()))
-        files.clear();
+    cMachineFileBytes bytes;
+    if (!files.isEmpty())
+    {
+        if (mFirstFileBytes)
+            bytes = std::move(*mFirstFileBytes);
+        else if (!mFirstFileRawName.empty() && !NameIsUnicode(mFirstFileRawName))
+            ReadMachineBytes(std::filesystem::path(mFirstFileRawName), bytes, eSpecialFiles::Refuse);
+        else
+            bytes = ReadFileForOpening(files.constFirst());
+        if (!ConfirmTrustBeforeOpening(mMainFrame.get(), files.constFirst(), bytes))
+            files.clear();
+        else
+            RunAfterTrustCheck();
+    }
+    mFirstFileBytes.reset();
+    const std::string rawName = std::exchange(mFirstFileRawName, std::string());
 
     // The window is built; what reads the machine and lays it out needs the
     // interpreter and Graphviz from here on.
@@ -169,10 +193,22 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     bool opened = false;
     if (files.isEmpty())
         opened = mDocument->OnNewDocument();
-    else if (mDocument->OnOpenDocument(files.constFirst()))
+    else if (mDocument->OpenBytes(files.constFirst(), bytes))
     {
         opened = true;
-        mDocument->SetOpenedPath(files.constFirst());
+        if (rawName.empty() || NameIsUnicode(rawName))
+            mDocument->SetOpenedPath(files.constFirst());
+        else
+        {
+            // The name cannot be held as the document's path: the file's
+            // own bytes were read, and Save asks for a name.
+            const QString shown = QString::fromStdString(EscapeForMessage(rawName));
+            mDocument->SetOpenedWithoutName(tr("%1 (name not UTF-8)").arg(QFileInfo(shown).fileName()),
+                                            QFileInfo(files.constFirst()).absolutePath());
+            mStartMessage = tr("The name %1 is not valid UTF-8: the file was opened, and Save asks for a new "
+                               "name.")
+                                .arg(shown);
+        }
     }
     else
     {
@@ -186,15 +222,20 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
         return false;
     }
     mDocument->SendInitialUpdate();
+    mDiskWatcher = std::make_unique<CDiskWatcher>(*mDocument, *mMainFrame,
+                                                  [this](const QString& path) { OpenDocumentFile(path); });
 
     mMainFrame->resize(1000, 700);
     mMainFrame->show();
+    if (!mStartMessage.isEmpty())
+        mMainFrame->statusBar()->showMessage(std::exchange(mStartMessage, QString()));
     ReportLoadProblems();
     return true;
 }
 
 void CMallowickApp::CloseEditor()
 {
+    mDiskWatcher.reset();
     mMainFrame.reset();
     mDocument.reset();
 }
@@ -224,10 +265,23 @@ void CMallowickApp::OnFileOpen()
 
 bool CMallowickApp::OpenDocumentFile(const QString& path)
 {
-    if (!ConfirmTrustBeforeOpening(mMainFrame.get(), path))
+    // The file dialog, a drop or the recent files may spell a name that is
+    // not UTF-8 as another file's: that file is not opened in its place.
+    if (NameStandsForAnother(path))
+    {
+        QMessageBox::warning(mMainFrame.get(), DocTemplate().windowTitle,
+                             tr("Cannot open file %1:\nits name is not valid UTF-8, and from here it cannot be told "
+                                "from another file's. Rename it, or open it from the command line.")
+                                 .arg(QDir::toNativeSeparators(path)));
         return false;
+    }
+    // One read: what the trust check saw is what is loaded.
+    const cMachineFileBytes bytes = ReadFileForOpening(path);
+    if (!ConfirmTrustBeforeOpening(mMainFrame.get(), path, bytes))
+        return false;
+    RunAfterTrustCheck();
     // A file that cannot be read at all leaves the document as it was.
-    if (!mDocument->OnOpenDocument(path))
+    if (!mDocument->OpenBytes(path, bytes))
     {
         ReportLoadProblems();
         return false;
@@ -256,9 +310,12 @@ void CMallowickApp::OnAppAbout()
     dialog.exec();
 }
 
-int RunEditor(int& argc, char** argv, const std::string& file)
+int RunEditor(int& argc, char** argv, const std::string& file, std::optional<cMachineFileBytes> fileBytes)
 {
     CMallowickApp app(argc, argv);
+    if (fileBytes)
+        app.SetFirstFileBytes(std::move(*fileBytes));
+    app.SetFirstFileRawName(file);
     const QStringList files = file.empty() ? QStringList() : QStringList{QString::fromLocal8Bit(file.c_str())};
     if (!app.InitInstance(files))
     {

@@ -1,15 +1,18 @@
 #pragma once
 
 #include "app/filecommands.h"
+#include "model/machinefile.h"
 
 #include <QApplication>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 class cBackgroundPythonStart;
+class CDiskWatcher;
 class CMainFrame;
 class CStateMachineDoc;
 struct CDocTemplate;
@@ -48,6 +51,13 @@ public:
     // one script engine.
     bool OpenEditor(const QStringList& files);
     void CloseEditor();
+    // The bytes of the next OpenEditor's file, already read (--no-scripts
+    // checked them): that file is not read again.
+    void SetFirstFileBytes(cMachineFileBytes bytes) { mFirstFileBytes = std::move(bytes); }
+    // The next OpenEditor's file name as the command line gave it, in bytes:
+    // a name that is not UTF-8 is read by these bytes, never by the name the
+    // toolkit makes of them.
+    void SetFirstFileRawName(std::string name) { mFirstFileRawName = std::move(name); }
 
     CMainFrame* GetMainFrame() const { return mMainFrame.get(); }
     CStateMachineDoc* GetDocument() const { return mDocument.get(); }
@@ -71,6 +81,12 @@ private:
     // Declared before the frame, so the frame and its views go first.
     std::unique_ptr<CStateMachineDoc> mDocument;
     std::unique_ptr<CMainFrame> mMainFrame;
+    std::unique_ptr<CDiskWatcher> mDiskWatcher;
+    std::optional<cMachineFileBytes> mFirstFileBytes;
+    std::string mFirstFileRawName;
+    // What the status bar says once the window shows (the settings file not
+    // used, a name that is not UTF-8).
+    QString mStartMessage;
     bool mScriptEngineStarted = false;
     std::unique_ptr<cBackgroundPythonStart> mPythonStart;
     std::thread mLayoutWarmUp;
@@ -78,4 +94,6 @@ private:
 
 // The editor's main: runs the application on file (empty: a new machine)
 // until its window closes. argc and argv are the process's, for the toolkit.
-int RunEditor(int& argc, char** argv, const std::string& file);
+// fileBytes, when given, are file's bytes as already read and checked.
+int RunEditor(int& argc, char** argv, const std::string& file,
+              std::optional<cMachineFileBytes> fileBytes = std::nullopt);

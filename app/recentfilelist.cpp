@@ -8,6 +8,7 @@ namespace
 {
 const QString kGroup = QStringLiteral("Recent File List");
 constexpr int kLongestMenuPath = 60;
+constexpr qsizetype kLongestPath = 4096;
 } // namespace
 
 CRecentFileList::CRecentFileList(int size) : mSize(size) {}
@@ -20,10 +21,17 @@ QString CRecentFileList::Normalised(const QString& path)
 void CRecentFileList::Load(QSettings& settings)
 {
     mFiles.clear();
+    mIgnored = 0;
     settings.beginGroup(kGroup);
     for (int i = 1; i <= mSize; ++i)
     {
         const QString path = settings.value(QStringLiteral("File%1").arg(i)).toString();
+        // A damaged entry longer than any path is ignored.
+        if (path.size() > kLongestPath)
+        {
+            ++mIgnored;
+            continue;
+        }
         if (!path.isEmpty() && !mFiles.contains(Normalised(path)))
             mFiles.append(Normalised(path));
     }

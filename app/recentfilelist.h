@@ -12,7 +12,10 @@ class CRecentFileList
 public:
     explicit CRecentFileList(int size);
 
+    // Entries that cannot be paths (damaged settings) are left out; Ignored
+    // counts them.
     void Load(QSettings& settings);
+    int Ignored() const { return mIgnored; }
     void Save(QSettings& settings) const;
 
     // Puts the file first (once, whatever its spelling was before), dropping
@@ -30,4 +33,5 @@ private:
 
     int mSize;
     QStringList mFiles;
+    int mIgnored = 0;
 };

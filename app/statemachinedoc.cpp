@@ -9,12 +9,14 @@
 #include "scripting/scripttimelimit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <boost/python/errors.hpp>
 
 #include <filesystem>
 #include <stdexcept>
+#include <sstream>
 #include <utility>
 
 namespace
@@ -25,7 +27,7 @@ constexpr double kScriptTimeLimitSeconds = 10;
 
 std::filesystem::path ToPath(const QString& path)
 {
-    return std::filesystem::path(path.toStdU16String());
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
 QString ScriptErrorText()
@@ -57,6 +59,7 @@ bool CStateMachineDoc::OnNewDocument()
     if (!CDocument::OnNewDocument())
         return false;
     mUndoStack.clear();
+    mDiskVersion.Forget();
     // The report of an open that failed is still to be shown over the new
     // machine; showing it takes it.
     mMachine = std::make_unique<cStateMachine>();
@@ -66,10 +69,19 @@ bool CStateMachineDoc::OnNewDocument()
 
 bool CStateMachineDoc::OnOpenDocument(const QString& path)
 {
+    return OpenBytes(path, ReadFileForOpening(path));
+}
+
+bool CStateMachineDoc::OpenBytes(const QString& path, const cMachineFileBytes& bytes)
+{
     mLoadReport = {};
     auto machine = std::make_unique<cStateMachine>();
-    if (!ReadMachine(*machine, path))
+    if (!ReadMachine(*machine, path, bytes))
         return false;
+    if (mLoadReport.readInPart || mLoadReport.missing)
+        mDiskVersion.Forget();
+    else
+        mDiskVersion.Remember(path, bytes.identity, bytes.data);
     // The edits of the machine that goes refer to its items.
     mUndoStack.clear();
     mMachine = std::move(machine);
@@ -88,18 +100,36 @@ void CStateMachineDoc::SetOpenedPath(const QString& path)
     }
     SetPathName(QString());
     SetTitle(tr("%1 (read in part)").arg(QFileInfo(path).fileName()));
-    SetSuggestedPath(path);
+    // Save As starts in the file's own folder, wherever the program runs.
+    SetSuggestedPath(QFileInfo(path).absoluteFilePath());
 }
 
-bool CStateMachineDoc::ReadMachine(cStateMachine& machine, const QString& path)
+void CStateMachineDoc::SetOpenedWithoutName(const QString& title, const QString& folder)
+{
+    mDiskVersion.Forget();
+    SetPathName(QString());
+    SetTitle(title);
+    SetSuggestedPath(QDir(folder).filePath(GetDocTemplate().untitledName + GetDocTemplate().filterExtension));
+}
+
+bool CStateMachineDoc::ReadMachine(cStateMachine& machine, const QString& path, const cMachineFileBytes& bytes)
 {
     const QString shown = Shown(path);
     // A name given on the command line may name a file still to be made:
     // the user gets an empty machine that Save will write there.
-    if (!QFileInfo::exists(path))
+    if (!bytes.opened && bytes.missing)
     {
         mLoadReport.missing = true;
         return true;
+    }
+    if (!bytes.opened)
+    {
+        // The reason after "cannot open the file: " or "cannot read the file: ".
+        const std::string& problem = bytes.problem;
+        const std::size_t colon = problem.find(": ");
+        const std::string reason = colon == std::string::npos ? problem : problem.substr(colon + 2);
+        mLoadReport.readWarning = tr("Cannot open file %1:\n%2.").arg(shown, Text(reason));
+        return false;
     }
 
     std::string problem;
@@ -108,19 +138,11 @@ bool CStateMachineDoc::ReadMachine(cStateMachine& machine, const QString& path)
     try
     {
         const cScriptTimeLimit limit(kScriptTimeLimitSeconds);
-        read = ReadMachineFile(machine, ToPath(path), problem, eSpecialFiles::Refuse);
+        read = LoadMachineFromBytes(machine, bytes.data, problem);
     }
     catch (const boost::python::error_already_set&)
     {
         raised = true;
-    }
-    if (read == eFileRead::NotOpened)
-    {
-        // The reason after "cannot open the file: " or "cannot read the file: ".
-        const std::size_t colon = problem.find(": ");
-        const std::string reason = colon == std::string::npos ? problem : problem.substr(colon + 2);
-        mLoadReport.readWarning = tr("Cannot open file %1:\n%2.").arg(shown, Text(reason));
-        return false;
     }
 
     QStringList notes;
@@ -169,16 +191,33 @@ void CStateMachineDoc::ResetAfterLoading(const QString& path)
 
 bool CStateMachineDoc::OnSaveDocument(const QString& path)
 {
+    std::ostringstream text;
+    mMachine->Save(text);
+    const std::string written = std::move(text).str();
     std::string error;
+    cFileIdentity identity;
     // The editor never waits for a pipe that nothing reads.
-    if (!SaveMachineToFile(*mMachine, ToPath(path), error, ePipeWait::DoNotWait))
+    if (!SaveTextToFile(written, ToPath(path), error, ePipeWait::DoNotWait, &identity))
     {
         SetSaveError(QString::fromStdString(error));
         return false;
     }
     mUndoStack.setClean();
-    TrustSavedFile(path);
+    // The bytes just written are trusted, never what a second read of the
+    // path would find there.
+    if (identity.known)
+    {
+        TrustSavedFile(path, written);
+        mDiskVersion.Remember(path, identity, written);
+    }
+    else
+        mDiskVersion.Forget();
     return true;
+}
+
+bool CStateMachineDoc::ChangedOnDisk(const QString& path) const
+{
+    return mDiskVersion.ChangedOnDisk(path);
 }
 
 CStateMachineDoc::LoadReport CStateMachineDoc::TakeLoadReport()

@@ -2,6 +2,7 @@
 
 #include "app/docview.h"
 #include "app/machinechange.h"
+#include "app/trust/diskversion.h"
 
 #include <QMetaType>
 #include <QUndoStack>
@@ -61,11 +62,23 @@ public:
     // (a folder, an unreadable file, one larger than any machine file).
     // What went wrong is in the load report.
     bool OnOpenDocument(const QString& path) override;
+    // The same for bytes already read from path (ReadFileForOpening), which
+    // are what is loaded: the file is not read again.
+    bool OpenBytes(const QString& path, const cMachineFileBytes& bytes);
     // After a successful open: the document becomes the file's, or, when it
     // was read in part, an unsaved document titled "NAME (read in part)".
     void SetOpenedPath(const QString& path);
+    // After a successful open of a file whose name cannot be a path here (it
+    // is not UTF-8): an unsaved document titled title, whose Save asks for a
+    // name in folder.
+    void SetOpenedWithoutName(const QString& title, const QString& folder);
     // Replaces the file only once the whole machine has been written.
     bool OnSaveDocument(const QString& path) override;
+    // True when path is the document's file and another program has written
+    // it since the document read or last saved it.
+    bool ChangedOnDisk(const QString& path) const override;
+    // The version of its file the document holds.
+    const CDiskVersion& GetDiskVersion() const { return mDiskVersion; }
 
     // The report of the last Open, which is then cleared.
     LoadReport TakeLoadReport();
@@ -105,7 +118,7 @@ Q_SIGNALS:
     void MachineReplaced();
 
 private:
-    bool ReadMachine(cStateMachine& machine, const QString& path);
+    bool ReadMachine(cStateMachine& machine, const QString& path, const cMachineFileBytes& bytes);
     void ResetAfterLoading(const QString& path);
 
     std::unique_ptr<cStateMachine> mMachine;
@@ -115,6 +128,7 @@ private:
     LoadReport mLoadReport;
     int mEditDepth = 0;
     bool mEditChanged = false;
+    CDiskVersion mDiskVersion;
 };
 
 // So that the changes can be queued and recorded like any signal's values.

@@ -10,6 +10,8 @@
 #include "model/valuebasedaction.h"
 #include "model/wordreader.h"
 
+#include <cmath>
+#include <algorithm>
 #include <charconv>
 #include <istream>
 #include <limits>
@@ -160,6 +162,13 @@ public:
             return false;
         if (!ParseNumberWord(mWord, value))
             return Fail(std::string("not a number where ") + expected + " belongs");
+        // Digits too large for a float: the value stays infinite, as read,
+        // and the first such number of the file is named.
+        static const std::string kOutOfRange = "a number out of range was read as inf";
+        if (std::isinf(value) && mWord.find_first_of("iI") == std::string::npos &&
+            std::none_of(mMachine.GetLoadNotes().begin(), mMachine.GetLoadNotes().end(),
+                         [](const std::string& note) { return note.ends_with(kOutOfRange); }))
+            mMachine.AddLoadNote(mIn, mWordStart, kOutOfRange);
         return true;
     }
 
@@ -366,6 +375,9 @@ bool cStateMachine::Load(std::istream& in)
             return false;
         if (reader.LastWord() == "</states>")
             break;
+        // A name with a NUL in it cannot be shown, drawn or written whole.
+        if (reader.LastWord().find('\0') != std::string::npos)
+            return reader.Fail("a state name holds a NUL character");
         mStates.push_back(std::shared_ptr<cState>(CreateState(reader.LastWord())));
     }
     // A copy: an extension reader may add states of its own while reading.

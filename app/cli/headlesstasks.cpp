@@ -3,6 +3,7 @@
 #include "app/cli/checktask.h"
 #include "app/cli/commandline.h"
 #include "app/cli/exporttasks.h"
+#include "app/cli/noscripts.h"
 #include "app/cli/scriptsession.h"
 #include "app/cli/tracetasks.h"
 #include "app/pipeline/machinepicture.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <ostream>
+#include <sstream>
 
 #ifndef MALLOWICK_VERSION
 #error "MALLOWICK_VERSION must name the program's version"
@@ -113,15 +115,30 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
     if (commandLine.task == eTask::Check)
         return RunCheckTask(commandLine, out, err);
 
+    // The file is read once: the bytes --no-scripts checks are the bytes
+    // loaded, whatever the path names meanwhile.
+    cMachineFileBytes bytes;
+    if (!ReadMachineBytes(commandLine.file, bytes))
+    {
+        ReportLoadProblem(err, commandLine, bytes.problem, std::string());
+        return kExitFileProblem;
+    }
+    if (commandLine.noScripts && !BytesRunNoScripts(commandLine.file, bytes.data, err))
+        return kExitFileProblem;
+
     // The session outlives the machine: scripted items release their Python
     // objects while the engine is still there.
-    cScriptSession scripts(commandLine.scriptTimeout, &out, &err);
+    // Under --expect what the scripts print is compared with the golden
+    // trace, not shown.
+    std::ostringstream printed;
+    const bool comparePrinted = commandLine.task == eTask::Expect;
+    cScriptSession scripts(commandLine.scriptTimeout, comparePrinted ? &printed : &out, &err);
     const auto machine = std::make_unique<cStateMachine>();
 
     std::string problem;
     std::string errorText;
     bool loaded = false;
-    if (!scripts.Run([&] { loaded = ReadMachineFile(*machine, commandLine.file, problem) == eFileRead::Complete; },
+    if (!scripts.Run([&] { loaded = LoadMachineFromBytes(*machine, bytes.data, problem) == eFileRead::Complete; },
                      errorText))
     {
         ReportLoadProblem(err, commandLine, DescribeLoadError(machine->GetLoadError()), errorText);
@@ -138,7 +155,8 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
 
     if (commandLine.task == eTask::Trace || commandLine.task == eTask::Expect || commandLine.task == eTask::Coverage)
     {
-        const cTraceTaskResult result = RunTraceTask(commandLine, scripts, *machine, out, err);
+        const cTraceTaskResult result =
+            RunTraceTask(commandLine, scripts, *machine, out, err, comparePrinted ? &printed : nullptr);
         out.flush();
         if (result.scriptFailed)
             ReportScriptError(err, result.errorText);

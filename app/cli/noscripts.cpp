@@ -1,18 +1,18 @@
 #include "app/cli/noscripts.h"
 
+#include "model/messagetext.h"
 #include "model/scriptcount.h"
 
-#include <fstream>
 #include <ios>
 #include <ostream>
+#include <sstream>
 
-bool FileRunsNoScripts(const std::string& path, std::ostream& err)
+bool BytesRunNoScripts(const std::string& path, const std::string& data, std::ostream& err)
 {
-    if (path.empty())
+    // Every scripted entry carries the word "Python".
+    if (data.find("Python") == std::string::npos)
         return true;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return true;
+    std::istringstream in(data);
     cScriptCount count;
     try
     {
@@ -20,12 +20,14 @@ bool FileRunsNoScripts(const std::string& path, std::ostream& err)
     }
     catch (const std::ios_base::failure&)
     {
-        // The load that follows fails on the same read and reports it.
-        return true;
+        // Bytes in memory cannot fail to be read; should the count still
+        // give up, nothing is loaded.
+        err << "mallowick: " << EscapeForMessage(path) << ": not opened: its scripts cannot be counted\n";
+        return false;
     }
     if (count.scripts == 0)
         return true;
-    err << "mallowick: " << path << ": not opened: it holds " << count.scripts << " Python script"
+    err << "mallowick: " << EscapeForMessage(path) << ": not opened: it holds " << count.scripts << " Python script"
         << (count.scripts == 1 ? "" : "s") << ", the first in " << DescribeScriptedEntry(count.first)
         << ", and --no-scripts runs none\n";
     return false;

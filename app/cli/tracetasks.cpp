@@ -10,9 +10,11 @@
 #include "model/safesave.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -42,8 +44,15 @@ cTraceTaskResult WriteTrace(const cCommandLine& commandLine, cSimulator& simulat
     return result;
 }
 
-bool ReadText(const std::string& path, std::string& text)
+bool ReadText(const std::string& path, std::string& text, std::string& problem)
 {
+    std::error_code failed;
+    if (std::filesystem::is_directory(path, failed))
+    {
+        problem = "it is a folder";
+        return false;
+    }
+    problem = "cannot be read";
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -56,15 +65,34 @@ bool ReadText(const std::string& path, std::string& text)
 // Steps the machine as far as the golden trace goes, comparing each step's
 // line with the trace's line of that step, and stops at the first that
 // differs.
-cTraceTaskResult CheckTrace(const cCommandLine& commandLine, cSimulator& simulator, std::ostream& out,
-                            std::ostream& err)
+// What the scripts printed since the last step: its whole lines, and the
+// step line as --run would show it, after any unfinished printed line.
+std::vector<std::string> OutputLines(std::ostringstream& printed, const std::string& stepLine)
+{
+    const std::string text = std::move(printed).str();
+    printed.str(std::string());
+    printed.clear();
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (auto end = text.find('\n'); end != std::string::npos; end = text.find('\n', start))
+    {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    lines.push_back(text.substr(start) + stepLine);
+    return lines;
+}
+
+cTraceTaskResult CheckTrace(const cCommandLine& commandLine, cSimulator& simulator, std::ostringstream& printed,
+                            std::ostream& out, std::ostream& err)
 {
     const cStateMachine& machine = *simulator.GetMachine();
     cTraceTaskResult result;
     std::string text;
-    if (!ReadText(commandLine.output, text))
+    std::string readProblem;
+    if (!ReadText(commandLine.output, text, readProblem))
     {
-        err << "mallowick: " << commandLine.output << ": cannot be read\n";
+        err << "mallowick: " << commandLine.output << ": " << readProblem << "\n";
         result.status = kExitFileProblem;
         return result;
     }
@@ -88,13 +116,18 @@ cTraceTaskResult CheckTrace(const cCommandLine& commandLine, cSimulator& simulat
             return result;
         }
         const cTrace& trace = simulator.GetTrace();
-        const std::string actual = trace.RunLine(trace.GetRecords().back());
-        const std::string& expected = golden.lines[static_cast<std::size_t>(step)];
-        if (actual != expected)
+        const std::vector<std::string> actual = OutputLines(printed, trace.RunLine(trace.GetRecords().back()));
+        std::vector<std::string> expected = golden.printed[static_cast<std::size_t>(step)];
+        expected.push_back(golden.lines[static_cast<std::size_t>(step)]);
+        // The first line that differs, printed or the step's own; where one
+        // side has fewer printed lines, its step line stands there.
+        const auto [expectedLine, actualLine] =
+            std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+        if (expectedLine != expected.end() || actualLine != actual.end())
         {
             out << "step " << step << " differs\n"
-                << "expected: " << expected << '\n'
-                << "actual: " << actual << '\n';
+                << "expected: " << (expectedLine != expected.end() ? *expectedLine : expected.back()) << '\n'
+                << "actual: " << (actualLine != actual.end() ? *actualLine : actual.back()) << '\n';
             result.status = kExitTraceDiffers;
             return result;
         }
@@ -107,7 +140,7 @@ cTraceTaskResult CheckTrace(const cCommandLine& commandLine, cSimulator& simulat
 } // namespace
 
 cTraceTaskResult RunTraceTask(const cCommandLine& commandLine, cScriptSession& scripts, cStateMachine& machine,
-                              std::ostream& out, std::ostream& err)
+                              std::ostream& out, std::ostream& err, std::ostringstream* printed)
 {
     cSimulator simulator(
         [&scripts](const std::function<void()>& work, std::string& errorText) { return scripts.Run(work, errorText); });
@@ -117,5 +150,6 @@ cTraceTaskResult RunTraceTask(const cCommandLine& commandLine, cScriptSession& s
         return WriteTrace(commandLine, simulator, err);
     if (commandLine.task == cCommandLine::eTask::Coverage)
         return RunCoverageTask(commandLine, simulator, out);
-    return CheckTrace(commandLine, simulator, out, err);
+    std::ostringstream unused;
+    return CheckTrace(commandLine, simulator, printed ? *printed : unused, out, err);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <sstream>
 #include <string>
 
 struct cCommandLine;
@@ -17,6 +18,9 @@ struct cTraceTaskResult
     std::string errorText;
 };
 
-// --trace and --expect, on a machine just loaded and not yet reset.
+// --trace and --expect, on a machine just loaded and not yet reset. For
+// --expect, printed is where the session put what the scripts printed (at
+// load too): those lines are compared with the golden trace's printed lines,
+// not shown.
 cTraceTaskResult RunTraceTask(const cCommandLine& commandLine, cScriptSession& scripts, cStateMachine& machine,
-                              std::ostream& out, std::ostream& err);
+                              std::ostream& out, std::ostream& err, std::ostringstream* printed = nullptr);

@@ -21,10 +21,14 @@ bool LeadingStep(const std::string& line, long long& step)
 bool ParseGoldenTrace(const std::string& text, cGoldenTrace& trace, std::string& problem)
 {
     trace.lines.clear();
+    trace.printed.clear();
     // Editors often end a file with a blank line or two: empty lines after
     // the last step are not lines of the trace.
     const auto last = text.find_last_not_of("\r\n");
     const std::size_t size = last == std::string::npos ? 0 : last + 1;
+    std::vector<std::string> printed;
+    std::size_t firstPrinted = 0;
+    std::size_t number = 0;
     std::size_t start = 0;
     while (start < size)
     {
@@ -35,25 +39,33 @@ bool ParseGoldenTrace(const std::string& text, cGoldenTrace& trace, std::string&
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         start = end + 1;
+        ++number;
 
-        const std::size_t number = trace.lines.size() + 1;
         long long step = -1;
-        if (!LeadingStep(line, step))
+        if (LeadingStep(line, step) && step == static_cast<long long>(trace.lines.size()))
         {
-            problem = "line " + std::to_string(number) + ": not a line of --run (a step number and a tab)";
-            return false;
+            trace.lines.push_back(std::move(line));
+            trace.printed.push_back(std::move(printed));
+            printed.clear();
+            continue;
         }
-        if (step != static_cast<long long>(trace.lines.size()))
-        {
-            problem = "line " + std::to_string(number) + ": step " + std::to_string(step) + " where step " +
-                      std::to_string(trace.lines.size()) + " belongs";
-            return false;
-        }
-        trace.lines.push_back(std::move(line));
+        if (printed.empty())
+            firstPrinted = number;
+        printed.push_back(std::move(line));
+    }
+    if (number == 0)
+    {
+        problem = "line 1: no lines";
+        return false;
     }
     if (trace.lines.empty())
     {
-        problem = "line 1: no lines";
+        problem = "line 1: no line of step 0 (a step number and a tab)";
+        return false;
+    }
+    if (!printed.empty())
+    {
+        problem = "line " + std::to_string(firstPrinted) + ": printed lines after the last step line";
         return false;
     }
     return true;

@@ -3,6 +3,8 @@
 #include "app/commands.h"
 #include "app/simulation/stepthread.h"
 #include "app/statemachinedoc.h"
+#include "app/updatehints.h"
+#include "model/machinefile.h"
 #include "model/safesave.h"
 #include "model/state.h"
 #include "model/statemachine.h"
@@ -616,15 +618,13 @@ void CSimulationController::ReadBreakpointsFile()
     mBreakpoints.Clear();
     if (!mDocument.GetPathName().isEmpty())
     {
-        QFile file(BreakpointsPath());
-        if (file.exists())
-        {
-            std::string problem;
-            if (!file.open(QIODevice::ReadOnly))
-                Q_EMIT Message(tr("Cannot read the breakpoints %1: %2").arg(BreakpointsPath(), file.errorString()));
-            else if (!mBreakpoints.Read(file.readAll().toStdString(), problem))
-                Q_EMIT Message(tr("Cannot read the breakpoints %1: %2").arg(BreakpointsPath(), Text(problem)));
-        }
+        // Read as the machine file is: never a pipe or a device, never more
+        // than a breakpoints file can be; the machine opens regardless.
+        std::string text;
+        std::string problem;
+        const eSideFile read = ReadSideFile(QFile::encodeName(BreakpointsPath()).toStdString(), text, problem);
+        if (read == eSideFile::Refused || (read == eSideFile::Read && !mBreakpoints.Read(text, problem)))
+            Q_EMIT Message(tr("Cannot read the breakpoints %1: %2").arg(BreakpointsPath(), Text(problem)));
     }
     Q_EMIT BreakpointsChanged();
 }

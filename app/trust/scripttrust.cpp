@@ -12,9 +12,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
+#include <utility>
 
 namespace
 {
@@ -25,30 +26,15 @@ QString Tr(const char* text)
     return QCoreApplication::translate("ScriptTrust", text);
 }
 
-enum class eRead
+std::function<void()>& AfterTrustCheck()
 {
-    Whole,
-    // Opened, but the reading failed part way: bytes holds what came.
-    InPart,
-    // A folder, or a file that cannot be opened.
-    Nothing,
-};
+    static std::function<void()> hook;
+    return hook;
+}
 
-eRead ReadBytes(const QString& path, QByteArray& bytes)
+QByteArray Bytes(const std::string& data)
 {
-    // Only a regular file of a machine file's size: reading a pipe would
-    // block or take its bytes from the document, and a device may never
-    // end. The document refuses the others and says why.
-    struct stat status
-    {};
-    if (stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<unsigned long long>(status.st_size) > kLargestMachineFile)
-        return eRead::Nothing;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return eRead::Nothing;
-    bytes = file.readAll();
-    return file.error() == QFile::NoError ? eRead::Whole : eRead::InPart;
+    return QByteArray(data.data(), static_cast<qsizetype>(data.size()));
 }
 
 std::size_t CountScriptsIn(const QByteArray& bytes)
@@ -82,35 +68,50 @@ bool AskToRunScripts(QWidget* owner, const QString& name, std::size_t scripts)
 }
 } // namespace
 
-bool ConfirmTrustBeforeOpening(QWidget* owner, const QString& path)
+cMachineFileBytes ReadFileForOpening(const QString& path)
 {
-    QByteArray bytes;
-    const eRead read = ReadBytes(path, bytes);
+    cMachineFileBytes bytes;
+    ReadMachineBytes(std::filesystem::path(QFile::encodeName(path).toStdString()), bytes, eSpecialFiles::Refuse);
+    return bytes;
+}
+
+bool ConfirmTrustBeforeOpening(QWidget* owner, const QString& path, const cMachineFileBytes& bytes)
+{
     // What cannot be opened cannot run a script; the document says why.
-    if (read == eRead::Nothing)
+    if (!bytes.opened)
         return true;
-    const QByteArray fingerprint = CTrustedFiles::Fingerprint(bytes);
+    const QByteArray data = Bytes(bytes.data);
+    const QByteArray fingerprint = CTrustedFiles::Fingerprint(data);
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (read == eRead::Whole && CTrustedFiles::IsTrusted(canonical, fingerprint))
+    const bool trusted = CTrustedFiles::IsTrusted(canonical, fingerprint);
+    const QString listProblem = CTrustedFiles::TakeProblem();
+    if (auto* frame = qobject_cast<QMainWindow*>(owner); frame && !listProblem.isEmpty())
+        frame->statusBar()->showMessage(listProblem, kStatusMessageMilliseconds);
+    if (trusted)
         return true;
-    // A file read only in part may still open as far as it reads: its
-    // scripts there count, but its bytes are not known well enough to
-    // remember.
-    const std::size_t scripts = CountScriptsIn(bytes);
+    const std::size_t scripts = CountScriptsIn(data);
     if (scripts == 0)
         return true;
     if (!AskToRunScripts(owner, QFileInfo(path).fileName(), scripts))
         return false;
-    if (read == eRead::Whole)
-        CTrustedFiles::Trust(canonical, fingerprint);
+    CTrustedFiles::Trust(canonical, fingerprint);
     return true;
 }
 
-void TrustSavedFile(const QString& path)
+void TrustSavedFile(const QString& path, const std::string& written)
 {
-    QByteArray bytes;
-    if (ReadBytes(path, bytes) == eRead::Whole)
-        CTrustedFiles::Trust(QFileInfo(path).canonicalFilePath(), CTrustedFiles::Fingerprint(bytes));
+    CTrustedFiles::Trust(QFileInfo(path).canonicalFilePath(), CTrustedFiles::Fingerprint(Bytes(written)));
+}
+
+void SetAfterTrustCheck(std::function<void()> hook)
+{
+    AfterTrustCheck() = std::move(hook);
+}
+
+void RunAfterTrustCheck()
+{
+    if (AfterTrustCheck())
+        AfterTrustCheck()();
 }
 
 void OnForgetTrustedFiles(QMainWindow& frame)

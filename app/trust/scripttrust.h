@@ -1,5 +1,10 @@
 #pragma once
 
+#include "model/machinefile.h"
+
+#include <functional>
+#include <string>
+
 class QMainWindow;
 class QString;
 class QWidget;
@@ -10,15 +15,29 @@ class QWidget;
 // that holds Python scripts and is not trusted is loaded only once the user
 // says so in a warning box. The command-line tasks do not ask.
 
-// True when path may be loaded now: it holds no Python script (the reader's
-// words are scanned without running any), it is trusted, or the user chose
-// "Open and Run Scripts", which trusts it from then on. False when the user
-// cancelled: nothing was loaded or run, and the current document must stay.
-// A file that cannot be read is for the document to report: true.
-bool ConfirmTrustBeforeOpening(QWidget* owner, const QString& path);
+// The file is read once (ReadFileForOpening): the bytes read are what is
+// counted, hashed, trusted and then loaded, whatever path names meanwhile.
 
-// After the window saved path: the file as written is trusted.
-void TrustSavedFile(const QString& path);
+// Reads path whole through one descriptor: regular files only, never
+// waiting on a pipe.
+cMachineFileBytes ReadFileForOpening(const QString& path);
+
+// True when bytes, read from path, may be loaded now: they hold no Python
+// script (the reader's words are scanned without running any), they are
+// trusted for that file, or the user chose "Open and Run Scripts", which
+// trusts them from then on. False when the user cancelled: nothing was
+// loaded or run, and the current document must stay. Bytes that could not be
+// read are for the document to report: true.
+bool ConfirmTrustBeforeOpening(QWidget* owner, const QString& path, const cMachineFileBytes& bytes);
+
+// After the window saved path: written, the bytes it wrote there, are
+// trusted for that file.
+void TrustSavedFile(const QString& path, const std::string& written);
+
+// For tests: runs between the trust check and the load of every file the
+// window opens; empty to run nothing.
+void SetAfterTrustCheck(std::function<void()> hook);
+void RunAfterTrustCheck();
 
 // Edit > Forget Trusted Files: every file the user trusted asks again before
 // its scripts run; the status bar of frame says so.

@@ -1,5 +1,6 @@
 #include "app/trust/trustedfiles.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QList>
 #include <QSettings>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -28,10 +30,25 @@ struct cEntry
     QByteArray fingerprint;
 };
 
+QString& Problem()
+{
+    static QString problem;
+    return problem;
+}
+
 QList<cEntry> ReadEntries(QSettings& settings)
 {
     QList<cEntry> entries;
     const int size = settings.beginReadArray(kGroup);
+    // A damaged list is ignored; trusting a file again writes a sound one.
+    if (size < 0 || size > kMostFiles)
+    {
+        settings.endArray();
+        Problem() = QCoreApplication::translate("TrustedFiles",
+                                                "The list of trusted files in the settings is damaged and is ignored: "
+                                                "files with scripts ask again before they run.");
+        return entries;
+    }
     for (int i = 0; i < size; ++i)
     {
         settings.setArrayIndex(i);
@@ -96,6 +113,11 @@ void CTrustedFiles::ForgetAll()
 {
     QSettings settings;
     settings.remove(kGroup);
+}
+
+QString CTrustedFiles::TakeProblem()
+{
+    return std::exchange(Problem(), QString());
 }
 
 int CTrustedFiles::Count()

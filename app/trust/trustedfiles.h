@@ -21,6 +21,9 @@ public:
     static void Trust(const QString& canonicalPath, const QByteArray& fingerprint);
     // Forgets every file the user trusted (the bundled examples stay).
     static void ForgetAll();
+    // What was wrong with the list in the settings when it was last read
+    // (it was then ignored), for the status bar; cleared. Empty when sound.
+    static QString TakeProblem();
     // How many files are remembered.
     static int Count();
 };

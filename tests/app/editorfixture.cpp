@@ -154,7 +154,7 @@ QString EditorTest::PathOf(const QString& name) const
 QString EditorTest::WriteMachineFile(const QString& name, const QString& text) const
 {
     const QString path = WriteUntrustedFile(name, text);
-    TrustSavedFile(path);
+    TrustSavedFile(path, ReadAll(path).toStdString());
     return path;
 }
 

@@ -286,3 +286,16 @@ TEST_F(BadPaths, SavingToStandardOutputPrintsTheFile)
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, kMachine);
 }
+
+// A mode with no write bit keeps the file, also from a user the system lets
+// write anything (CI runs as root).
+TEST_F(BadPaths, SaveRefusesAFileWhoseModeLetsNoOneWriteWhoeverRunsIt)
+{
+    const std::string kept = Path("kept.stm");
+    WriteFile(kept, "the user's own file");
+    fs::permissions(kept, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ProgramResult result = RunMallowick({"--save", kept, Machine()}, scratch);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "mallowick: " + kept + " is read-only.\n");
+    EXPECT_EQ(ReadFile(kept), "the user's own file");
+}

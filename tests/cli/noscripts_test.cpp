@@ -7,7 +7,13 @@
 #include "model/statemachine.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -241,4 +247,47 @@ TEST_F(NoScripts, HelpSaysThatEveryModeRunsTheFilesScripts)
               std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("  --no-scripts "), std::string::npos) << result.out;
+}
+
+// A pipe gives its bytes once: the first reader gets a machine without
+// scripts, any later reader one whose top level runs code. The file is read
+// once, so what was checked is what runs.
+TEST_F(NoScripts, APipeIsReadOnceSoTheCheckedBytesAreTheLoadedOnes)
+{
+    const std::string fifo = (scratch / "fifo.stm").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string clean = "<states> A </states> <state> A 1 </state>\n";
+    const std::string scripted =
+        "<states> A </states> <state> A 1 <enter_action> Python " + Marking("Run") + "</state>\n";
+    std::atomic<bool> done{false};
+    std::thread writers([&] {
+        const int first = open(fifo.c_str(), O_WRONLY);
+        if (first < 0)
+            return;
+        EXPECT_EQ(write(first, clean.data(), clean.size()), static_cast<ssize_t>(clean.size()));
+        close(first);
+        // Once the first reader has gone, every new reader gets the scripts.
+        bool firstReaderGone = false;
+        while (!done)
+        {
+            const int next = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (next < 0)
+                firstReaderGone = true;
+            else
+            {
+                if (firstReaderGone)
+                {
+                    EXPECT_EQ(write(next, scripted.data(), scripted.size()), static_cast<ssize_t>(scripted.size()));
+                }
+                close(next);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    const ProgramResult result = RunMallowick({"--no-scripts", "--run", fifo, "--steps", "1"}, scratch);
+    done = true;
+    writers.join();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "0\tA\tA=1\n1\tA\tA=1\n");
+    EXPECT_FALSE(std::filesystem::exists(Marker()));
 }

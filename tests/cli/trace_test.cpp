@@ -151,10 +151,9 @@ TEST_F(Trace, ExpectRefusesATraceItCannotUse)
         std::string message;
     } cases[] = {
         {"", "line 1: no lines"},
-        {"0\tA\tA=0.100000001\tB=0\n2\tB\tA=2\tB=0\n", "line 2: step 2 where step 1 belongs"},
-        {"1\tA\tA=0\n", "line 1: step 1 where step 0 belongs"},
-        {"0\tA\tA=0.100000001\tB=0\n\n1\tB\tA=1.10000002\tB=0\n", "line 2: not a line of --run"},
-        {"zero\tA\n", "line 1: not a line of --run"},
+        {"0\tA\tA=0.100000001\tB=0\n2\tB\tA=2\tB=0\n", "line 2: printed lines after the last step line"},
+        {"1\tA\tA=0\n", "line 1: no line of step 0"},
+        {"zero\tA\n", "line 1: no line of step 0"},
     };
     for (const auto& c : cases)
     {
@@ -168,6 +167,39 @@ TEST_F(Trace, ExpectRefusesATraceItCannotUse)
     const ProgramResult result = RunMallowick({"--expect", missing, machine}, scratch);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, "mallowick: " + missing + ": cannot be read\n");
+    const ProgramResult folder = RunMallowick({"--expect", scratch.Path().string(), machine}, scratch);
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.err, "mallowick: " + scratch.Path().string() + ": it is a folder\n");
+}
+
+// A machine whose scripts print: its --run output, kept, is its golden.
+TEST_F(Trace, ExpectComparesWhatTheScriptsPrintedAndShowsNoneOfIt)
+{
+    const std::string script = "print('loaded')\nfrom ZEPHRAN import *\nclass Say(PythonScriptedAction):\n"
+                               "    def execute(self):\n        print('value', self.state().value)\n";
+    const std::string machine =
+        Write("say.stm", "<states> A </states>\n<state> A 1 <iterate_action> Python Say\n" +
+                             std::to_string(script.size() + 1) + "\n" + script + "<iterate_action> Add 1 </state>\n");
+    const ProgramResult run = RunMallowick({"--run", machine, "--steps", "2"}, scratch);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.out, "loaded\n0\tA\tA=1\nvalue 1.0\n1\tA\tA=2\nvalue 2.0\n2\tA\tA=3\n");
+
+    const ProgramResult same = RunMallowick({"--expect", Write("golden.txt", run.out), machine}, scratch);
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "ok: 2 steps\n");
+
+    std::string changed = run.out;
+    changed.replace(changed.find("value 2.0"), 9, "value 2.5");
+    const ProgramResult differs = RunMallowick({"--expect", Write("golden.txt", changed), machine}, scratch);
+    EXPECT_EQ(differs.status, 1) << differs.err;
+    EXPECT_EQ(differs.out, "step 2 differs\nexpected: value 2.5\nactual: value 2.0\n");
+
+    // A printed line the run does not print stands against the step line.
+    std::string extra = run.out;
+    extra.insert(extra.find("1\tA"), "more\n");
+    const ProgramResult longer = RunMallowick({"--expect", Write("golden.txt", extra), machine}, scratch);
+    EXPECT_EQ(longer.status, 1) << longer.err;
+    EXPECT_EQ(longer.out, "step 1 differs\nexpected: more\nactual: 1\tA\tA=2\n");
 }
 
 TEST_F(Trace, ExpectReportsAScriptErrorAsRunDoes)

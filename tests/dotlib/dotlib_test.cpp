@@ -427,8 +427,10 @@ TEST(LayoutComponent, NumbersDoNotFollowTheUsersLocale)
     const std::string inC = LayOut(dot, layout);
     ASSERT_NE(inC, "");
     const std::string saved = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+    // scripts/install-deps generates the locale: without it the test fails
+    // rather than pass unseen.
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "the locale de_DE.UTF-8 is not generated on this machine: run scripts/install-deps";
     const std::string inGerman = LayOut(dot, layout);
     std::setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(inGerman, inC);

@@ -74,8 +74,9 @@ TEST(Locale, FilesDotTextAndNumbersDoNotFollowTheUsersLocale)
     EXPECT_EQ(inC.numbers, "2.750 2.75 0.100000001");
 
     const cDecimalCommaLocale german;
-    if (!german.Active())
-        GTEST_SKIP() << "the locale de_DE.UTF-8 is not generated on this machine";
+    // scripts/install-deps generates the locale: without it the test fails
+    // rather than pass unseen.
+    ASSERT_TRUE(german.Active()) << "the locale de_DE.UTF-8 is not generated on this machine: run scripts/install-deps";
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%g", 1.5);
     ASSERT_STREQ(buffer, "1,5") << "the locale did not take effect";

@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -159,4 +165,64 @@ TEST_F(SafeSave, AFolderIsRefusedByName)
     std::string error;
     EXPECT_FALSE(SaveMachineToFile(machine, folder / "taken.stm", error));
     EXPECT_EQ(error, "Cannot write file " + (folder / "taken.stm").string() + ":\nit is a folder.");
+}
+
+TEST_F(SafeSave, AFileWhoseModeLetsNoOneWriteIsRefusedWhoeverSaves)
+{
+    // Also for root, whom the system lets write any file.
+    const fs::path path = folder / "locked.stm";
+    std::ofstream(path, std::ios::binary) << "old";
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    std::string error;
+    EXPECT_FALSE(SaveMachineToFile(machine, path, error));
+    EXPECT_EQ(error, path.string() + " is read-only.");
+    EXPECT_EQ(Read(path), "old");
+    EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(SafeSave, TellsTheIdentityOfTheFileItWrote)
+{
+    const fs::path path = folder / "x.stm";
+    cFileIdentity written;
+    std::string error;
+    ASSERT_TRUE(SaveTextToFile("text", path, error, ePipeWait::Wait, &written)) << error;
+    EXPECT_TRUE(written.known);
+    EXPECT_EQ(written, IdentityOf(path));
+    EXPECT_EQ(written.size, 4u);
+}
+
+// A save killed while it writes, in a process of its own: the target keeps
+// its old text and nothing else is left in the folder.
+TEST(SafeSaveKilled, WhileWritingLeavesNoTemporaryFile)
+{
+    std::string pattern = (fs::temp_directory_path() / "mallowick-killed-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+    const fs::path folder = pattern;
+    // ext4, XFS, Btrfs and tmpfs make unnamed files (O_TMPFILE).
+    const int probe = open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    ASSERT_GE(probe, 0) << "the temporary folder's file system makes no unnamed files: " << std::strerror(errno);
+    close(probe);
+    const fs::path path = folder / "t.stm";
+    std::ofstream(path, std::ios::binary) << "old";
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        SetSaveWrittenHook([] { raise(SIGKILL); });
+        std::string error;
+        const bool saved = SaveTextToFile(std::string(1 << 20, 'x'), path, error);
+        _exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended with " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"t.stm"});
+    EXPECT_EQ(Read(path), "old");
+    fs::remove_all(folder);
 }

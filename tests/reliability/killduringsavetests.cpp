@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -22,19 +23,6 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMoments = 20;
-
-// True while a file other than the known ones is in the folder: the saver's
-// new file, before it replaces the target.
-bool SomethingBeingWritten(const fs::path& folder)
-{
-    for (const auto& entry : fs::directory_iterator(folder))
-    {
-        const auto name = entry.path().filename().string();
-        if (name != "machine.stm" && name != "target.stm")
-            return true;
-    }
-    return false;
-}
 
 void RemoveLeftovers(const fs::path& folder)
 {
@@ -54,31 +42,30 @@ TEST(KillDuringSave, TheTargetIsAlwaysTheOldFileOrTheWholeNewOne)
     const auto target = folder.Path() / "target.stm";
     const std::vector<std::string> save{reliability::CliPath(), "--save", target.string(), source.string()};
 
-    // One whole save gives the new bytes and the length of the write: from
-    // the moment the new file appears to the moment it replaces the target.
+    // One whole save gives the new bytes and the length of the run: from
+    // the start to the moment the new file replaces the target. The new
+    // file is written without a name where the file system allows it, so
+    // the kills are spread over the whole run, which holds the write.
     folder.Write("target.stm", oldBytes);
+    const Clock::time_point runStart = Clock::now();
     const pid_t calibration = reliability::StartChild(save);
-    Clock::time_point writeStart{};
-    Clock::time_point writeEnd{};
-    for (;;)
+    Clock::time_point replaced{};
+    while (replaced == Clock::time_point{})
     {
-        const bool writing = SomethingBeingWritten(folder.Path());
-        if (writing && writeStart == Clock::time_point{})
-            writeStart = Clock::now();
-        if (!writing && writeStart != Clock::time_point{} && reliability::ReadWhole(target) != oldBytes)
-        {
-            writeEnd = Clock::now();
+        if (reliability::ReadWhole(target) != oldBytes)
+            replaced = Clock::now();
+        else if (waitpid(calibration, nullptr, WNOHANG) != 0)
             break;
-        }
-        if (kill(calibration, 0) != 0)
-            break;
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
+    if (replaced == Clock::time_point{})
+        FAIL() << "the save ended without replacing the target";
     ASSERT_EQ(reliability::WaitChild(calibration), 0);
     const std::string newBytes = reliability::ReadWhole(target);
     ASSERT_NE(newBytes, oldBytes);
     ASSERT_GT(newBytes.size(), 1u << 20);
-    const auto window = writeEnd > writeStart ? writeEnd - writeStart : std::chrono::milliseconds(20);
+    const auto window = replaced - runStart;
 
     int keptOld = 0;
     int gotNew = 0;
@@ -88,12 +75,7 @@ TEST(KillDuringSave, TheTargetIsAlwaysTheOldFileOrTheWholeNewOne)
         folder.Write("target.stm", oldBytes);
         RemoveLeftovers(folder.Path());
         const pid_t child = reliability::StartChild(save);
-        // Wait for the write to begin (or the run to end), then for this
-        // moment's share of the write.
-        const auto giveUp = Clock::now() + std::chrono::seconds(60);
-        while (!SomethingBeingWritten(folder.Path()) && kill(child, 0) == 0 && Clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        std::this_thread::sleep_for(window * moment / kMoments);
+        std::this_thread::sleep_for(window * (moment + 1) / kMoments);
         kill(child, SIGKILL);
         reliability::WaitChild(child);
 

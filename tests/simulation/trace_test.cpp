@@ -107,14 +107,13 @@ TEST(GoldenTraces, AreRunOutputsWithStepsFromZero)
     } bad[] = {
         {"", "line 1: no lines"},
         {"\n", "line 1: no lines"},
-        {"\n0\tA\n", "line 1: not a line of --run (a step number and a tab)"},
-        {"0\tA\n\n1\tA\n", "line 2: not a line of --run (a step number and a tab)"},
-        {"0\tA\r\n\r\n1\tA\r\n\r\n", "line 2: not a line of --run (a step number and a tab)"},
-        {"0\tA\n0\tA\n", "line 2: step 0 where step 1 belongs"},
-        {"-0\tA\n", "line 1: not a line of --run (a step number and a tab)"},
-        {"+0\tA\n", "line 1: not a line of --run (a step number and a tab)"},
-        {"00x\tA\n", "line 1: not a line of --run (a step number and a tab)"},
-        {"99999999999999999999\tA\n", "line 1: not a line of --run (a step number and a tab)"},
+        {"0\tA\n0\tA\n", "line 2: printed lines after the last step line"},
+        {"0\tA\n1\tA\nsaid\nagain\n", "line 3: printed lines after the last step line"},
+        {"1\tA\n", "line 1: no line of step 0 (a step number and a tab)"},
+        {"-0\tA\n", "line 1: no line of step 0 (a step number and a tab)"},
+        {"+0\tA\n", "line 1: no line of step 0 (a step number and a tab)"},
+        {"00x\tA\n", "line 1: no line of step 0 (a step number and a tab)"},
+        {"99999999999999999999\tA\n", "line 1: no line of step 0 (a step number and a tab)"},
     };
     for (const auto& c : bad)
     {
@@ -150,4 +149,14 @@ TEST(Traces, RecordTheTransitionThatFiredAndNameItAsTheCommandLineAndTheWindowDo
     EXPECT_EQ(trace.FiredCaption(records[2]), "");
     EXPECT_EQ(trace.RunLine(records[1]), "1\tBusy\tIdle=4\tBusy=0");
     EXPECT_EQ(trace.Csv(), "step,current,fired,Idle,Busy\r\n0,Idle,,0,0\r\n1,Busy,Idle>Busy#0,4,0\r\n2,Busy,,4,0\r\n");
+}
+
+TEST(GoldenTraces, LinesBeforeAStepLineAreWhatTheScriptsPrintedInThatStep)
+{
+    cGoldenTrace golden;
+    std::string problem;
+    // A line of another step's number, or an empty one, is a printed line.
+    ASSERT_TRUE(ParseGoldenTrace("loaded\n0\tA\r\n\r\n5\tx\n1\tA\n2\tA\n", golden, problem)) << problem;
+    EXPECT_EQ(golden.lines, (std::vector<std::string>{"0\tA", "1\tA", "2\tA"}));
+    EXPECT_EQ(golden.printed, (std::vector<std::vector<std::string>>{{"loaded"}, {"", "5\tx"}, {}}));
 }
