@@ -277,7 +277,8 @@ void CMainFrame::OnCommand(int id)
 {
     // While a step runs its thread owns the machine: a command that may touch
     // the machine stops a run, and is dropped while a long step runs.
-    if (mSimulation->IsBusy() && !CSimulationController::RunsWhileStepping(id) && !mSimulation->FinishStep())
+    if (mSimulation->IsBusy() && !CSimulationController::RunsWhileStepping(id) &&
+        !(mSimulation->DoesNotAnswer() && CSimulationController::RunsWhileUnanswered(id)) && !mSimulation->FinishStep())
         return;
     switch (id)
     {
@@ -408,6 +409,10 @@ void CMainFrame::CreateSimulation()
             [this](int hint) { mDocument.UpdateAllViews(GetTreeView(), hint); });
     connect(mSimulation, &CSimulationController::ScriptFailed, this,
             [this](const QString& errorText) { ShowScriptError(errorText); });
+    connect(mSimulation, &CSimulationController::ScriptDoesNotAnswer, this, [this](const QString& text) {
+        QMessageBox box(QMessageBox::Warning, tr("Script Error!"), text, QMessageBox::Ok, this);
+        box.exec();
+    });
     mSimulation->BindActions(GetCommandAction(cmd::ID_MACHINE_RUN), GetCommandAction(cmd::ID_MACHINE_STEPBACK),
                              {{1, GetCommandAction(cmd::ID_MACHINE_SPEED1)},
                               {5, GetCommandAction(cmd::ID_MACHINE_SPEED5)},

@@ -4,10 +4,12 @@
 #include "app/simulation/stepthread.h"
 #include "app/statemachinedoc.h"
 #include "app/updatehints.h"
+#include "model/messagetext.h"
 #include "model/safesave.h"
 #include "model/state.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
+#include "scripting/runningscript.h"
 #include "scripting/scriptoutputtap.h"
 #include "scripting/scripttimelimit.h"
 
@@ -34,6 +36,11 @@ const char* const kTimeLimitKey = "Machine/ScriptTimeLimit";
 constexpr int kBatchMilliseconds = CSimulationController::kRefreshMilliseconds;
 // A step that runs longer than this says so in the status bar.
 constexpr int kSlowStepMilliseconds = 500;
+
+constexpr int kGraceMilliseconds = static_cast<int>(cPythonScriptEngine::kGraceSeconds * 1000);
+
+// Set for good once a step's script does not answer.
+bool gScriptDoesNotAnswer = false;
 
 QString Text(const std::string& text)
 {
@@ -65,6 +72,8 @@ CSimulationController::CSimulationController(CStateMachineDoc& document, QObject
         mSlowShown = true;
         Q_EMIT Message(tr("Step running\u2026 Esc stops it"));
     });
+    mAnswerCheck.setSingleShot(true);
+    connect(&mAnswerCheck, &QTimer::timeout, this, &CSimulationController::OnAnswerCheck);
     // A machine saved under a new name takes its breakpoints along.
     connect(&mDocument, &CDocument::TitleChanged, this, [this] {
         if (!mDocument.GetPathName().isEmpty() && !mBreakpoints.IsEmpty() && !QFile::exists(BreakpointsPath()))
@@ -74,7 +83,6 @@ CSimulationController::CSimulationController(CStateMachineDoc& document, QObject
     mSimulator.SetTraceLimit(kTraceValues);
     mSimulator.SetMachine(mDocument.GetStateMachine());
     mShownTrace.Follow(mSimulator.GetTrace());
-    mThread = std::make_unique<cStepThread>();
     mPython.Release();
 }
 
@@ -82,7 +90,10 @@ CSimulationController::~CSimulationController()
 {
     mTimer.stop();
     StopAndWait();
-    mThread.reset();
+    // The steps posted hold this object; the interface thread takes the
+    // interpreter's lock back (mPython) only once they are over.
+    if (!mUnanswered)
+        cStepThread::Instance().WaitUntilIdle();
     if (mOutputTapped)
         cScriptOutputTap::SetReceiver({});
 }
@@ -212,6 +223,24 @@ bool CSimulationController::RunsWhileStepping(int command)
     }
 }
 
+bool CSimulationController::RunsWhileUnanswered(int command)
+{
+    switch (command)
+    {
+    case cmd::ID_FILE_SAVE:
+    case cmd::ID_FILE_SAVE_AS:
+    case cmd::ID_FILE_EXPORTPICTURE:
+        return true;
+    default:
+        return RunsWhileStepping(command);
+    }
+}
+
+bool CSimulationController::AScriptDoesNotAnswer()
+{
+    return gScriptDoesNotAnswer;
+}
+
 void CSimulationController::Reset()
 {
     StepAndWait(eStep::Reset);
@@ -236,6 +265,7 @@ void CSimulationController::StepAndWait(eStep step)
         return;
     QEventLoop loop;
     connect(this, &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
+    connect(this, &CSimulationController::ScriptDoesNotAnswer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -267,10 +297,14 @@ void CSimulationController::Dispatch(eStep step, int budgetMilliseconds)
     mBusy = true;
     mStepClock.start();
     mSlowStep.start();
+    // Every step of the trip is bounded by the time limit on its own; the
+    // last one begins within the budget.
+    mAnswerCheck.start(budgetMilliseconds + static_cast<int>(std::min(mTimeLimitSeconds, 1e6) * 1000) +
+                       kGraceMilliseconds);
     if (mStopKey)
         mStopKey->setEnabled(true);
     const cBreakpoints breakpoints = mBreakpoints;
-    mThread->Post([this, step, budgetMilliseconds, breakpoints] {
+    cStepThread::Instance().Post([this, step, budgetMilliseconds, breakpoints] {
         const cOutcome outcome = Work(step, budgetMilliseconds, breakpoints);
         QMetaObject::invokeMethod(
             this, [this, outcome] { OnStepsDone(outcome); }, Qt::QueuedConnection);
@@ -325,6 +359,14 @@ void CSimulationController::OnStepsDone(const cOutcome& outcome)
 {
     mBusy = false;
     mSlowStep.stop();
+    mAnswerCheck.stop();
+    // A script that came back after all: the machine steps again.
+    if (mUnanswered)
+    {
+        mUnanswered = false;
+        gScriptDoesNotAnswer = false;
+        Q_EMIT Message(QString());
+    }
     if (mSlowShown)
     {
         mSlowShown = false;
@@ -376,18 +418,48 @@ void CSimulationController::AfterStep(bool ran, const std::string& errorText)
 
 void CSimulationController::InterruptStep()
 {
-    if (mBusy)
-        cPythonScriptEngine::GetInstance().InterruptNow();
+    if (!mBusy || mUnanswered)
+        return;
+    cPythonScriptEngine::GetInstance().InterruptNow();
+    // An interrupted script has the grace period to end.
+    if (mAnswerCheck.remainingTime() > kGraceMilliseconds)
+        mAnswerCheck.start(kGraceMilliseconds);
+}
+
+void CSimulationController::OnAnswerCheck()
+{
+    if (!mBusy || mUnanswered)
+        return;
+    // Nothing in the program can stop it now: it runs inside one call that
+    // looks for no interruption, and holds the interpreter meanwhile. The
+    // machine is the stepping thread's for as long as it runs, so that no
+    // other step, and nothing that needs the interpreter, may start; what
+    // only reads the machine goes on.
+    mUnanswered = true;
+    gScriptDoesNotAnswer = true;
+    Pause();
+    mSlowStep.stop();
+    if (mStopKey)
+        mStopKey->setEnabled(false);
+    const QString state = Text(EscapeForMessage(cRunningScript::StateName()));
+    mUnansweredText =
+        state.isEmpty() ? tr("A script does not answer") : tr("The script in %1 does not answer").arg(state);
+    Q_EMIT Message(mUnansweredText);
+    Q_EMIT ScriptDoesNotAnswer(
+        mUnansweredText +
+        tr(": it cannot be stopped. No machine can be stepped or opened until Mallowick is started again.\n\n"
+           "Save, Save As, Export and Exit still work, and Exit does not wait for the script."));
 }
 
 void CSimulationController::StopAndWait()
 {
     Pause();
-    if (!mBusy)
+    if (!mBusy || mUnanswered)
         return;
     InterruptStep();
     QEventLoop loop;
     connect(this, &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
+    connect(this, &CSimulationController::ScriptDoesNotAnswer, &loop, &QEventLoop::quit);
     if (mBusy)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
@@ -395,6 +467,11 @@ void CSimulationController::StopAndWait()
 bool CSimulationController::FinishStep()
 {
     Pause();
+    if (mBusy && mUnanswered)
+    {
+        Q_EMIT Message(mUnansweredText);
+        return false;
+    }
     return !mBusy || WaitForShortStep();
 }
 

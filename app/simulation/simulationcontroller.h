@@ -19,7 +19,6 @@
 
 class CStateMachineDoc;
 class cState;
-class cStepThread;
 class QAction;
 class QLabel;
 class QStatusBar;
@@ -87,8 +86,20 @@ public:
     bool IsBusy() const { return mBusy; }
     // Interrupts the script of the running step as the time limit would.
     void InterruptStep();
-    // Interrupts the running step and waits for it (closing the window).
+    // Interrupts the running step and waits for it (closing the window); a
+    // script that does not answer is not waited for.
     void StopAndWait();
+    // Whether the script of the running step went on for the grace period
+    // after it was interrupted (cPythonScriptEngine::kGraceSeconds): it holds
+    // the interpreter, and this window steps no machine any more. Save, Save
+    // As, the exports and Exit still work (RunsWhileUnanswered).
+    bool DoesNotAnswer() const { return mUnanswered; }
+    // Whether some window's script does not answer: the program then ends
+    // without waiting for it (CMallowickApp::Exit).
+    static bool AScriptDoesNotAnswer();
+    // Commands that only read the machine, which may be carried out while a
+    // script that does not answer holds it.
+    static bool RunsWhileUnanswered(int command);
     // Stops a run and lets a step that has only just begun end, taking no
     // input meanwhile. False while a long step still runs: the status bar
     // then says so, and the caller drops its command.
@@ -126,6 +137,8 @@ Q_SIGNALS:
     void ScriptFailed(const QString& errorText);
     // A step on the stepping thread is over.
     void StepFinished();
+    // The running step's script does not answer; the text says so, for a box.
+    void ScriptDoesNotAnswer(const QString& text);
     // Steps were recorded or taken back, or the trace began again.
     void TraceChanged();
     void RunningChanged(bool running);
@@ -167,6 +180,9 @@ private:
     void AfterStep(bool ran, const std::string& errorText);
     void UpdateStatus();
     void UpdateActions();
+    // The running step took longer than its scripts may, and longer than the
+    // grace period after that.
+    void OnAnswerCheck();
     // Called with the interpreter's lock on the thread that runs the script.
     void ReceiveOutput(const std::string& text);
     void HandOverOutput();
@@ -183,8 +199,12 @@ private:
     CStateMachineDoc& mDocument;
     cSimulator mSimulator;
     cTrace mShownTrace;
-    std::unique_ptr<cStepThread> mThread;
     bool mBusy = false;
+    // Runs out when the running step should have ended even with its script
+    // interrupted: its time limit (or Esc), then the grace period.
+    QTimer mAnswerCheck;
+    bool mUnanswered = false;
+    QString mUnansweredText;
     // Steps a run took that the window has not shown yet.
     bool mUnshown = false;
     QTimer mSlowStep;
