@@ -6,6 +6,7 @@
 
 class CDrawingCommands;
 class CMallowickApp;
+class CSimulationBinding;
 class CSimulationController;
 class CScriptOutputPane;
 class CTracePane;
@@ -96,6 +97,7 @@ private:
     CStateTreeView* mTreeView = nullptr;
     CStateMachineView* mMachineView = nullptr;
     CSimulationController* mSimulation = nullptr;
+    CSimulationBinding* mSimulationBinding = nullptr;
     CTracePane* mTracePane = nullptr;
     CScriptOutputPane* mOutputPane = nullptr;
     CDrawingCommands* mDrawingCommands = nullptr;

@@ -1,24 +1,19 @@
 #include "app/simulation/simulationcontroller.h"
 
 #include "app/commands.h"
+#include "app/simulation/breakpointstore.h"
 #include "app/simulation/stepthread.h"
 #include "app/statemachinedoc.h"
 #include "app/updatehints.h"
 #include "model/messagetext.h"
-#include "model/safesave.h"
-#include "model/state.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
 #include "scripting/runningscript.h"
 #include "scripting/scriptoutputtap.h"
 #include "scripting/scripttimelimit.h"
 
-#include <QAction>
 #include <QEventLoop>
-#include <QFile>
-#include <QLabel>
 #include <QSettings>
-#include <QStatusBar>
 
 #include <boost/python/errors.hpp>
 
@@ -74,11 +69,9 @@ CSimulationController::CSimulationController(CStateMachineDoc& document, QObject
     });
     mAnswerCheck.setSingleShot(true);
     connect(&mAnswerCheck, &QTimer::timeout, this, &CSimulationController::OnAnswerCheck);
-    // A machine saved under a new name takes its breakpoints along.
-    connect(&mDocument, &CDocument::TitleChanged, this, [this] {
-        if (!mDocument.GetPathName().isEmpty() && !mBreakpoints.IsEmpty() && !QFile::exists(BreakpointsPath()))
-            WriteBreakpointsFile();
-    });
+    mBreakpoints = new CBreakpointStore(mDocument, this);
+    connect(mBreakpoints, &CBreakpointStore::Changed, this, &CSimulationController::BreakpointsChanged);
+    connect(mBreakpoints, &CBreakpointStore::Message, this, &CSimulationController::Message);
     SetDocument(&mDocument);
     mSimulator.SetTraceLimit(kTraceValues);
     mSimulator.SetMachine(mDocument.GetStateMachine());
@@ -98,28 +91,11 @@ CSimulationController::~CSimulationController()
         cScriptOutputTap::SetReceiver({});
 }
 
-void CSimulationController::ReceiveOutput(const std::string& text)
-{
-    const std::lock_guard lock(mOutputMutex);
-    mPartialLine += text;
-    std::size_t start = 0;
-    for (auto end = mPartialLine.find('\n'); end != std::string::npos; end = mPartialLine.find('\n', start))
-    {
-        mOutputLines << QString("[%1] %2")
-                            .arg(mSimulator.GetStep())
-                            .arg(QString::fromUtf8(mPartialLine.data() + start, static_cast<qsizetype>(end - start)));
-        start = end + 1;
-    }
-    mPartialLine.erase(0, start);
-}
-
 void CSimulationController::HandOverOutput()
 {
     QStringList lines;
-    {
-        const std::lock_guard lock(mOutputMutex);
-        lines.swap(mOutputLines);
-    }
+    for (const std::string& line : mOutput.Take())
+        lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     if (!lines.isEmpty())
         Q_EMIT ScriptOutput(lines);
 }
@@ -140,60 +116,6 @@ bool CSimulationController::RunGuarded(const std::function<void()>& work, std::s
         errorText = cPythonScriptEngine::GetInstance().GetErrorMessage();
         return false;
     }
-}
-
-void CSimulationController::AttachStatusBar(QStatusBar* bar)
-{
-    const auto pane = [bar](const QString& name, const QString& widest) {
-        auto* label = new QLabel(bar);
-        label->setObjectName(name);
-        label->setAlignment(Qt::AlignCenter);
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest) + 12);
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        bar->addPermanentWidget(label);
-        return label;
-    };
-    mStepPane = pane("steppane", tr("Step 0000000"));
-    mRatePane = pane("ratepane", tr("000000 steps/s"));
-    connect(this, &CSimulationController::Message, bar, [bar](const QString& text) { bar->showMessage(text); });
-    UpdateStatus();
-}
-
-void CSimulationController::BindActions(QAction* run, QAction* stepBack, const std::map<int, QAction*>& speeds)
-{
-    mRunAction = run;
-    mStepBackAction = stepBack;
-    mSpeedActions = speeds;
-    for (const auto& [speed, action] : mSpeedActions)
-        action->setCheckable(true);
-    UpdateActions();
-}
-
-void CSimulationController::AddPaneKeys(QWidget* pane)
-{
-    const auto key = [this, pane](Qt::Key key, void (CSimulationController::*command)()) {
-        auto* action = new QAction(pane);
-        action->setShortcut(QKeySequence(key));
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, command);
-        pane->addAction(action);
-    };
-    key(Qt::Key_Space, &CSimulationController::ToggleRun);
-    key(Qt::Key_Right, &CSimulationController::Advance);
-    key(Qt::Key_Left, &CSimulationController::StepBack);
-    key(Qt::Key_Home, &CSimulationController::Reset);
-}
-
-void CSimulationController::AddStopKey(QWidget* window)
-{
-    mStopKey = new QAction(window);
-    mStopKey->setObjectName("stopstep");
-    mStopKey->setShortcut(QKeySequence(Qt::Key_Escape));
-    // Enabled only while a step runs, so that Esc means what it always means
-    // the rest of the time.
-    mStopKey->setEnabled(false);
-    connect(mStopKey, &QAction::triggered, this, &CSimulationController::InterruptStep);
-    window->addAction(mStopKey);
 }
 
 bool CSimulationController::RunsWhileStepping(int command)
@@ -278,7 +200,7 @@ void CSimulationController::StepBack()
     {
         if (!errorText.empty())
             Q_EMIT ScriptFailed(Text(errorText));
-        UpdateActions();
+        ShowState();
         return;
     }
     AfterStep(true, std::string());
@@ -291,19 +213,21 @@ void CSimulationController::Dispatch(eStep step, int budgetMilliseconds)
     // An interpreter started since the window opened hands its lock over now.
     mPython.Release();
     if (!mOutputTapped)
-        mOutputTapped = cScriptOutputTap::SetReceiver([this](const std::string& text) { ReceiveOutput(text); });
+        // Called with the interpreter's lock on the stepping thread, which
+        // owns the simulator meanwhile.
+        mOutputTapped = cScriptOutputTap::SetReceiver(
+            [this](const std::string& text) { mOutput.Receive(mSimulator.GetStep(), text); });
     if (step != eStep::Advance)
         ClearOutput();
     mBusy = true;
     mStepClock.start();
     mSlowStep.start();
+    Q_EMIT StatusChanged();
     // Every step of the trip is bounded by the time limit on its own; the
     // last one begins within the budget.
     mAnswerCheck.start(budgetMilliseconds + static_cast<int>(std::min(mTimeLimitSeconds, 1e6) * 1000) +
                        kGraceMilliseconds);
-    if (mStopKey)
-        mStopKey->setEnabled(true);
-    const cBreakpoints breakpoints = mBreakpoints;
+    const cBreakpoints breakpoints = mBreakpoints->Get();
     cStepThread::Instance().Post([this, step, budgetMilliseconds, breakpoints] {
         const cOutcome outcome = Work(step, budgetMilliseconds, breakpoints);
         QMetaObject::invokeMethod(
@@ -347,11 +271,7 @@ CSimulationController::cOutcome CSimulationController::Work(eStep step, int budg
 
 void CSimulationController::ClearOutput()
 {
-    {
-        const std::lock_guard lock(mOutputMutex);
-        mOutputLines.clear();
-        mPartialLine.clear();
-    }
+    mOutput.Clear();
     Q_EMIT ScriptOutputCleared();
 }
 
@@ -372,8 +292,6 @@ void CSimulationController::OnStepsDone(const cOutcome& outcome)
         mSlowShown = false;
         Q_EMIT Message(QString());
     }
-    if (mStopKey)
-        mStopKey->setEnabled(false);
     mRateSteps += outcome.steps;
     if (mRunning && !outcome.ran)
         Pause();
@@ -394,8 +312,8 @@ void CSimulationController::OnStepsDone(const cOutcome& outcome)
         mRate = static_cast<double>(mRateSteps) * 1000.0 / static_cast<double>(mRateClock.elapsed());
         mRateSteps = 0;
         mRateClock.start();
-        UpdateStatus();
     }
+    Q_EMIT StatusChanged();
 
     Q_EMIT StepFinished();
     if (mRunning && mSpeed == 0 && !mBusy)
@@ -408,8 +326,7 @@ void CSimulationController::AfterStep(bool ran, const std::string& errorText)
     Q_EMIT Refresh(mSimulator.GetStep() == 0 ? hint::kReset : hint::kStep);
     mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();
-    UpdateStatus();
-    UpdateActions();
+    ShowState();
     if (mSimulator.GetHistory().IsOff())
         Q_EMIT Message(Text(mSimulator.GetHistory().GetProblem()));
     if (!ran)
@@ -439,8 +356,7 @@ void CSimulationController::OnAnswerCheck()
     gScriptDoesNotAnswer = true;
     Pause();
     mSlowStep.stop();
-    if (mStopKey)
-        mStopKey->setEnabled(false);
+    Q_EMIT StatusChanged();
     const QString state = Text(EscapeForMessage(cRunningScript::StateName()));
     mUnansweredText =
         state.isEmpty() ? tr("A script does not answer") : tr("The script in %1 does not answer").arg(state);
@@ -520,8 +436,7 @@ void CSimulationController::Run()
     mSinceRefresh.start();
     if (mSpeed > 0)
         mTimer.start(1000 / mSpeed);
-    UpdateActions();
-    UpdateStatus();
+    Q_EMIT StatusChanged();
     Q_EMIT RunningChanged(true);
     if (mSpeed == 0 && !mBusy)
         Dispatch(eStep::Advance, kBatchMilliseconds);
@@ -538,8 +453,7 @@ void CSimulationController::Pause(const QString& why)
         mUnshown = false;
         AfterStep(true, std::string());
     }
-    UpdateActions();
-    UpdateStatus();
+    Q_EMIT StatusChanged();
     if (!why.isEmpty())
         Q_EMIT Message(why);
     Q_EMIT RunningChanged(false);
@@ -566,7 +480,7 @@ void CSimulationController::SetSpeed(int stepsPerSecond)
         else if (!mBusy)
             Dispatch(eStep::Advance, kBatchMilliseconds);
     }
-    UpdateActions();
+    Q_EMIT StatusChanged();
 }
 
 void CSimulationController::SetTimeLimit(double seconds)
@@ -577,23 +491,24 @@ void CSimulationController::SetTimeLimit(double seconds)
     QSettings().setValue(kTimeLimitKey, mTimeLimitSeconds);
 }
 
+const cBreakpoints& CSimulationController::GetBreakpoints() const
+{
+    return mBreakpoints->Get();
+}
+
 void CSimulationController::SetBreakpoints(const cBreakpoints& breakpoints)
 {
-    mBreakpoints = breakpoints;
-    WriteBreakpointsFile();
-    Q_EMIT BreakpointsChanged();
+    mBreakpoints->Set(breakpoints);
 }
 
 void CSimulationController::SetBreakOnEnter(const std::string& state, bool on)
 {
-    cBreakpoints changed = mBreakpoints;
-    changed.SetBreakOnEnter(state, on);
-    SetBreakpoints(changed);
+    mBreakpoints->SetBreakOnEnter(state, on);
 }
 
 QString CSimulationController::GetStepText() const
 {
-    return tr("Step %1").arg(mSimulator.GetStep());
+    return tr("Step %1").arg(mShownStep);
 }
 
 QString CSimulationController::GetRateText() const
@@ -603,27 +518,14 @@ QString CSimulationController::GetRateText() const
     return tr("%1 steps/s").arg(static_cast<long long>(std::lround(mRate)));
 }
 
-void CSimulationController::UpdateStatus()
+void CSimulationController::ShowState()
 {
-    if (mStepPane)
-        mStepPane->setText(GetStepText());
-    if (mRatePane)
-        mRatePane->setText(GetRateText());
-}
-
-void CSimulationController::UpdateActions()
-{
-    if (mRunAction)
+    if (!mBusy)
     {
-        mRunAction->setText(mRunning ? tr("&Pause") : tr("R&un"));
-        mRunAction->setToolTip(mRunning ? tr("Pause") : tr("Run"));
-        mRunAction->setIcon(QIcon(mRunning ? ":/mallowick/pause.svg" : ":/mallowick/run.svg"));
-        mRunAction->setShortcut(QKeySequence(Qt::Key_F5));
+        mShownStep = mSimulator.GetStep();
+        mCanStepBack = mSimulator.CanStepBack();
     }
-    if (mStepBackAction)
-        mStepBackAction->setEnabled(mSimulator.CanStepBack());
-    for (const auto& [speed, action] : mSpeedActions)
-        action->setChecked(speed == mSpeed);
+    Q_EMIT StatusChanged();
 }
 
 void CSimulationController::OnInitialUpdate()
@@ -632,12 +534,10 @@ void CSimulationController::OnInitialUpdate()
     mSimulator.SetMachine(mDocument.GetStateMachine());
     // What the old machine's scripts printed goes with it.
     ClearOutput();
-    RememberStateNames();
-    ReadBreakpointsFile();
+    mBreakpoints->Load();
     mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();
-    UpdateStatus();
-    UpdateActions();
+    ShowState();
 }
 
 void CSimulationController::OnUpdate(CView* sender, int)
@@ -648,67 +548,8 @@ void CSimulationController::OnUpdate(CView* sender, int)
         return;
     Pause(mRunning ? tr("Run stopped: the machine was edited") : QString());
     mSimulator.MachineEdited();
-    FollowRenames();
+    mBreakpoints->FollowRenames();
     mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();
-    UpdateStatus();
-    UpdateActions();
-}
-
-void CSimulationController::RememberStateNames()
-{
-    mStateNames.clear();
-    for (const std::shared_ptr<cState>& state : mDocument.GetStateMachine()->GetStates())
-        mStateNames.emplace_back(state, state->GetName());
-}
-
-void CSimulationController::FollowRenames()
-{
-    std::map<std::string, std::string> renames;
-    for (const auto& [state, name] : mStateNames)
-        if (const std::shared_ptr<const cState> alive = state.lock(); alive && alive->GetName() != name)
-            renames[name] = alive->GetName();
-    RememberStateNames();
-    if (renames.empty())
-        return;
-    cBreakpoints renamed = mBreakpoints;
-    renamed.RenameStates(renames);
-    SetBreakpoints(renamed);
-}
-
-QString CSimulationController::BreakpointsPath() const
-{
-    return mDocument.GetPathName() + ".breakpoints";
-}
-
-void CSimulationController::ReadBreakpointsFile()
-{
-    mBreakpoints.Clear();
-    if (!mDocument.GetPathName().isEmpty())
-    {
-        QFile file(BreakpointsPath());
-        if (file.exists())
-        {
-            std::string problem;
-            if (!file.open(QIODevice::ReadOnly))
-                Q_EMIT Message(tr("Cannot read the breakpoints %1: %2").arg(BreakpointsPath(), file.errorString()));
-            else if (!mBreakpoints.Read(file.readAll().toStdString(), problem))
-                Q_EMIT Message(tr("Cannot read the breakpoints %1: %2").arg(BreakpointsPath(), Text(problem)));
-        }
-    }
-    Q_EMIT BreakpointsChanged();
-}
-
-void CSimulationController::WriteBreakpointsFile()
-{
-    if (mDocument.GetPathName().isEmpty())
-        return;
-    if (mBreakpoints.IsEmpty())
-    {
-        QFile::remove(BreakpointsPath());
-        return;
-    }
-    std::string error;
-    if (!SaveTextToFile(mBreakpoints.Write(), BreakpointsPath().toStdString(), error))
-        Q_EMIT Message(Text(error));
+    ShowState();
 }

@@ -2,6 +2,7 @@
 
 #include "app/docview.h"
 #include "app/simulation/breakpoints.h"
+#include "app/simulation/scriptoutputbuffer.h"
 #include "app/simulation/simulator.h"
 #include "scripting/pythonlock.h"
 
@@ -12,24 +13,21 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+class CBreakpointStore;
 class CStateMachineDoc;
-class cState;
-class QAction;
-class QLabel;
-class QStatusBar;
-class QWidget;
 
-// The window's side of stepping a machine: Reset, Advance, Step Back, Reset
-// All Values, and Run at a chosen speed until a script error, a breakpoint,
-// an edit, New, Open or closing the window stops it. It watches the document
-// as a view does, so that an edit (an update from no view) or a new machine
-// reaches it, and it keeps the machine's breakpoints in their file beside
-// the machine file.
+// The window's stepper: Reset, Advance, Step Back, Reset All Values, and Run
+// at a chosen speed until a script error, a breakpoint, an edit, New, Open or
+// closing the window stops it. It owns the simulator and sends its steps to
+// the stepping thread (cStepThread). It watches the document as a view does,
+// so that an edit (an update from no view) or a new machine reaches it. What
+// scripts print waits in a cScriptOutputBuffer until a step is shown; the
+// breakpoints live in a CBreakpointStore; the actions, keys and status bar
+// panes that show its state are bound by a CSimulationBinding the frame owns.
 //
 // Steps run on a thread of their own. While one runs, that thread owns the
 // machine: the views show what they last drew, and a command that could
@@ -58,15 +56,6 @@ public:
     CSimulationController(CStateMachineDoc& document, QObject* parent);
     ~CSimulationController() override;
 
-    // The labels for the step number and the measured rate go to bar; the
-    // actions are kept up to date with what can be done now.
-    void AttachStatusBar(QStatusBar* bar);
-    void BindActions(QAction* run, QAction* stepBack, const std::map<int, QAction*>& speeds);
-    // The keys of a pane that shows the machine: Space runs or pauses,
-    // Right advances, Left steps back, Home resets.
-    void AddPaneKeys(QWidget* pane);
-    // Esc in window interrupts a step that is running.
-    void AddStopKey(QWidget* window);
     // Whether the frame may carry out a command while a step runs; the rest
     // must first FinishStep.
     static bool RunsWhileStepping(int command);
@@ -113,7 +102,7 @@ public:
     void SetTimeLimit(double seconds);
     double GetTimeLimit() const { return mTimeLimitSeconds; }
 
-    const cBreakpoints& GetBreakpoints() const { return mBreakpoints; }
+    const cBreakpoints& GetBreakpoints() const;
     void SetBreakpoints(const cBreakpoints& breakpoints);
     void SetBreakOnEnter(const std::string& state, bool on);
 
@@ -125,6 +114,8 @@ public:
     // What the status bar's step pane and rate pane show.
     QString GetStepText() const;
     QString GetRateText() const;
+    // Whether Step Back can be done now, as of the last step shown.
+    bool CanStepBack() const { return mCanStepBack; }
 
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, int hint) override;
@@ -142,6 +133,9 @@ Q_SIGNALS:
     // Steps were recorded or taken back, or the trace began again.
     void TraceChanged();
     void RunningChanged(bool running);
+    // What the actions and the status bar panes show may have changed: the
+    // step, the rate, running or not, busy or not, the speed.
+    void StatusChanged();
     void BreakpointsChanged();
     void Message(const QString& text);
     // Lines scripts printed, each after the number of the step that printed
@@ -178,20 +172,13 @@ private:
     void ClearOutput();
     void OnTick();
     void AfterStep(bool ran, const std::string& errorText);
-    void UpdateStatus();
-    void UpdateActions();
+    // Takes in what the interface thread shows of the simulator, which it
+    // may read only while no step runs, and tells the binding.
+    void ShowState();
     // The running step took longer than its scripts may, and longer than the
     // grace period after that.
     void OnAnswerCheck();
-    // Called with the interpreter's lock on the thread that runs the script.
-    void ReceiveOutput(const std::string& text);
     void HandOverOutput();
-    void ReadBreakpointsFile();
-    void RememberStateNames();
-    // Moves the breakpoints of the states an edit renamed.
-    void FollowRenames();
-    void WriteBreakpointsFile();
-    QString BreakpointsPath() const;
 
     // First made, last gone: the interface thread holds the interpreter's
     // lock again only once the stepping thread has ended.
@@ -212,13 +199,10 @@ private:
     // The status bar says a step is running, until it ends.
     bool mSlowShown = false;
     bool mOutputTapped = false;
-    std::mutex mOutputMutex;
-    std::string mPartialLine;
-    QStringList mOutputLines;
-    cBreakpoints mBreakpoints;
-    // Each state of the machine with the name it had at the last update, so
-    // that the breakpoints follow a rename.
-    std::vector<std::pair<std::weak_ptr<const cState>, std::string>> mStateNames;
+    cScriptOutputBuffer mOutput;
+    CBreakpointStore* mBreakpoints = nullptr;
+    long long mShownStep = 0;
+    bool mCanStepBack = false;
     QTimer mTimer;
     bool mRunning = false;
     int mSpeed = 5;
@@ -228,11 +212,4 @@ private:
     QElapsedTimer mRateClock;
     long long mRateSteps = 0;
     double mRate = 0;
-
-    QLabel* mStepPane = nullptr;
-    QLabel* mRatePane = nullptr;
-    QAction* mRunAction = nullptr;
-    QAction* mStepBackAction = nullptr;
-    QAction* mStopKey = nullptr;
-    std::map<int, QAction*> mSpeedActions;
 };
