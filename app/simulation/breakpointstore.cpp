@@ -17,8 +17,7 @@ QString Text(const std::string& text)
 }
 } // namespace
 
-CBreakpointStore::CBreakpointStore(CStateMachineDoc& document, QObject* parent)
-    : QObject(parent), mDocument(document)
+CBreakpointStore::CBreakpointStore(CStateMachineDoc& document, QObject* parent) : QObject(parent), mDocument(document)
 {
     // A machine saved under a new name takes its breakpoints along.
     connect(&mDocument, &CDocument::TitleChanged, this, [this] {

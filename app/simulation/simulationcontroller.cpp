@@ -12,11 +12,12 @@
 #include "scripting/scriptoutputtap.h"
 #include "scripting/scripttimelimit.h"
 
-#include <QEventLoop>
 #include <QSettings>
 
 #include <boost/python/errors.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace
@@ -31,6 +32,9 @@ const char* const kTimeLimitKey = "Machine/ScriptTimeLimit";
 constexpr int kBatchMilliseconds = CSimulationController::kRefreshMilliseconds;
 // A step that runs longer than this says so in the status bar.
 constexpr int kSlowStepMilliseconds = 500;
+// A single Reset or Advance that ends within this is over when its command
+// returns; the window stops answering no longer than that.
+constexpr int kShortStepMilliseconds = 100;
 
 constexpr int kGraceMilliseconds = static_cast<int>(cPythonScriptEngine::kGraceSeconds * 1000);
 
@@ -178,17 +182,16 @@ void CSimulationController::Advance()
     StepAndWait(eStep::Advance);
 }
 
+// A short step is over when the command returns, as if it had run here; a
+// long one goes on while the window answers, and its outcome comes through
+// the event loop.
 void CSimulationController::StepAndWait(eStep step)
 {
     if (!FinishStep())
         return;
     Dispatch(step, 0);
-    if (!mBusy)
-        return;
-    QEventLoop loop;
-    connect(this, &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
-    connect(this, &CSimulationController::ScriptDoesNotAnswer, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (mBusy)
+        WaitForStep(kShortStepMilliseconds);
 }
 
 void CSimulationController::StepBack()
@@ -229,9 +232,14 @@ void CSimulationController::Dispatch(eStep step, int budgetMilliseconds)
                        kGraceMilliseconds);
     const cBreakpoints breakpoints = mBreakpoints->Get();
     cStepThread::Instance().Post([this, step, budgetMilliseconds, breakpoints] {
-        const cOutcome outcome = Work(step, budgetMilliseconds, breakpoints);
-        QMetaObject::invokeMethod(
-            this, [this, outcome] { OnStepsDone(outcome); }, Qt::QueuedConnection);
+        cOutcome outcome = Work(step, budgetMilliseconds, breakpoints);
+        {
+            const std::lock_guard lock(mDoneMutex);
+            mDone = std::move(outcome);
+        }
+        mDoneChanged.notify_all();
+        // Unless the interface thread waits for it and takes it first.
+        QMetaObject::invokeMethod(this, &CSimulationController::TakeOutcome, Qt::QueuedConnection);
     });
 }
 
@@ -273,6 +281,30 @@ void CSimulationController::ClearOutput()
 {
     mOutput.Clear();
     Q_EMIT ScriptOutputCleared();
+}
+
+// The outcome is handed over under mDoneMutex: whatever the stepping thread
+// did to the machine and the simulator is then seen by this thread.
+void CSimulationController::TakeOutcome()
+{
+    std::optional<cOutcome> outcome;
+    {
+        const std::lock_guard lock(mDoneMutex);
+        outcome.swap(mDone);
+    }
+    if (outcome)
+        OnStepsDone(*outcome);
+}
+
+bool CSimulationController::WaitForStep(qint64 milliseconds)
+{
+    {
+        std::unique_lock lock(mDoneMutex);
+        mDoneChanged.wait_for(lock, std::chrono::milliseconds(std::max<qint64>(milliseconds, 0)),
+                              [this] { return mDone.has_value(); });
+    }
+    TakeOutcome();
+    return !mBusy;
 }
 
 void CSimulationController::OnStepsDone(const cOutcome& outcome)
@@ -373,11 +405,9 @@ void CSimulationController::StopAndWait()
     if (!mBusy || mUnanswered)
         return;
     InterruptStep();
-    QEventLoop loop;
-    connect(this, &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
-    connect(this, &CSimulationController::ScriptDoesNotAnswer, &loop, &QEventLoop::quit);
-    if (mBusy)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The interrupted script has until the answer check to end.
+    if (!WaitForStep(mAnswerCheck.remainingTime()))
+        OnAnswerCheck();
 }
 
 bool CSimulationController::FinishStep()
@@ -392,19 +422,12 @@ bool CSimulationController::FinishStep()
 }
 
 // A run's steps are short: a command given during one is carried out as soon
-// as it ends. Waiting takes no input, so that no key or click is left to act
-// later; a long step is therefore never waited for.
+// as it ends. The wait runs no event loop, so that no key or click is taken
+// meanwhile, and no command starts inside another; a long step is never
+// waited for.
 bool CSimulationController::WaitForShortStep()
 {
-    const qint64 left = kSlowStepMilliseconds - mStepClock.elapsed();
-    if (left > 0)
-    {
-        QEventLoop loop;
-        connect(this, &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(std::chrono::milliseconds(left), &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (!mBusy)
+    if (WaitForStep(kSlowStepMilliseconds - mStepClock.elapsed()))
         return true;
     mSlowShown = true;
     Q_EMIT Message(tr("Step running\u2026 Esc stops it"));

@@ -10,9 +10,12 @@
 #include <QObject>
 #include <QTimer>
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,9 +36,10 @@ class CStateMachineDoc;
 // machine: the views show what they last drew, and a command that could
 // touch the machine waits for a step that has only just begun (a run's
 // steps), but is refused while a long step runs, with the status bar saying
-// so; nothing is kept to be carried out later. A single Reset, Advance or
-// Reset All Values returns once its step is done, with the window still
-// painting and Esc interrupting the script meanwhile; a run goes on by
+// so; nothing is kept to be carried out later. No wait runs the event loop:
+// a single Reset, Advance or Reset All Values returns once its step is done
+// if that is soon (a tenth of a second), and otherwise leaves it running with
+// the window painting and Esc interrupting the script; a run goes on by
 // itself.
 class CSimulationController : public QObject, public CView
 {
@@ -166,6 +170,13 @@ private:
     // Advances until a breakpoint, an error or the time budget (at least one).
     void Dispatch(eStep step, int budgetMilliseconds);
     cOutcome Work(eStep step, int budgetMilliseconds, const cBreakpoints& breakpoints);
+    // Carries out the outcome of the trip to the stepping thread, if it is
+    // back and not taken yet.
+    void TakeOutcome();
+    // Waits, without running the event loop, until the trip is back or the
+    // time is up, and carries out its outcome; true when no step runs any
+    // more.
+    bool WaitForStep(qint64 milliseconds);
     void OnStepsDone(const cOutcome& outcome);
     void StepAndWait(eStep step);
     bool WaitForShortStep();
@@ -187,6 +198,9 @@ private:
     cSimulator mSimulator;
     cTrace mShownTrace;
     bool mBusy = false;
+    std::mutex mDoneMutex;
+    std::condition_variable mDoneChanged;
+    std::optional<cOutcome> mDone;
     // Runs out when the running step should have ended even with its script
     // interrupted: its time limit (or Esc), then the grace period.
     QTimer mAnswerCheck;

@@ -154,6 +154,17 @@ bool WaitForPause(const CMainFrame& frame, int milliseconds = 20000)
     return !Simulation(frame).IsRunning();
 }
 
+// Waits, with the event loop running, until no step runs: a long step goes
+// on after the command that began it has returned.
+bool WaitForStep(const CMainFrame& frame, int milliseconds = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (Simulation(frame).IsBusy() && clock.elapsed() < milliseconds)
+        gui::Settle(5);
+    return !Simulation(frame).IsBusy();
+}
+
 QStringList RunLines(const CMainFrame& frame)
 {
     QStringList lines;
@@ -431,6 +442,7 @@ TEST_F(EditorTest, ALongStepLeavesTheWindowWorkingAndEscStopsIt)
     });
     gui::ModalWatcher watcher;
     QTest::keyClick(&frame, Qt::Key_F10);
+    ASSERT_TRUE(WaitForStep(frame));
     gui::Settle(50);
     EXPECT_EQ(shown, "Step running\u2026 Esc stops it");
     EXPECT_GT(ticks, 20);
@@ -463,6 +475,7 @@ TEST_F(EditorTest, CommandsGivenDuringALongStepAreRefusedNotCarriedOutLater)
     });
     gui::ModalWatcher watcher;
     QTest::keyClick(&frame, Qt::Key_F10);
+    ASSERT_TRUE(WaitForStep(frame));
     EXPECT_EQ(shown, "Step running\u2026 Esc stops it");
     gui::Settle(300);
     EXPECT_TRUE(watcher.Seen().empty()) << watcher.Seen()[0].title.toStdString();
@@ -505,6 +518,7 @@ TEST_F(EditorTest, TheScriptTimeLimitOfTheSettingsBoundsAStep)
     Simulation(frame).SetTimeLimit(0.5);
     gui::ModalWatcher watcher;
     QTest::keyClick(&frame, Qt::Key_F10);
+    ASSERT_TRUE(WaitForStep(frame));
     gui::Settle(50);
     Simulation(frame).SetTimeLimit(10);
     ASSERT_EQ(watcher.Seen().size(), 1u);
