@@ -431,8 +431,7 @@ void cPythonScriptEngine::DisarmInterruption()
     mInterruptionArmed = false;
     // An interruption set for this thread but not yet raised must not hit
     // the next script it runs.
-    if (!pthread_equal(mArmedThread, mScriptThread))
-        PyThreadState_SetAsyncExc(mArmedThreadId, nullptr);
+    PyThreadState_SetAsyncExc(mArmedThreadId, nullptr);
     ++mArming;
 }
 
@@ -456,8 +455,8 @@ void cPythonScriptEngine::RequestInterruption(bool byUser)
     // grace period they are not going to stop.
     const long long now = std::chrono::steady_clock::now().time_since_epoch().count();
     long long first = 0;
-    if (!mFirstRequest.compare_exchange_strong(first, now) &&
-        std::chrono::steady_clock::duration(now - first) >= std::chrono::duration<double>(kGraceSeconds) &&
+    const bool repeat = !mFirstRequest.compare_exchange_strong(first, now);
+    if (repeat && std::chrono::steady_clock::duration(now - first) >= std::chrono::duration<double>(kGraceSeconds) &&
         !mUnansweredCalled.exchange(true))
     {
         const std::lock_guard lock(mUnansweredMutex);
@@ -465,9 +464,20 @@ void cPythonScriptEngine::RequestInterruption(bool byUser)
             mUnanswered();
     }
     if (pthread_equal(mArmedThread, mScriptThread))
+    {
         pthread_kill(mScriptThread, InterruptionSignal());
+        // A signal that has not stopped the script by the next request may
+        // not have been delivered (ThreadSanitizer holds signals back until
+        // the thread calls a function it intercepts, which the interpreter's
+        // own loop never does): the interrupter's exception reaches it at
+        // its next bytecode all the same.
+        if (repeat && mInterrupter)
+            mInterrupter->Request(mArming);
+    }
     else if (mInterrupter)
+    {
         mInterrupter->Request(mArming);
+    }
 }
 
 void cPythonScriptEngine::InterruptArmedThread(unsigned long arming)
