@@ -412,6 +412,13 @@ void CSimulationController::StopAndWait()
 
 bool CSimulationController::FinishStep()
 {
+    // The command carried out after this, at once, may be an edit: it still
+    // says that it stopped the run.
+    if (mRunning)
+    {
+        mRunStoppedForCommand = true;
+        QTimer::singleShot(0, this, [this] { mRunStoppedForCommand = false; });
+    }
     Pause();
     if (mBusy && mUnanswered)
     {
@@ -569,7 +576,12 @@ void CSimulationController::OnUpdate(CView* sender, int)
     // is an edit, after which the steps so far no longer fit the machine.
     if (sender)
         return;
-    Pause(mRunning ? tr("Run stopped: the machine was edited") : QString());
+    const QString stopped = tr("Run stopped: the machine was edited");
+    if (mRunning)
+        Pause(stopped);
+    else if (mRunStoppedForCommand)
+        Q_EMIT Message(stopped);
+    mRunStoppedForCommand = false;
     mSimulator.MachineEdited();
     mBreakpoints->FollowRenames();
     mShownTrace.Follow(mSimulator.GetTrace());

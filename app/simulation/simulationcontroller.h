@@ -219,6 +219,8 @@ private:
     bool mCanStepBack = false;
     QTimer mTimer;
     bool mRunning = false;
+    // FinishStep stopped a run for the command being carried out.
+    bool mRunStoppedForCommand = false;
     int mSpeed = 5;
     double mTimeLimitSeconds = 10;
 

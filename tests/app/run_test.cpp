@@ -293,6 +293,37 @@ TEST_F(EditorTest, BreakOnEnterStopsTheRunIsMarkedAndKeptBesideTheMachine)
     EXPECT_EQ(ReadAll(path), machineBytes);
 }
 
+// An edit given while one of the run's steps is on the stepping thread waits
+// for that step, stops the run and says why.
+TEST_F(EditorTest, AnEditDuringARunsStepStopsTheRunWithItsWord)
+{
+    const QString script = "import time\n"
+                           "from ZEPHRAN import *\n"
+                           "class Slow(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        time.sleep(0.1)\n";
+    const QString machine = "<states>\nSlow\nCounting\n</states>\n" + ScriptedState("Slow", "0", "Slow", script) +
+                            "<state>\nCounting\n0\n<iterate_action>\nAdd\n1\n</state>\n";
+    CMainFrame& frame = Start({WriteMachineFile("slow.stm", machine)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    tree.expandAll();
+    gui::ClickItem(tree, gui::FindItem(tree, "Add 1.000 to Value"));
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)->trigger();
+    QTest::keyClick(&frame, Qt::Key_F5);
+    ASSERT_TRUE(Simulation(frame).IsRunning());
+    QElapsedTimer clock;
+    clock.start();
+    while (!Simulation(frame).IsBusy() && clock.elapsed() < 10000)
+        gui::Settle(1);
+    ASSERT_TRUE(Simulation(frame).IsBusy());
+    QTest::keyClick(&tree, Qt::Key_Delete);
+    EXPECT_EQ(gui::FindItem(tree, "Add 1.000 to Value"), nullptr);
+    EXPECT_FALSE(Simulation(frame).IsRunning());
+    EXPECT_FALSE(Simulation(frame).IsBusy());
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Run stopped: the machine was edited");
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEED5)->trigger();
+}
+
 TEST_F(EditorTest, ARunStopsOnAScriptErrorWithTheBox)
 {
     CMainFrame& frame = Start({WriteMachineFile("flaky.stm", FailingMachine())});
