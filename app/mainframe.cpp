@@ -12,6 +12,7 @@
 #include "app/filecommands.h"
 #include "app/panes/scriptoutputpane.h"
 #include "app/panes/tracepane.h"
+#include "app/simulation/simulationbinding.h"
 #include "app/simulation/simulationcontroller.h"
 #include "app/simulation/simulationdialogs.h"
 #include "app/statemachinedoc.h"
@@ -115,7 +116,7 @@ bool CMainFrame::OnCreateClient()
     mSplitter->setSizes({300, 100});
     setCentralWidget(mSplitter);
     mTreeView->addAction(GetCommandAction(cmd::ID_EDIT_CLEAR));
-    mSimulation->AddPaneKeys(mMachineView);
+    mSimulationBinding->AddPaneKeys(mMachineView);
     connect(mSimulation, &CSimulationController::BreakpointsChanged, mTreeView, &CStateTreeView::ShowBreakMarkers);
     connect(mSimulation, &CSimulationController::BreakpointsChanged, mMachineView,
             [this] { mMachineView->SetBreakOnEnterStates(mSimulation->GetBreakpoints().GetBreakOnEnter()); });
@@ -282,7 +283,7 @@ bool CMainFrame::CreateStatusBar()
 
     // The step and rate panes come before the keyboard indicators, which
     // keep the bar's right end.
-    mSimulation->AttachStatusBar(bar);
+    mSimulationBinding->AttachStatusBar(bar);
     const auto indicator = [bar](const QString& text) {
         auto* label = new QLabel(text, bar);
         label->setObjectName(text);
@@ -302,7 +303,8 @@ void CMainFrame::OnCommand(int id)
 {
     // While a step runs its thread owns the machine: a command that may touch
     // the machine stops a run, and is dropped while a long step runs.
-    if (mSimulation->IsBusy() && !CSimulationController::RunsWhileStepping(id) && !mSimulation->FinishStep())
+    if (mSimulation->IsBusy() && !CSimulationController::RunsWhileStepping(id) &&
+        !(mSimulation->DoesNotAnswer() && CSimulationController::RunsWhileUnanswered(id)) && !mSimulation->FinishStep())
         return;
     switch (id)
     {
@@ -429,15 +431,20 @@ void CMainFrame::Simulate(bool advance)
 void CMainFrame::CreateSimulation()
 {
     mSimulation = new CSimulationController(mDocument, this);
+    mSimulationBinding = new CSimulationBinding(*mSimulation, this);
     connect(mSimulation, &CSimulationController::ScriptFailed, this,
             [this](const QString& errorText) { ShowScriptError(errorText); });
-    mSimulation->BindActions(GetCommandAction(cmd::ID_MACHINE_RUN), GetCommandAction(cmd::ID_MACHINE_STEPBACK),
-                             {{1, GetCommandAction(cmd::ID_MACHINE_SPEED1)},
-                              {5, GetCommandAction(cmd::ID_MACHINE_SPEED5)},
-                              {20, GetCommandAction(cmd::ID_MACHINE_SPEED20)},
-                              {100, GetCommandAction(cmd::ID_MACHINE_SPEED100)},
-                              {0, GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)}});
-    mSimulation->AddStopKey(this);
+    connect(mSimulation, &CSimulationController::ScriptDoesNotAnswer, this, [this](const QString& text) {
+        QMessageBox box(QMessageBox::Warning, tr("Script Error!"), text, QMessageBox::Ok, this);
+        box.exec();
+    });
+    mSimulationBinding->BindActions(GetCommandAction(cmd::ID_MACHINE_RUN), GetCommandAction(cmd::ID_MACHINE_STEPBACK),
+                                    {{1, GetCommandAction(cmd::ID_MACHINE_SPEED1)},
+                                     {5, GetCommandAction(cmd::ID_MACHINE_SPEED5)},
+                                     {20, GetCommandAction(cmd::ID_MACHINE_SPEED20)},
+                                     {100, GetCommandAction(cmd::ID_MACHINE_SPEED100)},
+                                     {0, GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)}});
+    mSimulationBinding->AddStopKey(this);
 
     mTracePane = new CTracePane(*mSimulation, this);
     mOutputPane = new CScriptOutputPane(*mSimulation, this);

@@ -7,6 +7,7 @@
 class CDrawingCommands;
 class CFileCommands;
 class CInsightCommands;
+class CSimulationBinding;
 class CSimulationController;
 class CScriptOutputPane;
 class CTracePane;
@@ -102,6 +103,7 @@ private:
     CStateTreeView* mTreeView = nullptr;
     CStateMachineView* mMachineView = nullptr;
     CSimulationController* mSimulation = nullptr;
+    CSimulationBinding* mSimulationBinding = nullptr;
     CTracePane* mTracePane = nullptr;
     CScriptOutputPane* mOutputPane = nullptr;
     CDrawingCommands* mDrawingCommands = nullptr;

@@ -4,6 +4,8 @@
 #include "app/dialogs/scripteditordialogs.h"
 #include "app/docview.h"
 #include "app/mainframe.h"
+#include "app/simulation/simulationcontroller.h"
+#include "app/simulation/stepthread.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
 #include "app/trust/bytenames.h"
@@ -19,15 +21,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QSettings>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTimer>
 
 #include <clocale>
+#include <cstdio>
 #include <filesystem>
 #include <ctime>
 #include <iostream>
 #include <utility>
+
+#include <unistd.h>
 
 namespace
 {
@@ -106,6 +112,8 @@ bool CMallowickApp::InitInstance(const QStringList& files)
 
 void CMallowickApp::BeginBackgroundStart()
 {
+    // The stepping thread prepares the interpreter before anyone else.
+    cStepThread::Instance();
     if (!mScriptEngineStarted && !mPythonStart)
         mPythonStart = std::make_unique<cBackgroundPythonStart>();
     if (!mLayoutWarmUp.joinable())
@@ -138,9 +146,14 @@ void CMallowickApp::StartScriptEngine()
     // A failed start leaves an engine that runs no scripts: files with
     // scripts then say so when they are opened.
     if (mPythonStart)
+    {
         mPythonStart->Finish();
+    }
     else
+    {
+        cStepThread::Instance();
         RegisterPythonScripting();
+    }
     mPythonStart.reset();
     mScriptEngineStarted = true;
 }
@@ -322,7 +335,25 @@ int RunEditor(int& argc, char** argv, const std::string& file, std::optional<cMa
         app.ExitInstance();
         return 1;
     }
-    const int status = app.exec();
-    app.ExitInstance();
+    return app.Exit(app.exec());
+}
+
+int CMallowickApp::Exit(int status)
+{
+    if (CSimulationController::AScriptDoesNotAnswer())
+    {
+        // The script's thread holds the interpreter for good: whatever would
+        // release a scripted item, or take the interpreter back for this
+        // thread, would wait for it forever, and so would the end of the
+        // process. What is the user's is saved already (closing the window
+        // asked), and the settings are written now; the process then ends
+        // at once, without running the exit processing that would wait.
+        QSettings().sync();
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    ExitInstance();
     return status;
 }

@@ -34,6 +34,10 @@ public:
     bool InitInstance(const QStringList& files);
     // Closes the document and its window, then stops the script engine.
     int ExitInstance();
+    // The end after the event loop, with its status: ExitInstance, or, while
+    // a step's script does not answer, the end of the process at once
+    // (CSimulationController::AScriptDoesNotAnswer); returns status.
+    int Exit(int status);
 
     // The interpreter, with the file reader's scripted items, for the whole
     // run: started before any document exists, stopped after the last.

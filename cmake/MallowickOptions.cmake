@@ -4,7 +4,12 @@
 # (scripts/run-sanitizer-tests); building with -fno-sanitize-recover instead
 # makes g++ 12 miscompile calls into Boost.Python (a crash inside the library
 # with no report).
-if(MALLOWICK_SANITIZE)
+if(MALLOWICK_SANITIZE STREQUAL "thread")
+  # ThreadSanitizer (-DMALLOWICK_SANITIZE=thread; scripts/run-sanitizer-tests
+  # --thread). It cannot be combined with AddressSanitizer.
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(MALLOWICK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -1,6 +1,7 @@
 #include "scripting/pythonscriptedaction.h"
 
 #include "scripting/pythonlock.h"
+#include "scripting/runningscript.h"
 #include "scripting/scriptcalls.h"
 
 #include <boost/python/errors.hpp>
@@ -10,6 +11,7 @@
 cPythonScriptedAction::cPythonScriptedAction(const std::shared_ptr<cState>& state, std::string name, std::string script)
     : cScriptedAction(state), mName(std::move(name)), mScript(std::move(script))
 {
+    const cRunningScript running(state.get());
     const cPythonLock lock;
     mExecute = MethodName("execute");
     // The instance shares ownership of the state while its constructor runs;
@@ -35,6 +37,9 @@ cPythonScriptedAction::~cPythonScriptedAction()
 
 void cPythonScriptedAction::Execute()
 {
+    // Held for the call, so that the state can be named while it runs.
+    const std::shared_ptr<const cState> state = LockState();
+    const cRunningScript running(state.get());
     const cPythonLock lock;
     CallMethod(*mInstance, mExecute);
 }

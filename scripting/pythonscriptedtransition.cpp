@@ -1,6 +1,7 @@
 #include "scripting/pythonscriptedtransition.h"
 
 #include "scripting/pythonlock.h"
+#include "scripting/runningscript.h"
 #include "scripting/scriptcalls.h"
 
 #include <boost/python/errors.hpp>
@@ -12,6 +13,7 @@ cPythonScriptedTransition::cPythonScriptedTransition(const std::shared_ptr<cStat
                                                      std::string script)
     : cScriptedTransition(source, target), mName(std::move(name)), mScript(std::move(script))
 {
+    const cRunningScript running(source.get());
     const cPythonLock lock;
     mShouldTransition = MethodName("should_transition");
     try
@@ -35,6 +37,9 @@ cPythonScriptedTransition::~cPythonScriptedTransition()
 
 bool cPythonScriptedTransition::ShouldTransition()
 {
+    // Held for the call, so that the state can be named while it runs.
+    const std::shared_ptr<const cState> source = LockSourceState();
+    const cRunningScript running(source.get());
     const cPythonLock lock;
     return ToBool(CallMethod(*mInstance, mShouldTransition));
 }

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace bp = boost::python;
@@ -134,7 +135,16 @@ bool cPythonScriptEngine::PrepareInterpreter()
 #ifdef MALLOWICK_PYTHON_USES_MALLOC
     preconfig.allocator = PYMEM_ALLOCATOR_MALLOC;
 #endif
-    return !PyStatus_Exception(Py_PreInitialize(&preconfig));
+    if (PyStatus_Exception(Py_PreInitialize(&preconfig)))
+        return false;
+    // A later call finds the interpreter prepared and changes nothing.
+    cPythonScriptEngine& engine = GetInstance();
+    if (!engine.mScriptThreadKnown)
+    {
+        engine.mScriptThread = pthread_self();
+        engine.mScriptThreadKnown = true;
+    }
+    return true;
 }
 
 bool cPythonScriptEngine::StartInterpreter()
@@ -171,7 +181,11 @@ bool cPythonScriptEngine::Initialize()
     mMainModule = bp::handle<>(bp::borrowed(PyImport_AddModule("__main__")));
     mMainDictionary = bp::handle<>(bp::borrowed(PyModule_GetDict(mMainModule.get())));
     mBuiltins = bp::handle<>(bp::borrowed(PyEval_GetBuiltins()));
-    mScriptThread = pthread_self();
+    if (!mScriptThreadKnown)
+    {
+        mScriptThread = pthread_self();
+        mScriptThreadKnown = true;
+    }
     return true;
 }
 
@@ -398,6 +412,8 @@ bool cPythonScriptEngine::ArmInterruption(double seconds)
     mArmedThread = pthread_self();
     mArmedThreadId = PyThread_get_thread_ident();
     mInterruptedByUser = false;
+    mFirstRequest = 0;
+    mUnansweredCalled = false;
     ++mArming;
     mInterruptionArmed = true;
     mInterruptionSeconds = seconds;
@@ -415,8 +431,7 @@ void cPythonScriptEngine::DisarmInterruption()
     mInterruptionArmed = false;
     // An interruption set for this thread but not yet raised must not hit
     // the next script it runs.
-    if (!pthread_equal(mArmedThread, mScriptThread))
-        PyThreadState_SetAsyncExc(mArmedThreadId, nullptr);
+    PyThreadState_SetAsyncExc(mArmedThreadId, nullptr);
     ++mArming;
 }
 
@@ -426,14 +441,43 @@ void cPythonScriptEngine::InterruptNow()
         RequestInterruption(true);
 }
 
+void cPythonScriptEngine::SetUnansweredHandler(std::function<void()> handler)
+{
+    const std::lock_guard lock(mUnansweredMutex);
+    mUnanswered = std::move(handler);
+}
+
 void cPythonScriptEngine::RequestInterruption(bool byUser)
 {
     if (byUser)
         mInterruptedByUser = true;
+    // The watchdog asks again and again while the scripts go on: past the
+    // grace period they are not going to stop.
+    const long long now = std::chrono::steady_clock::now().time_since_epoch().count();
+    long long first = 0;
+    const bool repeat = !mFirstRequest.compare_exchange_strong(first, now);
+    if (repeat && std::chrono::steady_clock::duration(now - first) >= std::chrono::duration<double>(kGraceSeconds) &&
+        !mUnansweredCalled.exchange(true))
+    {
+        const std::lock_guard lock(mUnansweredMutex);
+        if (mUnanswered)
+            mUnanswered();
+    }
     if (pthread_equal(mArmedThread, mScriptThread))
+    {
         pthread_kill(mScriptThread, InterruptionSignal());
+        // A signal that has not stopped the script by the next request may
+        // not have been delivered (ThreadSanitizer holds signals back until
+        // the thread calls a function it intercepts, which the interpreter's
+        // own loop never does): the interrupter's exception reaches it at
+        // its next bytecode all the same.
+        if (repeat && mInterrupter)
+            mInterrupter->Request(mArming);
+    }
     else if (mInterrupter)
+    {
         mInterrupter->Request(mArming);
+    }
 }
 
 void cPythonScriptEngine::InterruptArmedThread(unsigned long arming)

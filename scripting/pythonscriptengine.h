@@ -8,7 +8,9 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class cScriptInterrupter;
@@ -74,6 +76,16 @@ public:
     // the user". Safe from any thread; nothing when no limit is in force.
     void InterruptNow();
 
+    // How long an interrupted script may go on before it is taken for one
+    // that cannot be stopped from inside: a loop within one C function
+    // (sum(itertools.repeat(1, 10**12))) checks for no interruption at all.
+    static constexpr double kGraceSeconds = 2;
+    // Called once per limit, on the watchdog's thread, when the scripts the
+    // limit bounds still run kGraceSeconds after their time was up; the
+    // thread that runs them then still holds the interpreter's lock. Empty:
+    // nothing is called.
+    void SetUnansweredHandler(std::function<void()> handler);
+
 private:
     friend class cScriptTimeLimit;
 
@@ -95,7 +107,16 @@ private:
     boost::python::handle<> mMainDictionary;
     boost::python::handle<> mBuiltins;
 
+    // The thread that prepared the interpreter: the one whose signal
+    // handlers Python runs.
     pthread_t mScriptThread{};
+    bool mScriptThreadKnown = false;
+    std::mutex mUnansweredMutex;
+    std::function<void()> mUnanswered;
+    // When the scripts of the limit in force were first interrupted (the
+    // steady clock's count, 0 before), and whether the handler ran for it.
+    std::atomic<long long> mFirstRequest = 0;
+    std::atomic<bool> mUnansweredCalled = false;
     // The thread whose scripts the limit in force bounds: the interpreter's
     // first thread is interrupted through a signal, any other through the
     // interrupter.

@@ -1,13 +1,21 @@
 #include "app/cli/scriptsession.h"
 
+#include "app/cli/headlesstasks.h"
+#include "model/messagetext.h"
 #include "model/scriptengine.h"
 #include "model/scripteditemfactory.h"
 #include "scripting/pythonscriptengine.h"
 #include "scripting/pythonscripting.h"
+#include "scripting/runningscript.h"
 #include "scripting/scriptoutput.h"
 #include "scripting/scripttimelimit.h"
 
 #include <boost/python/errors.hpp>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
 
 namespace
 {
@@ -102,10 +110,30 @@ cScriptSession::cScriptSession(double scriptTimeLimitSeconds, std::ostream* out,
     Python().SetTimeLimit(scriptTimeLimitSeconds);
     Python().SetOutput(out, err);
     SetScriptSupport({&Python(), &Python()});
+    // A script that goes on long after its time was up holds the
+    // interpreter for good: the program says so and ends without waiting
+    // for it (the thread that runs it, this program's main thread, never
+    // comes back). What was written so far goes out first; nothing else is
+    // left to save.
+    cPythonScriptEngine::GetInstance().SetUnansweredHandler([out, err] {
+        const std::string state = cRunningScript::StateName();
+        std::ostream& report = err ? *err : std::cerr;
+        if (out)
+            out->flush();
+        report << "mallowick: "
+               << (state.empty() ? std::string("a script") : "the script in " + EscapeForMessage(state))
+               << " does not answer; stopping\n";
+        report.flush();
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        _exit(kExitScriptError);
+    });
 }
 
 cScriptSession::~cScriptSession()
 {
+    cPythonScriptEngine::GetInstance().SetUnansweredHandler({});
     Python().Shutdown();
     Python().SetOutput(nullptr, nullptr);
     SetScriptSupport({});

@@ -1,26 +1,26 @@
 #include "app/simulation/simulationcontroller.h"
 
 #include "app/commands.h"
+#include "app/simulation/breakpointstore.h"
 #include "app/simulation/stepthread.h"
 #include "app/statemachinedoc.h"
 #include "app/updatehints.h"
 #include "model/machinefile.h"
 #include "model/safesave.h"
 #include "model/state.h"
+#include "model/messagetext.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
+#include "scripting/runningscript.h"
 #include "scripting/scriptoutputtap.h"
 #include "scripting/scripttimelimit.h"
 
-#include <QAction>
-#include <QEventLoop>
-#include <QFile>
-#include <QLabel>
 #include <QSettings>
-#include <QStatusBar>
 
 #include <boost/python/errors.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace
@@ -35,6 +35,14 @@ const char* const kTimeLimitKey = "Machine/ScriptTimeLimit";
 constexpr int kBatchMilliseconds = CSimulationController::kRefreshMilliseconds;
 // A step that runs longer than this says so in the status bar.
 constexpr int kSlowStepMilliseconds = 500;
+// A single Reset or Advance that ends within this is over when its command
+// returns; the window stops answering no longer than that.
+constexpr int kShortStepMilliseconds = 100;
+
+constexpr int kGraceMilliseconds = static_cast<int>(cPythonScriptEngine::kGraceSeconds * 1000);
+
+// Set for good once a step's script does not answer.
+bool gScriptDoesNotAnswer = false;
 
 QString Text(const std::string& text)
 {
@@ -66,16 +74,15 @@ CSimulationController::CSimulationController(CStateMachineDoc& document, QObject
         mSlowShown = true;
         Q_EMIT Message(tr("Step running\u2026 Esc stops it"));
     });
-    // A machine saved under a new name takes its breakpoints along.
-    connect(&mDocument, &CDocument::TitleChanged, this, [this] {
-        if (!mDocument.GetPathName().isEmpty() && !mBreakpoints.IsEmpty() && !QFile::exists(BreakpointsPath()))
-            WriteBreakpointsFile();
-    });
+    mAnswerCheck.setSingleShot(true);
+    connect(&mAnswerCheck, &QTimer::timeout, this, &CSimulationController::OnAnswerCheck);
+    mBreakpoints = new CBreakpointStore(mDocument, this);
+    connect(mBreakpoints, &CBreakpointStore::Changed, this, &CSimulationController::BreakpointsChanged);
+    connect(mBreakpoints, &CBreakpointStore::Message, this, &CSimulationController::Message);
     SetDocument(&mDocument);
     mSimulator.SetTraceLimit(kTraceValues);
     mSimulator.SetMachine(mDocument.GetStateMachine());
     mShownTrace.Follow(mSimulator.GetTrace());
-    mThread = std::make_unique<cStepThread>();
     mPython.Release();
 }
 
@@ -83,33 +90,19 @@ CSimulationController::~CSimulationController()
 {
     mTimer.stop();
     StopAndWait();
-    mThread.reset();
+    // The steps posted hold this object; the interface thread takes the
+    // interpreter's lock back (mPython) only once they are over.
+    if (!mUnanswered)
+        cStepThread::Instance().WaitUntilIdle();
     if (mOutputTapped)
         cScriptOutputTap::SetReceiver({});
-}
-
-void CSimulationController::ReceiveOutput(const std::string& text)
-{
-    const std::lock_guard lock(mOutputMutex);
-    mPartialLine += text;
-    std::size_t start = 0;
-    for (auto end = mPartialLine.find('\n'); end != std::string::npos; end = mPartialLine.find('\n', start))
-    {
-        mOutputLines << QString("[%1] %2")
-                            .arg(mSimulator.GetStep())
-                            .arg(QString::fromUtf8(mPartialLine.data() + start, static_cast<qsizetype>(end - start)));
-        start = end + 1;
-    }
-    mPartialLine.erase(0, start);
 }
 
 void CSimulationController::HandOverOutput()
 {
     QStringList lines;
-    {
-        const std::lock_guard lock(mOutputMutex);
-        lines.swap(mOutputLines);
-    }
+    for (const std::string& line : mOutput.Take())
+        lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     if (!lines.isEmpty())
         Q_EMIT ScriptOutput(lines);
 }
@@ -130,60 +123,6 @@ bool CSimulationController::RunGuarded(const std::function<void()>& work, std::s
         errorText = cPythonScriptEngine::GetInstance().GetErrorMessage();
         return false;
     }
-}
-
-void CSimulationController::AttachStatusBar(QStatusBar* bar)
-{
-    const auto pane = [bar](const QString& name, const QString& widest) {
-        auto* label = new QLabel(bar);
-        label->setObjectName(name);
-        label->setAlignment(Qt::AlignCenter);
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest) + 12);
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        bar->addPermanentWidget(label);
-        return label;
-    };
-    mStepPane = pane("steppane", tr("Step 0000000"));
-    mRatePane = pane("ratepane", tr("000000 steps/s"));
-    connect(this, &CSimulationController::Message, bar, [bar](const QString& text) { bar->showMessage(text); });
-    UpdateStatus();
-}
-
-void CSimulationController::BindActions(QAction* run, QAction* stepBack, const std::map<int, QAction*>& speeds)
-{
-    mRunAction = run;
-    mStepBackAction = stepBack;
-    mSpeedActions = speeds;
-    for (const auto& [speed, action] : mSpeedActions)
-        action->setCheckable(true);
-    UpdateActions();
-}
-
-void CSimulationController::AddPaneKeys(QWidget* pane)
-{
-    const auto key = [this, pane](Qt::Key key, void (CSimulationController::*command)()) {
-        auto* action = new QAction(pane);
-        action->setShortcut(QKeySequence(key));
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, command);
-        pane->addAction(action);
-    };
-    key(Qt::Key_Space, &CSimulationController::ToggleRun);
-    key(Qt::Key_Right, &CSimulationController::Advance);
-    key(Qt::Key_Left, &CSimulationController::StepBack);
-    key(Qt::Key_Home, &CSimulationController::Reset);
-}
-
-void CSimulationController::AddStopKey(QWidget* window)
-{
-    mStopKey = new QAction(window);
-    mStopKey->setObjectName("stopstep");
-    mStopKey->setShortcut(QKeySequence(Qt::Key_Escape));
-    // Enabled only while a step runs, so that Esc means what it always means
-    // the rest of the time.
-    mStopKey->setEnabled(false);
-    connect(mStopKey, &QAction::triggered, this, &CSimulationController::InterruptStep);
-    window->addAction(mStopKey);
 }
 
 bool CSimulationController::RunsWhileStepping(int command)
@@ -213,6 +152,24 @@ bool CSimulationController::RunsWhileStepping(int command)
     }
 }
 
+bool CSimulationController::RunsWhileUnanswered(int command)
+{
+    switch (command)
+    {
+    case cmd::ID_FILE_SAVE:
+    case cmd::ID_FILE_SAVE_AS:
+    case cmd::ID_FILE_EXPORTPICTURE:
+        return true;
+    default:
+        return RunsWhileStepping(command);
+    }
+}
+
+bool CSimulationController::AScriptDoesNotAnswer()
+{
+    return gScriptDoesNotAnswer;
+}
+
 void CSimulationController::Reset()
 {
     StepAndWait(eStep::Reset);
@@ -228,16 +185,16 @@ void CSimulationController::Advance()
     StepAndWait(eStep::Advance);
 }
 
+// A short step is over when the command returns, as if it had run here; a
+// long one goes on while the window answers, and its outcome comes through
+// the event loop.
 void CSimulationController::StepAndWait(eStep step)
 {
     if (!FinishStep())
         return;
     Dispatch(step, 0);
-    if (!mBusy)
-        return;
-    QEventLoop loop;
-    connect(this, &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (mBusy)
+        WaitForStep(kShortStepMilliseconds);
 }
 
 void CSimulationController::StepBack()
@@ -249,7 +206,7 @@ void CSimulationController::StepBack()
     {
         if (!errorText.empty())
             Q_EMIT ScriptFailed(Text(errorText));
-        UpdateActions();
+        ShowState();
         return;
     }
     AfterStep(true, std::string());
@@ -262,19 +219,30 @@ void CSimulationController::Dispatch(eStep step, int budgetMilliseconds)
     // An interpreter started since the window opened hands its lock over now.
     mPython.Release();
     if (!mOutputTapped)
-        mOutputTapped = cScriptOutputTap::SetReceiver([this](const std::string& text) { ReceiveOutput(text); });
+        // Called with the interpreter's lock on the stepping thread, which
+        // owns the simulator meanwhile.
+        mOutputTapped = cScriptOutputTap::SetReceiver(
+            [this](const std::string& text) { mOutput.Receive(mSimulator.GetStep(), text); });
     if (step != eStep::Advance)
         ClearOutput();
     mBusy = true;
     mStepClock.start();
     mSlowStep.start();
-    if (mStopKey)
-        mStopKey->setEnabled(true);
-    const cBreakpoints breakpoints = mBreakpoints;
-    mThread->Post([this, step, budgetMilliseconds, breakpoints] {
-        const cOutcome outcome = Work(step, budgetMilliseconds, breakpoints);
-        QMetaObject::invokeMethod(
-            this, [this, outcome] { OnStepsDone(outcome); }, Qt::QueuedConnection);
+    Q_EMIT StatusChanged();
+    // Every step of the trip is bounded by the time limit on its own; the
+    // last one begins within the budget.
+    mAnswerCheck.start(budgetMilliseconds + static_cast<int>(std::min(mTimeLimitSeconds, 1e6) * 1000) +
+                       kGraceMilliseconds);
+    const cBreakpoints breakpoints = mBreakpoints->Get();
+    cStepThread::Instance().Post([this, step, budgetMilliseconds, breakpoints] {
+        cOutcome outcome = Work(step, budgetMilliseconds, breakpoints);
+        {
+            const std::lock_guard lock(mDoneMutex);
+            mDone = std::move(outcome);
+        }
+        mDoneChanged.notify_all();
+        // Unless the interface thread waits for it and takes it first.
+        QMetaObject::invokeMethod(this, &CSimulationController::TakeOutcome, Qt::QueuedConnection);
     });
 }
 
@@ -314,25 +282,51 @@ CSimulationController::cOutcome CSimulationController::Work(eStep step, int budg
 
 void CSimulationController::ClearOutput()
 {
-    {
-        const std::lock_guard lock(mOutputMutex);
-        mOutputLines.clear();
-        mPartialLine.clear();
-    }
+    mOutput.Clear();
     Q_EMIT ScriptOutputCleared();
+}
+
+// The outcome is handed over under mDoneMutex: whatever the stepping thread
+// did to the machine and the simulator is then seen by this thread.
+void CSimulationController::TakeOutcome()
+{
+    std::optional<cOutcome> outcome;
+    {
+        const std::lock_guard lock(mDoneMutex);
+        outcome.swap(mDone);
+    }
+    if (outcome)
+        OnStepsDone(*outcome);
+}
+
+bool CSimulationController::WaitForStep(qint64 milliseconds)
+{
+    {
+        std::unique_lock lock(mDoneMutex);
+        mDoneChanged.wait_for(lock, std::chrono::milliseconds(std::max<qint64>(milliseconds, 0)),
+                              [this] { return mDone.has_value(); });
+    }
+    TakeOutcome();
+    return !mBusy;
 }
 
 void CSimulationController::OnStepsDone(const cOutcome& outcome)
 {
     mBusy = false;
     mSlowStep.stop();
+    mAnswerCheck.stop();
+    // A script that came back after all: the machine steps again.
+    if (mUnanswered)
+    {
+        mUnanswered = false;
+        gScriptDoesNotAnswer = false;
+        Q_EMIT Message(QString());
+    }
     if (mSlowShown)
     {
         mSlowShown = false;
         Q_EMIT Message(QString());
     }
-    if (mStopKey)
-        mStopKey->setEnabled(false);
     mRateSteps += outcome.steps;
     if (mRunning && !outcome.ran)
         Pause();
@@ -353,8 +347,8 @@ void CSimulationController::OnStepsDone(const cOutcome& outcome)
         mRate = static_cast<double>(mRateSteps) * 1000.0 / static_cast<double>(mRateClock.elapsed());
         mRateSteps = 0;
         mRateClock.start();
-        UpdateStatus();
     }
+    Q_EMIT StatusChanged();
 
     Q_EMIT StepFinished();
     if (mRunning && mSpeed == 0 && !mBusy)
@@ -370,8 +364,7 @@ void CSimulationController::AfterStep(bool ran, const std::string& errorText)
         mDocument.NotifyStepped();
     mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();
-    UpdateStatus();
-    UpdateActions();
+    ShowState();
     if (mSimulator.GetHistory().IsOff())
         Q_EMIT Message(Text(mSimulator.GetHistory().GetProblem()));
     if (!ran)
@@ -380,42 +373,74 @@ void CSimulationController::AfterStep(bool ran, const std::string& errorText)
 
 void CSimulationController::InterruptStep()
 {
-    if (mBusy)
-        cPythonScriptEngine::GetInstance().InterruptNow();
+    if (!mBusy || mUnanswered)
+        return;
+    cPythonScriptEngine::GetInstance().InterruptNow();
+    // An interrupted script has the grace period to end.
+    if (mAnswerCheck.remainingTime() > kGraceMilliseconds)
+        mAnswerCheck.start(kGraceMilliseconds);
+}
+
+void CSimulationController::OnAnswerCheck()
+{
+    if (!mBusy || mUnanswered)
+        return;
+    // Nothing in the program can stop it now: it runs inside one call that
+    // looks for no interruption, and holds the interpreter meanwhile. The
+    // machine is the stepping thread's for as long as it runs, so that no
+    // other step, and nothing that needs the interpreter, may start; what
+    // only reads the machine goes on.
+    mUnanswered = true;
+    gScriptDoesNotAnswer = true;
+    Pause();
+    mSlowStep.stop();
+    Q_EMIT StatusChanged();
+    const QString state = Text(EscapeForMessage(cRunningScript::StateName()));
+    mUnansweredText =
+        state.isEmpty() ? tr("A script does not answer") : tr("The script in %1 does not answer").arg(state);
+    Q_EMIT Message(mUnansweredText);
+    Q_EMIT ScriptDoesNotAnswer(
+        mUnansweredText +
+        tr(": it cannot be stopped. No machine can be stepped or opened until Mallowick is started again.\n\n"
+           "Save, Save As, Export and Exit still work, and Exit does not wait for the script."));
 }
 
 void CSimulationController::StopAndWait()
 {
     Pause();
-    if (!mBusy)
+    if (!mBusy || mUnanswered)
         return;
     InterruptStep();
-    QEventLoop loop;
-    connect(this, &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
-    if (mBusy)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The interrupted script has until the answer check to end.
+    if (!WaitForStep(mAnswerCheck.remainingTime()))
+        OnAnswerCheck();
 }
 
 bool CSimulationController::FinishStep()
 {
+    // The command carried out after this, at once, may be an edit: it still
+    // says that it stopped the run.
+    if (mRunning)
+    {
+        mRunStoppedForCommand = true;
+        QTimer::singleShot(0, this, [this] { mRunStoppedForCommand = false; });
+    }
     Pause();
+    if (mBusy && mUnanswered)
+    {
+        Q_EMIT Message(mUnansweredText);
+        return false;
+    }
     return !mBusy || WaitForShortStep();
 }
 
 // A run's steps are short: a command given during one is carried out as soon
-// as it ends. Waiting takes no input, so that no key or click is left to act
-// later; a long step is therefore never waited for.
+// as it ends. The wait runs no event loop, so that no key or click is taken
+// meanwhile, and no command starts inside another; a long step is never
+// waited for.
 bool CSimulationController::WaitForShortStep()
 {
-    const qint64 left = kSlowStepMilliseconds - mStepClock.elapsed();
-    if (left > 0)
-    {
-        QEventLoop loop;
-        connect(this, &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(std::chrono::milliseconds(left), &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (!mBusy)
+    if (WaitForStep(kSlowStepMilliseconds - mStepClock.elapsed()))
         return true;
     mSlowShown = true;
     Q_EMIT Message(tr("Step running\u2026 Esc stops it"));
@@ -447,8 +472,7 @@ void CSimulationController::Run()
     mSinceRefresh.start();
     if (mSpeed > 0)
         mTimer.start(1000 / mSpeed);
-    UpdateActions();
-    UpdateStatus();
+    Q_EMIT StatusChanged();
     Q_EMIT RunningChanged(true);
     if (mSpeed == 0 && !mBusy)
         Dispatch(eStep::Advance, kBatchMilliseconds);
@@ -465,8 +489,7 @@ void CSimulationController::Pause(const QString& why)
         mUnshown = false;
         AfterStep(true, std::string());
     }
-    UpdateActions();
-    UpdateStatus();
+    Q_EMIT StatusChanged();
     if (!why.isEmpty())
         Q_EMIT Message(why);
     Q_EMIT RunningChanged(false);
@@ -493,7 +516,7 @@ void CSimulationController::SetSpeed(int stepsPerSecond)
         else if (!mBusy)
             Dispatch(eStep::Advance, kBatchMilliseconds);
     }
-    UpdateActions();
+    Q_EMIT StatusChanged();
 }
 
 void CSimulationController::SetTimeLimit(double seconds)
@@ -504,23 +527,24 @@ void CSimulationController::SetTimeLimit(double seconds)
     QSettings().setValue(kTimeLimitKey, mTimeLimitSeconds);
 }
 
+const cBreakpoints& CSimulationController::GetBreakpoints() const
+{
+    return mBreakpoints->Get();
+}
+
 void CSimulationController::SetBreakpoints(const cBreakpoints& breakpoints)
 {
-    mBreakpoints = breakpoints;
-    WriteBreakpointsFile();
-    Q_EMIT BreakpointsChanged();
+    mBreakpoints->Set(breakpoints);
 }
 
 void CSimulationController::SetBreakOnEnter(const std::string& state, bool on)
 {
-    cBreakpoints changed = mBreakpoints;
-    changed.SetBreakOnEnter(state, on);
-    SetBreakpoints(changed);
+    mBreakpoints->SetBreakOnEnter(state, on);
 }
 
 QString CSimulationController::GetStepText() const
 {
-    return tr("Step %1").arg(mSimulator.GetStep());
+    return tr("Step %1").arg(mShownStep);
 }
 
 QString CSimulationController::GetRateText() const
@@ -530,33 +554,14 @@ QString CSimulationController::GetRateText() const
     return tr("%1 steps/s").arg(static_cast<long long>(std::lround(mRate)));
 }
 
-void CSimulationController::UpdateStatus()
+void CSimulationController::ShowState()
 {
-    if (mStepPane)
+    if (!mBusy)
     {
-        mStepPane->setText(GetStepText());
-        // The transition the last step took; no tip after a step that took none.
-        mStepPane->setToolTip(mShownTrace.IsEmpty()
-                                  ? QString()
-                                  : QString::fromStdString(mShownTrace.FiredCaption(mShownTrace.GetRecords().back())));
+        mShownStep = mSimulator.GetStep();
+        mCanStepBack = mSimulator.CanStepBack();
     }
-    if (mRatePane)
-        mRatePane->setText(GetRateText());
-}
-
-void CSimulationController::UpdateActions()
-{
-    if (mRunAction)
-    {
-        mRunAction->setText(mRunning ? tr("&Pause") : tr("R&un"));
-        mRunAction->setToolTip(mRunning ? tr("Pause") : tr("Run"));
-        mRunAction->setIcon(QIcon(mRunning ? ":/mallowick/pause.svg" : ":/mallowick/run.svg"));
-        mRunAction->setShortcut(QKeySequence(Qt::Key_F5));
-    }
-    if (mStepBackAction)
-        mStepBackAction->setEnabled(mSimulator.CanStepBack());
-    for (const auto& [speed, action] : mSpeedActions)
-        action->setChecked(speed == mSpeed);
+    Q_EMIT StatusChanged();
 }
 
 void CSimulationController::OnInitialUpdate()
@@ -565,12 +570,10 @@ void CSimulationController::OnInitialUpdate()
     mSimulator.SetMachine(mDocument.GetStateMachine());
     // What the old machine's scripts printed goes with it.
     ClearOutput();
-    RememberStateNames();
-    ReadBreakpointsFile();
+    mBreakpoints->Load();
     mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();
-    UpdateStatus();
-    UpdateActions();
+    ShowState();
 }
 
 void CSimulationController::OnUpdate(CView*, eUpdateHint hint)
@@ -578,67 +581,15 @@ void CSimulationController::OnUpdate(CView*, eUpdateHint hint)
     // After an edit the steps so far no longer fit the machine.
     if (hint == eUpdateHint::Stepped || hint == eUpdateHint::Reset)
         return;
-    Pause(mRunning ? tr("Run stopped: the machine was edited") : QString());
+    const QString stopped = tr("Run stopped: the machine was edited");
+    if (mRunning)
+        Pause(stopped);
+    else if (mRunStoppedForCommand)
+        Q_EMIT Message(stopped);
+    mRunStoppedForCommand = false;
     mSimulator.MachineEdited();
-    FollowRenames();
+    mBreakpoints->FollowRenames();
     mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();
-    UpdateStatus();
-    UpdateActions();
-}
-
-void CSimulationController::RememberStateNames()
-{
-    mStateNames.clear();
-    for (const std::shared_ptr<cState>& state : mDocument.GetStateMachine()->GetStates())
-        mStateNames.emplace_back(state, state->GetName());
-}
-
-void CSimulationController::FollowRenames()
-{
-    std::map<std::string, std::string> renames;
-    for (const auto& [state, name] : mStateNames)
-        if (const std::shared_ptr<const cState> alive = state.lock(); alive && alive->GetName() != name)
-            renames[name] = alive->GetName();
-    RememberStateNames();
-    if (renames.empty())
-        return;
-    cBreakpoints renamed = mBreakpoints;
-    renamed.RenameStates(renames);
-    SetBreakpoints(renamed);
-}
-
-QString CSimulationController::BreakpointsPath() const
-{
-    return mDocument.GetPathName() + ".breakpoints";
-}
-
-void CSimulationController::ReadBreakpointsFile()
-{
-    mBreakpoints.Clear();
-    if (!mDocument.GetPathName().isEmpty())
-    {
-        // Read as the machine file is: never a pipe or a device, never more
-        // than a breakpoints file can be; the machine opens regardless.
-        std::string text;
-        std::string problem;
-        const eSideFile read = ReadSideFile(QFile::encodeName(BreakpointsPath()).toStdString(), text, problem);
-        if (read == eSideFile::Refused || (read == eSideFile::Read && !mBreakpoints.Read(text, problem)))
-            Q_EMIT Message(tr("Cannot read the breakpoints %1: %2").arg(BreakpointsPath(), Text(problem)));
-    }
-    Q_EMIT BreakpointsChanged();
-}
-
-void CSimulationController::WriteBreakpointsFile()
-{
-    if (mDocument.GetPathName().isEmpty())
-        return;
-    if (mBreakpoints.IsEmpty())
-    {
-        QFile::remove(BreakpointsPath());
-        return;
-    }
-    std::string error;
-    if (!SaveTextToFile(mBreakpoints.Write(), BreakpointsPath().toStdString(), error))
-        Q_EMIT Message(Text(error));
+    ShowState();
 }

@@ -2,6 +2,7 @@
 
 #include "app/docview.h"
 #include "app/simulation/breakpoints.h"
+#include "app/simulation/scriptoutputbuffer.h"
 #include "app/simulation/simulator.h"
 #include "scripting/pythonlock.h"
 
@@ -9,36 +10,36 @@
 #include <QObject>
 #include <QTimer>
 
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+class CBreakpointStore;
 class CStateMachineDoc;
-class cState;
-class cStepThread;
-class QAction;
-class QLabel;
-class QStatusBar;
-class QWidget;
 
-// The window's side of stepping a machine: Reset, Advance, Step Back, Reset
-// All Values, and Run at a chosen speed until a script error, a breakpoint,
-// an edit, New, Open or closing the window stops it. It watches the document
-// as a view does, so that an edit (an update hinted as one) or a new machine
-// reaches it, and it keeps the machine's breakpoints in their file beside
-// the machine file.
+// The window's stepper: Reset, Advance, Step Back, Reset All Values, and Run
+// at a chosen speed until a script error, a breakpoint, an edit, New, Open or
+// closing the window stops it. It owns the simulator and sends its steps to
+// the stepping thread (cStepThread). It watches the document as a view does,
+// so that an edit (an update from no view) or a new machine reaches it. What
+// scripts print waits in a cScriptOutputBuffer until a step is shown; the
+// breakpoints live in a CBreakpointStore; the actions, keys and status bar
+// panes that show its state are bound by a CSimulationBinding the frame owns.
 //
 // Steps run on a thread of their own. While one runs, that thread owns the
 // machine: the views show what they last drew, and a command that could
 // touch the machine waits for a step that has only just begun (a run's
 // steps), but is refused while a long step runs, with the status bar saying
-// so; nothing is kept to be carried out later. A single Reset, Advance or
-// Reset All Values returns once its step is done, with the window still
-// painting and Esc interrupting the script meanwhile; a run goes on by
+// so; nothing is kept to be carried out later. No wait runs the event loop:
+// a single Reset, Advance or Reset All Values returns once its step is done
+// if that is soon (a tenth of a second), and otherwise leaves it running with
+// the window painting and Esc interrupting the script; a run goes on by
 // itself.
 class CSimulationController : public QObject, public CView
 {
@@ -59,15 +60,6 @@ public:
     CSimulationController(CStateMachineDoc& document, QObject* parent);
     ~CSimulationController() override;
 
-    // The labels for the step number and the measured rate go to bar; the
-    // actions are kept up to date with what can be done now.
-    void AttachStatusBar(QStatusBar* bar);
-    void BindActions(QAction* run, QAction* stepBack, const std::map<int, QAction*>& speeds);
-    // The keys of a pane that shows the machine: Space runs or pauses,
-    // Right advances, Left steps back, Home resets.
-    void AddPaneKeys(QWidget* pane);
-    // Esc in window interrupts a step that is running.
-    void AddStopKey(QWidget* window);
     // Whether the frame may carry out a command while a step runs; the rest
     // must first FinishStep.
     static bool RunsWhileStepping(int command);
@@ -87,8 +79,20 @@ public:
     bool IsBusy() const { return mBusy; }
     // Interrupts the script of the running step as the time limit would.
     void InterruptStep();
-    // Interrupts the running step and waits for it (closing the window).
+    // Interrupts the running step and waits for it (closing the window); a
+    // script that does not answer is not waited for.
     void StopAndWait();
+    // Whether the script of the running step went on for the grace period
+    // after it was interrupted (cPythonScriptEngine::kGraceSeconds): it holds
+    // the interpreter, and this window steps no machine any more. Save, Save
+    // As, the exports and Exit still work (RunsWhileUnanswered).
+    bool DoesNotAnswer() const { return mUnanswered; }
+    // Whether some window's script does not answer: the program then ends
+    // without waiting for it (CMallowickApp::Exit).
+    static bool AScriptDoesNotAnswer();
+    // Commands that only read the machine, which may be carried out while a
+    // script that does not answer holds it.
+    static bool RunsWhileUnanswered(int command);
     // Stops a run and lets a step that has only just begun end, taking no
     // input meanwhile. False while a long step still runs: the status bar
     // then says so, and the caller drops its command.
@@ -102,7 +106,7 @@ public:
     void SetTimeLimit(double seconds);
     double GetTimeLimit() const { return mTimeLimitSeconds; }
 
-    const cBreakpoints& GetBreakpoints() const { return mBreakpoints; }
+    const cBreakpoints& GetBreakpoints() const;
     void SetBreakpoints(const cBreakpoints& breakpoints);
     void SetBreakOnEnter(const std::string& state, bool on);
 
@@ -114,6 +118,8 @@ public:
     // What the status bar's step pane and rate pane show.
     QString GetStepText() const;
     QString GetRateText() const;
+    // Whether Step Back can be done now, as of the last step shown.
+    bool CanStepBack() const { return mCanStepBack; }
 
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, eUpdateHint hint) override;
@@ -123,9 +129,14 @@ Q_SIGNALS:
     void ScriptFailed(const QString& errorText);
     // A step on the stepping thread is over.
     void StepFinished();
+    // The running step's script does not answer; the text says so, for a box.
+    void ScriptDoesNotAnswer(const QString& text);
     // Steps were recorded or taken back, or the trace began again.
     void TraceChanged();
     void RunningChanged(bool running);
+    // What the actions and the status bar panes show may have changed: the
+    // step, the rate, running or not, busy or not, the speed.
+    void StatusChanged();
     void BreakpointsChanged();
     void Message(const QString& text);
     // Lines scripts printed, each after the number of the step that printed
@@ -156,23 +167,26 @@ private:
     // Advances until a breakpoint, an error or the time budget (at least one).
     void Dispatch(eStep step, int budgetMilliseconds);
     cOutcome Work(eStep step, int budgetMilliseconds, const cBreakpoints& breakpoints);
+    // Carries out the outcome of the trip to the stepping thread, if it is
+    // back and not taken yet.
+    void TakeOutcome();
+    // Waits, without running the event loop, until the trip is back or the
+    // time is up, and carries out its outcome; true when no step runs any
+    // more.
+    bool WaitForStep(qint64 milliseconds);
     void OnStepsDone(const cOutcome& outcome);
     void StepAndWait(eStep step);
     bool WaitForShortStep();
     void ClearOutput();
     void OnTick();
     void AfterStep(bool ran, const std::string& errorText);
-    void UpdateStatus();
-    void UpdateActions();
-    // Called with the interpreter's lock on the thread that runs the script.
-    void ReceiveOutput(const std::string& text);
+    // Takes in what the interface thread shows of the simulator, which it
+    // may read only while no step runs, and tells the binding.
+    void ShowState();
+    // The running step took longer than its scripts may, and longer than the
+    // grace period after that.
+    void OnAnswerCheck();
     void HandOverOutput();
-    void ReadBreakpointsFile();
-    void RememberStateNames();
-    // Moves the breakpoints of the states an edit renamed.
-    void FollowRenames();
-    void WriteBreakpointsFile();
-    QString BreakpointsPath() const;
 
     // First made, last gone: the interface thread holds the interpreter's
     // lock again only once the stepping thread has ended.
@@ -180,8 +194,15 @@ private:
     CStateMachineDoc& mDocument;
     cSimulator mSimulator;
     cTrace mShownTrace;
-    std::unique_ptr<cStepThread> mThread;
     bool mBusy = false;
+    std::mutex mDoneMutex;
+    std::condition_variable mDoneChanged;
+    std::optional<cOutcome> mDone;
+    // Runs out when the running step should have ended even with its script
+    // interrupted: its time limit (or Esc), then the grace period.
+    QTimer mAnswerCheck;
+    bool mUnanswered = false;
+    QString mUnansweredText;
     // Steps a run took that the window has not shown yet.
     bool mUnshown = false;
     QTimer mSlowStep;
@@ -189,15 +210,14 @@ private:
     // The status bar says a step is running, until it ends.
     bool mSlowShown = false;
     bool mOutputTapped = false;
-    std::mutex mOutputMutex;
-    std::string mPartialLine;
-    QStringList mOutputLines;
-    cBreakpoints mBreakpoints;
-    // Each state of the machine with the name it had at the last update, so
-    // that the breakpoints follow a rename.
-    std::vector<std::pair<std::weak_ptr<const cState>, std::string>> mStateNames;
+    cScriptOutputBuffer mOutput;
+    CBreakpointStore* mBreakpoints = nullptr;
+    long long mShownStep = 0;
+    bool mCanStepBack = false;
     QTimer mTimer;
     bool mRunning = false;
+    // FinishStep stopped a run for the command being carried out.
+    bool mRunStoppedForCommand = false;
     int mSpeed = 5;
     double mTimeLimitSeconds = 10;
 
@@ -205,11 +225,4 @@ private:
     QElapsedTimer mRateClock;
     long long mRateSteps = 0;
     double mRate = 0;
-
-    QLabel* mStepPane = nullptr;
-    QLabel* mRatePane = nullptr;
-    QAction* mRunAction = nullptr;
-    QAction* mStepBackAction = nullptr;
-    QAction* mStopKey = nullptr;
-    std::map<int, QAction*> mSpeedActions;
 };

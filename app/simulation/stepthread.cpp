@@ -1,46 +1,42 @@
 #include "app/simulation/stepthread.h"
 
-#include "scripting/pythonlock.h"
+#include "scripting/pythonscriptengine.h"
 
-cStepThread::cStepThread() : mThread([this] { Run(); }) {}
+#include <Python.h>
 
-cStepThread::~cStepThread()
+#include <utility>
+
+namespace
 {
-    {
-        std::lock_guard lock(mMutex);
-        mStopping = true;
-        mJobs.clear();
-    }
-    mChanged.notify_one();
-    mThread.join();
+// Gives the stepping thread an interpreter state of its own the first time
+// it runs a job after the interpreter started, so that the locks it takes
+// later are cheap and a pending error survives from one lock to the next.
+// The state is never given back: that would take the interpreter's lock at
+// the thread's end, when the interface thread holds it for good (see
+// cBackgroundPythonStart), and the interpreter is never finalised.
+void AttachToInterpreter()
+{
+    thread_local bool attached = false;
+    if (attached || !Py_IsInitialized())
+        return;
+    PyGILState_Ensure();
+    PyEval_SaveThread();
+    attached = true;
 }
+} // namespace
+
+cStepThread& cStepThread::Instance()
+{
+    static cStepThread thread;
+    return thread;
+}
+
+cStepThread::cStepThread() : mThread([] { cPythonScriptEngine::PrepareInterpreter(); }) {}
 
 void cStepThread::Post(std::function<void()> job)
 {
-    {
-        std::lock_guard lock(mMutex);
-        mJobs.push_back(std::move(job));
-    }
-    mChanged.notify_one();
-}
-
-void cStepThread::Run()
-{
-    cPythonThreadState python;
-    std::unique_lock lock(mMutex);
-    while (!mStopping)
-    {
-        if (mJobs.empty())
-        {
-            mChanged.wait(lock);
-            continue;
-        }
-        std::function<void()> job = std::move(mJobs.front());
-        mJobs.pop_front();
-        lock.unlock();
-        // The interpreter may have started since the last job.
-        python.Attach();
+    mThread.Post([job = std::move(job)] {
+        AttachToInterpreter();
         job();
-        lock.lock();
-    }
+    });
 }

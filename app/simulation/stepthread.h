@@ -1,31 +1,32 @@
 #pragma once
 
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <mutex>
-#include <thread>
+#include "app/simulation/jobthread.h"
 
-// The thread that steps the window's machine, so that a long step never
-// freezes the window: jobs run one after another, in the order posted, with
-// an interpreter state of the thread's own (cPythonThreadState). Destroying
-// it waits for the job that is running and drops the rest.
+#include <functional>
+
+// The process's one thread that steps the window's machines, so that a long
+// step never freezes the window. It prepares the interpreter as its start-up,
+// before anything else can, and is therefore the interpreter's main thread:
+// the one thread whose signal handlers Python runs, so that the script time
+// limit and Esc reach a script there as a signal that also wakes its
+// blocking calls (time.sleep). It must therefore exist before the
+// interpreter is prepared anywhere else: Instance() is the first thing the
+// window's start does.
 class cStepThread
 {
 public:
-    cStepThread();
-    ~cStepThread();
+    static cStepThread& Instance();
     cStepThread(const cStepThread&) = delete;
     cStepThread& operator=(const cStepThread&) = delete;
 
+    // Runs job on the thread, after the jobs posted before it, with an
+    // interpreter state of the thread's own once the interpreter runs.
     void Post(std::function<void()> job);
+    // Waits until the jobs posted so far have run.
+    void WaitUntilIdle() { mThread.WaitUntilIdle(); }
 
 private:
-    void Run();
+    cStepThread();
 
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    std::deque<std::function<void()>> mJobs;
-    bool mStopping = false;
-    std::thread mThread;
+    cJobThread mThread;
 };

@@ -154,6 +154,17 @@ bool WaitForPause(const CMainFrame& frame, int milliseconds = 20000)
     return !Simulation(frame).IsRunning();
 }
 
+// Waits, with the event loop running, until no step runs: a long step goes
+// on after the command that began it has returned.
+bool WaitForStep(const CMainFrame& frame, int milliseconds = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (Simulation(frame).IsBusy() && clock.elapsed() < milliseconds)
+        gui::Settle(5);
+    return !Simulation(frame).IsBusy();
+}
+
 QStringList RunLines(const CMainFrame& frame)
 {
     QStringList lines;
@@ -280,6 +291,37 @@ TEST_F(EditorTest, BreakOnEnterStopsTheRunIsMarkedAndKeptBesideTheMachine)
     EXPECT_TRUE(Simulation(again).GetBreakpoints().IsBreakOnEnter("B"));
     EXPECT_FALSE(gui::FindItem(*again.GetTreeView(), "B")->icon(0).isNull());
     EXPECT_EQ(ReadAll(path), machineBytes);
+}
+
+// An edit given while one of the run's steps is on the stepping thread waits
+// for that step, stops the run and says why.
+TEST_F(EditorTest, AnEditDuringARunsStepStopsTheRunWithItsWord)
+{
+    const QString script = "import time\n"
+                           "from ZEPHRAN import *\n"
+                           "class Slow(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        time.sleep(0.1)\n";
+    const QString machine = "<states>\nSlow\nCounting\n</states>\n" + ScriptedState("Slow", "0", "Slow", script) +
+                            "<state>\nCounting\n0\n<iterate_action>\nAdd\n1\n</state>\n";
+    CMainFrame& frame = Start({WriteMachineFile("slow.stm", machine)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    tree.expandAll();
+    gui::ClickItem(tree, gui::FindItem(tree, "Add 1.000 to Value"));
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)->trigger();
+    QTest::keyClick(&frame, Qt::Key_F5);
+    ASSERT_TRUE(Simulation(frame).IsRunning());
+    QElapsedTimer clock;
+    clock.start();
+    while (!Simulation(frame).IsBusy() && clock.elapsed() < 10000)
+        gui::Settle(1);
+    ASSERT_TRUE(Simulation(frame).IsBusy());
+    QTest::keyClick(&tree, Qt::Key_Delete);
+    EXPECT_EQ(gui::FindItem(tree, "Add 1.000 to Value"), nullptr);
+    EXPECT_FALSE(Simulation(frame).IsRunning());
+    EXPECT_FALSE(Simulation(frame).IsBusy());
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Run stopped: the machine was edited");
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEED5)->trigger();
 }
 
 TEST_F(EditorTest, ARunStopsOnAScriptErrorWithTheBox)
@@ -431,6 +473,7 @@ TEST_F(EditorTest, ALongStepLeavesTheWindowWorkingAndEscStopsIt)
     });
     gui::ModalWatcher watcher;
     QTest::keyClick(&frame, Qt::Key_F10);
+    ASSERT_TRUE(WaitForStep(frame));
     gui::Settle(50);
     EXPECT_EQ(shown, "Step running\u2026 Esc stops it");
     EXPECT_GT(ticks, 20);
@@ -463,6 +506,7 @@ TEST_F(EditorTest, CommandsGivenDuringALongStepAreRefusedNotCarriedOutLater)
     });
     gui::ModalWatcher watcher;
     QTest::keyClick(&frame, Qt::Key_F10);
+    ASSERT_TRUE(WaitForStep(frame));
     EXPECT_EQ(shown, "Step running\u2026 Esc stops it");
     gui::Settle(300);
     EXPECT_TRUE(watcher.Seen().empty()) << watcher.Seen()[0].title.toStdString();
@@ -505,6 +549,7 @@ TEST_F(EditorTest, TheScriptTimeLimitOfTheSettingsBoundsAStep)
     Simulation(frame).SetTimeLimit(0.5);
     gui::ModalWatcher watcher;
     QTest::keyClick(&frame, Qt::Key_F10);
+    ASSERT_TRUE(WaitForStep(frame));
     gui::Settle(50);
     Simulation(frame).SetTimeLimit(10);
     ASSERT_EQ(watcher.Seen().size(), 1u);

@@ -1,12 +1,14 @@
 #include "editorfixture.h"
 
 #include "app/commands.h"
+#include "app/simulation/simulationcontroller.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
 #include "app/statetreeview.h"
 #include "model/state.h"
 #include "model/statemachine.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMessageBox>
 #include <QScrollBar>
@@ -221,6 +223,11 @@ TEST_F(EditorTest, AnAdvanceThatNeverEndsIsInterruptedWithAScriptError)
     CMainFrame& frame = Start({WriteMachineFile("forever.stm", machine)});
     gui::ModalWatcher watcher;
     gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_ADVANCE));
+    // The step goes on after the click has returned.
+    QElapsedTimer clock;
+    clock.start();
+    while (frame.GetSimulation()->IsBusy() && clock.elapsed() < 30000)
+        gui::Settle(5);
     gui::Settle();
     ASSERT_EQ(watcher.Seen().size(), 1u);
     EXPECT_EQ(watcher.Seen()[0].title, "Script Error!");

@@ -208,17 +208,27 @@ TEST(EditorSmoke, ARealWindowShowsTheGraphAndAdvanceMovesTheCurrentState)
         advance = FindColour(before, kAdvanceBlue, QRect(0, 0, 400, 120));
     }
     ASSERT_TRUE(advance.has_value()) << "no toolbar appeared";
-    // Let the first layout and paint finish.
-    QThread::msleep(500);
-    before = Screenshot(folder.filePath("before.png"), environment);
 
     // The graph pane lies right of the tree's 300 pixels, below the bars.
     const QRect window = WindowGeometry("smoke.stm - Mallowick", environment);
     ASSERT_TRUE(window.isValid()) << "no window found";
     const QRect graphPane = window.adjusted(310, 90, -10, -40);
+    // The first layout and paint are over once the graph, its current state
+    // outlined, is drawn and two screenshots in a row show the same.
+    QImage previous;
+    clock.restart();
+    while (clock.elapsed() < kTimeoutMilliseconds)
+    {
+        previous = before;
+        QThread::msleep(100);
+        before = Screenshot(folder.filePath("before.png"), environment);
+        if (!RedArea(before, graphPane).isEmpty() && DarkPixels(before, graphPane) > 200 && before == previous)
+            break;
+    }
     const QRect redBefore = RedArea(before, graphPane);
     ASSERT_FALSE(redBefore.isEmpty()) << "no current state drawn";
     EXPECT_GT(DarkPixels(before, graphPane), 200) << "no graph drawn";
+    EXPECT_EQ(before, previous) << "the window kept changing";
 
     ASSERT_TRUE(RunTool(
         "xdotool", {"mousemove", QString::number(advance->x() + 2), QString::number(advance->y() + 2), "click", "1"},

@@ -1,5 +1,7 @@
 #include "runprogram.h"
 
+#include <chrono>
+
 namespace
 {
 
@@ -207,3 +209,58 @@ INSTANTIATE_TEST_SUITE_P(
                  "line 5: the script's class cannot be created: \"Picky\"\nScript Error!\n\nPicky: line 4 (__init__)\n"
                  "RuntimeError: no\n"}),
     [](const ::testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+namespace
+{
+// A script that the time limit reaches, and what the program says of it.
+struct StopCase
+{
+    const char* name;
+    std::string body;
+    std::string out;
+    std::string message;
+};
+
+class ScriptStop : public Scripts, public ::testing::WithParamInterface<StopCase>
+{};
+} // namespace
+
+// A script asleep in a system call wakes at the limit and fails; one that
+// loops inside a single C function never looks, and after the grace period
+// the program leaves it behind instead of waiting for it.
+TEST_P(ScriptStop, AScriptPastItsTimeIsStoppedOrLeftBehind)
+{
+    const std::string script = "import itertools, time\nfrom ZEPHRAN import *\n"
+                               "class Stuck(PythonScriptedAction):\n"
+                               "    def execute(self):\n"
+                               "        self.state().value = self.state().value + 1\n"
+                               "        if self.state().value == 2:\n" +
+                               GetParam().body;
+    const std::string file =
+        Write("stuck.stm", "<states> Waiting </states>\n<state> Waiting 0\n<iterate_action> Python " +
+                               Script("Stuck", script) + "</state>\n");
+    constexpr double kLimit = 1;
+    const auto started = std::chrono::steady_clock::now();
+    const ProgramResult result =
+        RunMallowick({"--run", file, "--steps", "3", "--script-timeout", std::to_string(kLimit)}, scratch);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_EQ(result.out, GetParam().out);
+    EXPECT_TRUE(result.err.starts_with(GetParam().message)) << result.err;
+    // An upper bound only, with room for a slow machine: the limit, the grace
+    // period, a second, and a wide margin; a program that waited for the
+    // script would never end.
+    EXPECT_LT(took.count(), kLimit + 2 + 1 + 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptStop,
+                         ::testing::Values(
+                             // The step that failed is shown as the script left the machine.
+                             StopCase{"Sleeping", "            time.sleep(60)\n",
+                                      "0\tWaiting\tWaiting=0\n1\tWaiting\tWaiting=1\n2\tWaiting\tWaiting=2\n",
+                                      "Script Error!\nTimeoutError: script interrupted after 1 second\n"},
+                             // The step that never ended is not.
+                             StopCase{"LoopingInC", "            sum(itertools.repeat(1, 10**12))\n",
+                                      "0\tWaiting\tWaiting=0\n1\tWaiting\tWaiting=1\n",
+                                      "mallowick: the script in Waiting does not answer; stopping\n"}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });

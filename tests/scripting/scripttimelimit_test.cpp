@@ -2,9 +2,6 @@
 
 #include "scripting/scripttimelimit.h"
 
-#include <chrono>
-#include <thread>
-
 namespace bp = boost::python;
 using namespace scriptingtest;
 
@@ -60,8 +57,11 @@ TEST(ScriptTimeLimit, ScriptsThatEndInTimeAreNotDisturbedLater)
         const cScriptTimeLimit limit(0.1);
         EXPECT_TRUE(Engine().RunScript("Quick", "quick = sum(range(1000))\n"));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(Engine().RunScript("Later", "for i in range(200000):\n    pass\n")) << Engine().GetErrorText();
+    // The next script runs, unbounded, through the moment the first limit
+    // would have run out and past the watchdog's repeats.
+    EXPECT_TRUE(Engine().RunScript("Later", "import time\nend = time.monotonic() + 0.6\n"
+                                            "while time.monotonic() < end:\n    pass\n"))
+        << Engine().GetErrorText();
 }
 
 TEST(ScriptTimeLimit, NoLimitOrANestedLimitBoundsNothingOfItsOwn)
