@@ -58,6 +58,7 @@ constexpr std::array kCommands{
     Command{ID_FILE_MRU_FILE1 + 6, "Recent File", "Open this document"},
     Command{ID_FILE_MRU_FILE8, "Recent File", "Open this document"},
     Command{ID_FILE_EXPORTPICTURE, "&Export Picture...", "Save the drawing as a PNG or SVG picture\nExport Picture"},
+    Command{ID_MACHINE_LAYOUTAGAIN, "Lay &Out Again", "Lay the machine's drawing out anew\nLay Out Again"},
     Command{ID_EDIT_FIND, "&Find...\tCtrl+F", "Find a state by its name and show it\nFind State"},
     Command{ID_VIEW_ZOOMIN, "Zoom &In\tCtrl++", "Enlarge the drawing\nZoom In"},
     Command{ID_VIEW_ZOOMOUT, "Zoom O&ut\tCtrl+-", "Reduce the drawing\nZoom Out"},

@@ -54,6 +54,7 @@ constexpr int ID_VIEW_ZOOMFIT = 32822;
 constexpr int ID_VIEW_ZOOM100 = 32823;
 constexpr int ID_VIEW_FOLLOWCURRENT = 32824;
 constexpr int ID_FILE_EXPORTPICTURE = 32825;
+constexpr int ID_MACHINE_LAYOUTAGAIN = 32826;
 constexpr int ID_EDIT_FIND = 57636;
 constexpr int ID_FILE_MRU_FILE8 = 57623;
 constexpr int kRecentFileCount = ID_FILE_MRU_FILE8 - ID_FILE_MRU_FILE1 + 1;

@@ -2,6 +2,8 @@
 #include "app/cli/headlesstasks.h"
 #include "app/cli/noscripts.h"
 #include "app/mallowickapp.h"
+#include "app/pipeline/layoutqueue.h"
+#include "app/pipeline/layoutworker.h"
 
 #include <exception>
 #include <iostream>
@@ -10,6 +12,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Started by the window to lay out one drawing.
+    if (argc > 1 && argv[1] == kLayoutWorkerArgument)
+        return RunLayoutWorker(argc - 2, argv + 2);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     cCommandLine commandLine;
     std::string error;
@@ -36,5 +41,6 @@ int main(int argc, char* argv[])
             return kExitFileProblem;
         }
     }
+    CLayoutQueue::UseLayoutWorker(ThisExecutable());
     return RunEditor(argc, argv, commandLine.file);
 }

@@ -1,11 +1,13 @@
 #include "app/pipeline/layoutqueue.h"
 
+#include "app/pipeline/layoutworker.h"
 #include "app/pipeline/machinedrawing.h"
 #include "graph/dotlib/graphviz.h"
 
 #include <QMetaObject>
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,6 +16,10 @@
 
 namespace
 {
+
+std::mutex gWorkerMutex;
+std::string gWorkerProgram;
+bool gHoldLayouts = false;
 
 // The process's layout thread: runs jobs one after another.
 class CLayoutThread
@@ -93,9 +99,34 @@ struct CLayoutQueue::State
     std::optional<std::pair<std::uint64_t, std::string>> pending;
     bool running = false;
     std::uint64_t nextTicket = 1;
+    // Tickets up to this one are abandoned: their results are dropped.
+    std::uint64_t abandoned = 0;
+    // The worker laying out now, to be ended when its layout is abandoned.
+    std::shared_ptr<CLayoutProcess> process;
     std::unique_ptr<CMachineDrawing> done;
     std::uint64_t doneTicket = 0;
+    std::atomic<int> started = 0;
+
+    // With the mutex held.
+    void AbandonUpTo(std::uint64_t ticket)
+    {
+        abandoned = ticket;
+        if (process)
+            process->Kill();
+    }
 };
+
+void CLayoutQueue::UseLayoutWorker(std::string program)
+{
+    const std::lock_guard lock(gWorkerMutex);
+    gWorkerProgram = std::move(program);
+}
+
+void CLayoutQueue::HoldLayoutsForTesting(bool hold)
+{
+    const std::lock_guard lock(gWorkerMutex);
+    gHoldLayouts = hold;
+}
 
 CLayoutQueue::CLayoutQueue(QObject* receiver, Result onResult)
     : mState(std::make_shared<State>()), mOnResult(std::move(onResult))
@@ -110,12 +141,14 @@ CLayoutQueue::~CLayoutQueue()
     mState->receiver = nullptr;
     mState->queue = nullptr;
     mState->pending.reset();
+    mState->AbandonUpTo(mState->nextTicket);
 }
 
 std::uint64_t CLayoutQueue::Request(std::string dot)
 {
     const std::lock_guard lock(mState->mutex);
     const std::uint64_t ticket = mState->nextTicket++;
+    mState->AbandonUpTo(ticket - 1);
     mState->pending.emplace(ticket, std::move(dot));
     if (mState->running)
         return ticket;
@@ -134,9 +167,9 @@ std::uint64_t CLayoutQueue::Request(std::string dot)
                 request = std::move(*state->pending);
                 state->pending.reset();
             }
-            std::unique_ptr<CMachineDrawing> drawing = CMachineDrawing::LayOut(std::move(request.second));
+            std::unique_ptr<CMachineDrawing> drawing = LayOut(state, request.first, std::move(request.second));
             const std::lock_guard lock(state->mutex);
-            if (state->receiver == nullptr)
+            if (state->receiver == nullptr || drawing == nullptr || request.first <= state->abandoned)
                 continue;
             state->done = std::move(drawing);
             state->doneTicket = request.first;
@@ -167,6 +200,13 @@ std::uint64_t CLayoutQueue::Request(std::string dot)
     return ticket;
 }
 
+void CLayoutQueue::Abandon()
+{
+    const std::lock_guard lock(mState->mutex);
+    mState->pending.reset();
+    mState->AbandonUpTo(mState->nextTicket - 1);
+}
+
 std::unique_ptr<CMachineDrawing> CLayoutQueue::WaitFor(std::uint64_t ticket, std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mState->mutex);
@@ -183,6 +223,11 @@ bool CLayoutQueue::IsBusy() const
     return mState->running;
 }
 
+int CLayoutQueue::GetStartedCount() const
+{
+    return mState->started.load();
+}
+
 void CLayoutQueue::Deliver()
 {
     std::unique_ptr<CMachineDrawing> drawing;
@@ -196,4 +241,46 @@ void CLayoutQueue::Deliver()
     // before this call, leaves nothing.
     if (drawing)
         mOnResult(std::move(drawing), ticket);
+}
+
+std::unique_ptr<CMachineDrawing> CLayoutQueue::LayOut(const std::shared_ptr<State>& state, std::uint64_t ticket,
+                                                      std::string dot)
+{
+    std::string program;
+    bool hold = false;
+    {
+        const std::lock_guard lock(gWorkerMutex);
+        program = gWorkerProgram;
+        hold = gHoldLayouts;
+    }
+    if (program.empty())
+    {
+        ++state->started;
+        return CMachineDrawing::LayOut(std::move(dot));
+    }
+    auto process = std::make_shared<CLayoutProcess>(program, hold);
+    {
+        const std::lock_guard lock(state->mutex);
+        if (ticket <= state->abandoned)
+            return nullptr;
+        state->process = process;
+    }
+    ++state->started;
+    LaidOutText laidOut;
+    std::string why;
+    const CLayoutProcess::eOutcome outcome = process->Run(dot, laidOut, why);
+    {
+        const std::lock_guard lock(state->mutex);
+        state->process.reset();
+    }
+    switch (outcome)
+    {
+    case CLayoutProcess::eOutcome::LaidOut:
+        return CMachineDrawing::FromLaidOut(dot, laidOut.text, std::move(laidOut.error));
+    case CLayoutProcess::eOutcome::Killed:
+        return nullptr;
+    case CLayoutProcess::eOutcome::Failed:
+        break;
+    }
+    return CMachineDrawing::FromLaidOut(dot, std::string_view(), "The graph could not be laid out: " + why + ".");
 }
