@@ -3,6 +3,7 @@
 #include "app/breakmarker.h"
 #include "app/pipeline/dotsummary.h"
 #include "app/pipeline/drawingroom.h"
+#include "app/pipeline/layoutprogress.h"
 #include "app/pipeline/graphpipeline.h"
 #include "app/pipeline/layoutqueue.h"
 #include "app/pipeline/machinedrawing.h"
@@ -62,20 +63,9 @@ QString Text(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// 3000 as "3,000", whatever the user's locale, as the status bar's other
-// counts.
-QString Grouped(long long number)
-{
-    QString digits = QString::number(number);
-    const int first = digits.startsWith('-') ? 1 : 0;
-    for (int at = digits.size() - 3; at > first; at -= 3)
-        digits.insert(at, ',');
-    return digits;
-}
-
 QString StatesText(int states)
 {
-    return states == 1 ? QStringLiteral("1 state") : QStringLiteral("%1 states").arg(Grouped(states));
+    return QString::fromStdString(CountOfStates(states));
 }
 } // namespace
 
