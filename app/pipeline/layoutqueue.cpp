@@ -4,6 +4,7 @@
 #include "app/pipeline/machinedrawing.h"
 #include "graph/dotlib/graphviz.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QObject>
 
@@ -258,17 +259,20 @@ std::unique_ptr<CMachineDrawing> CLayoutQueue::LayOut(const std::shared_ptr<Stat
         ++state->started;
         return CMachineDrawing::LayOut(std::move(dot));
     }
-    auto process = std::make_shared<CLayoutProcess>(program, hold);
+    // The worker measures texts on the window's platform, as the window
+    // paints them.
+    const std::string platform =
+        QGuiApplication::instance() != nullptr ? QGuiApplication::platformName().toStdString() : std::string();
+    auto process = std::make_shared<CLayoutProcess>(program, hold, platform);
     {
         const std::lock_guard lock(state->mutex);
         if (ticket <= state->abandoned)
             return nullptr;
         state->process = process;
     }
-    ++state->started;
     LaidOutText laidOut;
     std::string why;
-    const CLayoutProcess::eOutcome outcome = process->Run(dot, laidOut, why);
+    const CLayoutProcess::eOutcome outcome = process->Run(dot, laidOut, why, [&state] { ++state->started; });
     {
         const std::lock_guard lock(state->mutex);
         state->process.reset();
@@ -282,5 +286,9 @@ std::unique_ptr<CMachineDrawing> CLayoutQueue::LayOut(const std::shared_ptr<Stat
     case CLayoutProcess::eOutcome::Failed:
         break;
     }
-    return CMachineDrawing::FromLaidOut(dot, std::string_view(), "The graph could not be laid out: " + why + ".");
+    // A worker that cannot run (no display for its platform, say) leaves
+    // the layout to this process: it cannot be ended early, but it is drawn.
+    qWarning("mallowick: the layout worker failed (%s); laying out in the window's process", why.c_str());
+    ++state->started;
+    return CMachineDrawing::LayOut(std::move(dot));
 }

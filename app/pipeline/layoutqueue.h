@@ -56,7 +56,8 @@ public:
     // True while a request is queued or being laid out.
     bool IsBusy() const;
 
-    // How many layouts have been handed to Graphviz (or to a worker) so far.
+    // How many layouts have been handed to Graphviz, or their whole text to
+    // a worker, so far.
     int GetStartedCount() const;
 
 private:

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -131,9 +130,8 @@ int RunLayoutWorker(int argc, char* argv[])
     if (hold)
         for (;;)
             pause();
-    // Texts are measured in the faces and sizes the window paints them in;
-    // no display is needed for that.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Texts are measured in the faces and sizes the window paints them in,
+    // on the window's platform (offscreen unless the window said another).
     const CHeadlessPainting painting;
     CDotLib layout(CDrawnTextMeasure::Instance());
     layout.Execute(dot);
@@ -146,7 +144,10 @@ int RunLayoutWorker(int argc, char* argv[])
                : 1;
 }
 
-CLayoutProcess::CLayoutProcess(std::string program, bool hold) : mProgram(std::move(program)), mHold(hold) {}
+CLayoutProcess::CLayoutProcess(std::string program, bool hold, std::string platform)
+    : mProgram(std::move(program)), mHold(hold), mPlatform(std::move(platform))
+{
+}
 
 CLayoutProcess::~CLayoutProcess()
 {
@@ -163,7 +164,8 @@ void CLayoutProcess::Kill()
         kill(mPid, SIGKILL);
 }
 
-CLayoutProcess::eOutcome CLayoutProcess::Run(const std::string& dot, LaidOutText& result, std::string& why)
+CLayoutProcess::eOutcome CLayoutProcess::Run(const std::string& dot, LaidOutText& result, std::string& why,
+                                             const std::function<void()>& onGiven)
 {
     int ends[2] = {-1, -1};
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
@@ -185,6 +187,15 @@ CLayoutProcess::eOutcome CLayoutProcess::Run(const std::string& dot, LaidOutText
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    constexpr std::string_view kPlatform = "QT_QPA_PLATFORM=";
+    std::string platform = std::string(kPlatform) + mPlatform;
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (std::string_view(*variable).substr(0, kPlatform.size()) != kPlatform)
+            environment.push_back(*variable);
+    if (!mPlatform.empty())
+        environment.push_back(platform.data());
+    environment.push_back(nullptr);
     pid_t pid = 0;
     int spawned = 0;
     {
@@ -194,7 +205,7 @@ CLayoutProcess::eOutcome CLayoutProcess::Run(const std::string& dot, LaidOutText
             posix_spawn_file_actions_destroy(&actions);
             return eOutcome::Killed;
         }
-        spawned = posix_spawn(&pid, mProgram.c_str(), &actions, nullptr, argv.data(), environ);
+        spawned = posix_spawn(&pid, mProgram.c_str(), &actions, nullptr, argv.data(), environment.data());
         if (spawned == 0)
             mPid = pid;
     }
@@ -208,6 +219,8 @@ CLayoutProcess::eOutcome CLayoutProcess::Run(const std::string& dot, LaidOutText
 
     std::string answer;
     const bool sent = WriteAll(mine.Get(), dot, true) && shutdown(mine.Get(), SHUT_WR) == 0;
+    if (sent && onGiven)
+        onGiven();
     const bool read = sent && ReadAll(mine.Get(), answer);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -42,8 +43,9 @@ struct LaidOutText
 class CLayoutProcess
 {
 public:
-    // program: the executable that serves as the worker.
-    CLayoutProcess(std::string program, bool hold);
+    // program: the executable that serves as the worker; platform: the Qt
+    // platform it measures texts on, the window's own (empty: offscreen).
+    CLayoutProcess(std::string program, bool hold, std::string platform = std::string());
     ~CLayoutProcess();
     CLayoutProcess(const CLayoutProcess&) = delete;
     CLayoutProcess& operator=(const CLayoutProcess&) = delete;
@@ -57,9 +59,11 @@ public:
         Failed,
     };
 
-    // Starts the worker, hands it dot and waits for its answer. why says
-    // what went wrong when it failed. Once only.
-    eOutcome Run(const std::string& dot, LaidOutText& result, std::string& why);
+    // Starts the worker, hands it dot and waits for its answer; onGiven
+    // runs once the worker has the whole text. why says what went wrong
+    // when it failed. Once only.
+    eOutcome Run(const std::string& dot, LaidOutText& result, std::string& why,
+                 const std::function<void()>& onGiven = {});
 
     // Ends the worker, now or as soon as it starts; safe on any thread.
     void Kill();
@@ -67,6 +71,7 @@ public:
 private:
     std::string mProgram;
     bool mHold;
+    std::string mPlatform;
     std::mutex mMutex;
     pid_t mPid = 0;
     bool mKilled = false;

@@ -112,9 +112,8 @@ std::string StandardErrorThroughAPipe(const std::vector<std::string>& arguments,
 TEST(LayoutProgress, CountsAreGroupedByThousands)
 {
     const std::vector<std::pair<long long, std::string>> cases{
-        {0, "0 states"},          {1, "1 state"},          {2, "2 states"},
-        {999, "999 states"},      {1000, "1,000 states"},  {3000, "3,000 states"},
-        {12345, "12,345 states"}, {1234567, "1,234,567 states"}};
+        {0, "0 states"},        {1, "1 state"},         {2, "2 states"},          {999, "999 states"},
+        {1000, "1,000 states"}, {3000, "3,000 states"}, {12345, "12,345 states"}, {1234567, "1,234,567 states"}};
     for (const auto& [count, text] : cases)
         EXPECT_EQ(CountOfStates(count), text) << count;
 }
