@@ -292,3 +292,18 @@ TEST_F(EditorTest, AFirstLayoutStoppedLeavesANoteAndTheMachineSteppable)
     ASSERT_TRUE(WaitForLayout(view));
     EXPECT_EQ(LabelTexts(view, "S1"), (std::vector<std::string>{"S1", "Init: 0.000", "Value: 1.000"}));
 }
+
+TEST_F(EditorTest, ClosingWhileALayoutIsHeldEndsItAndTheNextWindowIsDrawn)
+{
+    {
+        CHeldLayouts held;
+        CMainFrame& frame = Start({WriteMachineFile("ring.stm", RingMachine(150))});
+        ASSERT_TRUE(frame.GetMachineView()->IsLayingOut());
+        ASSERT_TRUE(WaitForWorker(*frame.GetMachineView(), 1));
+        App().CloseEditor();
+    }
+    // The held worker is gone: it holds up no layout after it.
+    CMainFrame& again = Start({WriteMachineFile("small.stm", RingMachine(3))});
+    EXPECT_FALSE(again.GetMachineView()->IsLayingOut());
+    EXPECT_FALSE(again.GetMachineView()->StateRect("S2").isEmpty());
+}
