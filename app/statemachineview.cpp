@@ -91,6 +91,8 @@ CStateMachineView::CStateMachineView(QWidget* parent)
     // The first note must not come a moment before the second is full.
     mProgressTimer.setTimerType(Qt::PreciseTimer);
     connect(&mProgressTimer, &QTimer::timeout, this, [this] { ShowProgress(); });
+    mWhenDrawnTimer.setSingleShot(true);
+    connect(&mWhenDrawnTimer, &QTimer::timeout, this, [this] { FinishWhenDrawn(); });
     mWideningTimer.setSingleShot(true);
     connect(&mWideningTimer, &QTimer::timeout, this, [this] { OnWideningDue(); });
 }
@@ -151,6 +153,7 @@ void CStateMachineView::OnUpdate(CView* sender, int hint)
         mDrawing = CMachineDrawing::Empty();
         UpdateScrollRange();
         viewport()->update();
+        FinishWhenDrawn();
         return;
     }
     // The drawing on screen shows what it can at once, the layout on its way
@@ -269,6 +272,7 @@ void CStateMachineView::StopLayout()
     mStopped = true;
     mStoppedStructure = mPendingStructure;
     ShowBusy(false);
+    FinishWhenDrawn();
     if (!mDrawing)
         mNotLaidOut = true;
     viewport()->update();
@@ -280,6 +284,29 @@ void CStateMachineView::LayOutAgain()
     RequestLayout();
     mPendingAskedFor = true;
     viewport()->update();
+}
+
+void CStateMachineView::WhenDrawn(int budgetMs, std::function<void()> then)
+{
+    mWhenDrawn = std::move(then);
+    if (!mLayoutPending || mLatestDot.size() > kQuickLayoutTextSize)
+    {
+        FinishWhenDrawn();
+        return;
+    }
+    mWhenDrawnTimer.start(budgetMs);
+}
+
+void CStateMachineView::FinishWhenDrawn()
+{
+    mWhenDrawnTimer.stop();
+    if (!mWhenDrawn)
+        return;
+    // Through the event queue: what it does (a window shown, a message box)
+    // must not run inside the view's own update.
+    std::function<void()> then = std::move(mWhenDrawn);
+    mWhenDrawn = nullptr;
+    QTimer::singleShot(0, this, std::move(then));
 }
 
 QString CStateMachineView::GetNote() const
@@ -316,6 +343,7 @@ void CStateMachineView::ShowDrawing(std::unique_ptr<CMachineDrawing> drawing)
     FollowCurrentState();
     if (relabel == CMachineDrawing::eRelabel::NeedsLayout)
         OnNeedsLayout();
+    FinishWhenDrawn();
 }
 
 void CStateMachineView::SetStatus(const QString& message)

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,10 @@ public:
     void StopLayout();
     // Lays the machine out anew, whether or not its drawing fits.
     void LayOutAgain();
+    // Runs then once the drawing on its way is shown, or after budgetMs,
+    // whichever comes first; soon when none is on its way or it is one
+    // that takes long. For a window that should not open on an empty pane.
+    void WhenDrawn(int budgetMs, std::function<void()> then);
     // The note shown in place of a drawing whose first layout was stopped;
     // empty otherwise.
     QString GetNote() const;
@@ -144,6 +149,7 @@ private:
     void ShowProgress();
     void SetStatus(const QString& message);
     void MakeStopControls();
+    void FinishWhenDrawn();
     void SyncStopKey();
     // The drawing's size at the zoom shown.
     QSize ScaledDrawingSize() const;
@@ -178,6 +184,8 @@ private:
     QTimer mWideningTimer;
     // When the last layout was asked for.
     QElapsedTimer mSinceRequest;
+    std::function<void()> mWhenDrawn;
+    QTimer mWhenDrawnTimer;
     QPointer<QPushButton> mStopButton;
     QPointer<QAction> mStopKey;
     // What the status bar said before the layout's note covered it, and the

@@ -717,5 +717,6 @@ TEST_F(EditorTest, AMachineFileDroppedOnTheWindowOpensAfterTheSavePrompt)
     gui::Settle(100);
     EXPECT_EQ(prompts, std::vector<QString>{"Save changes to ring.stm?"});
     EXPECT_EQ(Document(frame).GetPathName(), dropped);
+    ASSERT_TRUE(WaitForLayout(*frame.GetMachineView()));
     EXPECT_FALSE(frame.GetMachineView()->StateRect("Idle").isEmpty());
 }

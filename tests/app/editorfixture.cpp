@@ -138,6 +138,8 @@ CMainFrame& EditorTest::Start(const QStringList& files)
     EXPECT_TRUE(App().OpenEditor(files));
     CMainFrame* frame = App().GetMainFrame();
     EXPECT_NE(frame, nullptr);
+    // The window opens once its first drawing is there, or soon after.
+    EXPECT_TRUE(QTest::qWaitFor([frame] { return frame->isVisible(); }, 60000));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
     frame->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(frame));

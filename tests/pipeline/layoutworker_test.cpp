@@ -99,7 +99,8 @@ TEST(DrawingRoom, ValueLinesAreLaidOutWithRoomForTwelveCharacters)
     };
     const std::vector<Case> cases{
         {"\tA[label = \"A\\n\\nInit: 0.000\\nValue: 1.000\"][fontsize=8][fontname=Courier][color=red];\n",
-         "\tA[label = \"A\\n\\nInit: -1234567.891\\nValue: -1234567.891\"][fontsize=8][fontname=Courier][color=red];\n"},
+         "\tA[label = \"A\\n\\nInit: -1234567.891\\nValue: "
+         "-1234567.891\"][fontsize=8][fontname=Courier][color=red];\n"},
         // Wider already: as it is.
         {"\tB[label = \"B\\n\\nInit: 123456789.000\\nValue: -12345678.000\"][fontsize=8];\n",
          "\tB[label = \"B\\n\\nInit: 123456789.000\\nValue: -12345678.000\"][fontsize=8];\n"},
@@ -241,7 +242,8 @@ TEST(LayoutQueue, AnAbandonedOrOrphanedLayoutDeliversNothingAndHoldsNothingUp)
     bool delivered = false;
     CLayoutQueue::HoldLayoutsForTesting(true);
     {
-        CLayoutQueue gone(&receiver, [&delivered](std::unique_ptr<CMachineDrawing>, std::uint64_t) { delivered = true; });
+        CLayoutQueue gone(&receiver,
+                          [&delivered](std::unique_ptr<CMachineDrawing>, std::uint64_t) { delivered = true; });
         gone.Request(Dot(*Ring(3)));
         ASSERT_TRUE(WaitUntil([&gone] { return gone.GetStartedCount() == 1; }));
     }
