@@ -273,7 +273,9 @@ void CStateMachineView::StopLayout()
     mStoppedStructure = mPendingStructure;
     ShowBusy(false);
     FinishWhenDrawn();
-    if (!mDrawing)
+    // Nothing drawn yet (or only the empty machine New gave): the view says
+    // why it stays empty.
+    if (!mDrawing || mDrawing->GetGraph().GetNodes().empty())
         mNotLaidOut = true;
     viewport()->update();
 }
@@ -311,7 +313,7 @@ void CStateMachineView::FinishWhenDrawn()
 
 QString CStateMachineView::GetNote() const
 {
-    return mNotLaidOut && !mDrawing && !mLayoutPending ? tr("Not laid out: Machine > Lay Out Again") : QString();
+    return mNotLaidOut && !mLayoutPending ? tr("Not laid out: Machine > Lay Out Again") : QString();
 }
 
 void CStateMachineView::OnLayoutResult(std::unique_ptr<CMachineDrawing> drawing, std::uint64_t ticket)

@@ -291,6 +291,15 @@ TEST_F(EditorTest, AFirstLayoutStoppedLeavesANoteAndTheMachineSteppable)
     EXPECT_EQ(view.GetNote(), "");
     ASSERT_TRUE(WaitForLayout(view));
     EXPECT_EQ(LabelTexts(view, "S1"), (std::vector<std::string>{"S1", "Init: 0.000", "Value: 1.000"}));
+
+    // The first state added after New is a first layout too.
+    gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_FILE_NEW));
+    EXPECT_EQ(view.GetNote(), "");
+    CHeldLayouts heldAgain;
+    AddState(frame, "Lone");
+    ASSERT_TRUE(WaitForMessage(frame, QString("Laying out 1 state\u2026 1 s")));
+    QTest::keyClick(&frame, Qt::Key_Escape);
+    EXPECT_EQ(view.GetNote(), "Not laid out: Machine > Lay Out Again");
 }
 
 TEST_F(EditorTest, ClosingWhileALayoutIsHeldEndsItAndTheNextWindowIsDrawn)
