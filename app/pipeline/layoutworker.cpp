@@ -158,8 +158,8 @@ void CLayoutProcess::Kill()
 {
     const std::lock_guard lock(mMutex);
     mKilled = true;
-    // Until Run has waited for it the worker stays a process of its own,
-    // even once it has ended: the number cannot name another process yet.
+    // Until Run has reaped it the worker stays a process of its own, even
+    // once it has ended: the number cannot name another process yet.
     if (mPid > 0)
         kill(mPid, SIGKILL);
 }
@@ -222,16 +222,20 @@ CLayoutProcess::eOutcome CLayoutProcess::Run(const std::string& dot, LaidOutText
     if (sent && onGiven)
         onGiven();
     const bool read = sent && ReadAll(mine.Get(), answer);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
-    {
-    }
+    // Waited for without reaping first: until mPid is cleared, Kill may
+    // still signal that number, which must not name another process yet.
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR)
+        continue;
     bool killed = false;
     {
         const std::lock_guard lock(mMutex);
         mPid = 0;
         killed = mKilled;
     }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+        continue;
     if (killed)
         return eOutcome::Killed;
     if (!read || !ReadAnswer(answer, result) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
