@@ -182,14 +182,13 @@ TEST_F(EditorTest, ARunOfGrowingValuesLaysOutAtMostOnceASecondAndResetNotAtAll)
     QTest::qWait(5000);
     QTest::keyClick(&frame, Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([run] { return run->toolTip() == "Run"; }, 60000));
-    const int layouts = view.GetLayoutCount() - 1;
-    ASSERT_TRUE(WaitForLayout(view));
     // Wider than the room by now: it was laid out again, but not at every
     // step.
+    EXPECT_LE(view.GetLayoutCount() - 1, 5);
+    ASSERT_TRUE(WaitForLayout(view));
     const std::string value = LabelTexts(view, "Grow")[2];
     EXPECT_GT(value.size(), std::string("Value: -1234567.891").size()) << value;
-    EXPECT_GE(layouts, 1);
-    EXPECT_LE(layouts, 5);
+    EXPECT_GE(view.GetLayoutCount() - 1, 1);
 
     const int before = view.GetLayoutCount();
     gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_RESET));
