@@ -2,7 +2,6 @@
 
 #include "app/breakmarker.h"
 #include "app/pipeline/dotsummary.h"
-#include "app/pipeline/drawingroom.h"
 #include "app/pipeline/layoutprogress.h"
 #include "app/pipeline/graphpipeline.h"
 #include "app/pipeline/layoutqueue.h"
@@ -237,7 +236,7 @@ void CStateMachineView::RequestLayout()
         return;
     if (mLayoutPending)
         ++mDiscardedLayoutCount;
-    mRequestedTicket = mQueue->Request(WithValueRoom(mLatestDot));
+    mRequestedTicket = mQueue->Request(mLatestDot, LayoutOptions{.valueRoom = true, .dotsPerInch = DotsPerInch()});
     mPendingStructure = mLatest->structure;
     mPendingStates = static_cast<int>(mLatest->nodes.size());
     mLayoutPending = true;

@@ -1,5 +1,7 @@
 #include "app/pipeline/layoutqueue.h"
 
+#include "app/pipeline/drawingroom.h"
+#include "app/pipeline/dotsummary.h"
 #include "app/pipeline/layoutworker.h"
 #include "app/pipeline/machinedrawing.h"
 #include "graph/dotlib/graphviz.h"
@@ -97,7 +99,13 @@ struct CLayoutQueue::State
     // Cleared when the queue goes: no result is posted to it afterwards.
     QObject* receiver = nullptr;
     CLayoutQueue* queue = nullptr;
-    std::optional<std::pair<std::uint64_t, std::string>> pending;
+    struct Job
+    {
+        std::uint64_t ticket = 0;
+        std::string dot;
+        LayoutOptions options;
+    };
+    std::optional<Job> pending;
     bool running = false;
     std::uint64_t nextTicket = 1;
     // Tickets up to this one are abandoned: their results are dropped.
@@ -145,19 +153,19 @@ CLayoutQueue::~CLayoutQueue()
     mState->AbandonUpTo(mState->nextTicket);
 }
 
-std::uint64_t CLayoutQueue::Request(std::string dot)
+std::uint64_t CLayoutQueue::Request(std::string dot, LayoutOptions options)
 {
     const std::lock_guard lock(mState->mutex);
     const std::uint64_t ticket = mState->nextTicket++;
     mState->AbandonUpTo(ticket - 1);
-    mState->pending.emplace(ticket, std::move(dot));
+    mState->pending.emplace(State::Job{ticket, std::move(dot), options});
     if (mState->running)
         return ticket;
     mState->running = true;
     CLayoutThread::Instance().Post([state = mState] {
         for (;;)
         {
-            std::pair<std::uint64_t, std::string> request;
+            State::Job request;
             {
                 const std::lock_guard lock(state->mutex);
                 if (!state->pending || state->receiver == nullptr)
@@ -168,12 +176,13 @@ std::uint64_t CLayoutQueue::Request(std::string dot)
                 request = std::move(*state->pending);
                 state->pending.reset();
             }
-            std::unique_ptr<CMachineDrawing> drawing = LayOut(state, request.first, std::move(request.second));
+            std::unique_ptr<CMachineDrawing> drawing =
+                LayOut(state, request.ticket, std::move(request.dot), request.options);
             const std::lock_guard lock(state->mutex);
-            if (state->receiver == nullptr || drawing == nullptr || request.first <= state->abandoned)
+            if (state->receiver == nullptr || drawing == nullptr || request.ticket <= state->abandoned)
                 continue;
             state->done = std::move(drawing);
-            state->doneTicket = request.first;
+            state->doneTicket = request.ticket;
             state->finished.notify_all();
             // The queue may go before the receiver runs this: it then finds
             // no queue and delivers nothing.
@@ -245,7 +254,21 @@ void CLayoutQueue::Deliver()
 }
 
 std::unique_ptr<CMachineDrawing> CLayoutQueue::LayOut(const std::shared_ptr<State>& state, std::uint64_t ticket,
-                                                      std::string dot)
+                                                      std::string dot, LayoutOptions options)
+{
+    if (!options.valueRoom)
+        return LayOutText(state, ticket, std::move(dot));
+    std::unique_ptr<CMachineDrawing> drawing = LayOutText(state, ticket, WithValueRoom(dot));
+    // The machine's own labels go in here rather than on the interface
+    // thread: every node's texts change, and measuring them all takes a
+    // while on a large machine.
+    if (drawing)
+        drawing->Relabel(SummariseDot(dot), options.dotsPerInch, CMachineDrawing::eMisfit::ShowAnyway);
+    return drawing;
+}
+
+std::unique_ptr<CMachineDrawing> CLayoutQueue::LayOutText(const std::shared_ptr<State>& state, std::uint64_t ticket,
+                                                          std::string dot)
 {
     std::string program;
     bool hold = false;

@@ -9,6 +9,16 @@
 class CMachineDrawing;
 class QObject;
 
+// How a layout request is laid out.
+struct LayoutOptions
+{
+    // Laid out with room for values (WithValueRoom), then shown with the
+    // text's own labels, measured at dotsPerInch: the drawing shows the text
+    // as it is, its boxes kept wide enough for what a run shows.
+    bool valueRoom = false;
+    int dotsPerInch = 96;
+};
+
 // Lays out one window's drawings off the interface thread. Every layout of
 // the process is run from one worker thread, one at a time. Once a layout
 // worker program is set (UseLayoutWorker), each layout runs in a child
@@ -42,7 +52,7 @@ public:
 
     // Asks for dot to be laid out, abandoning every earlier request; returns
     // the request's ticket.
-    std::uint64_t Request(std::string dot);
+    std::uint64_t Request(std::string dot, LayoutOptions options = {});
 
     // Abandons every request made so far: none of them delivers a result,
     // and the one being laid out is ended where it can be.
@@ -67,7 +77,9 @@ private:
     // Lays out one request, in a worker process when there is one. Null
     // when the worker was ended first.
     static std::unique_ptr<CMachineDrawing> LayOut(const std::shared_ptr<State>& state, std::uint64_t ticket,
-                                                   std::string dot);
+                                                   std::string dot, LayoutOptions options);
+    static std::unique_ptr<CMachineDrawing> LayOutText(const std::shared_ptr<State>& state, std::uint64_t ticket,
+                                                       std::string dot);
 
     std::shared_ptr<State> mState;
     Result mOnResult;

@@ -69,8 +69,8 @@ public:
     const GraphRefresh& GetRefresh() const { return mRefresh; }
 
     // Shows what `now` says in place, texts measured as the drawer paints
-    // them on a device of that resolution. Interface thread only: it paints
-    // to measure.
+    // them on a device of that resolution (it paints them off screen to
+    // measure: on any thread, one at a time per drawing).
     eRelabel Relabel(const DotSummary& now, int dotsPerInch = 96, eMisfit misfit = eMisfit::Refuse);
 
     // Whether the drawing was laid out for that structure (DotSummary).
