@@ -315,3 +315,20 @@ TEST_F(EditorTest, ClosingWhileALayoutIsHeldEndsItAndTheNextWindowIsDrawn)
     EXPECT_FALSE(again.GetMachineView()->IsLayingOut());
     EXPECT_FALSE(again.GetMachineView()->StateRect("S2").isEmpty());
 }
+
+TEST_F(EditorTest, TheWindowWaitsForItsFirstDrawingOnlyAMoment)
+{
+    const QString path = WriteMachineFile("ring.stm", RingMachine(3));
+    CHeldLayouts held;
+    ASSERT_TRUE(App().OpenEditor({path}));
+    CMainFrame& frame = *App().GetMainFrame();
+    // Not shown on an empty pane while the drawing may come at once...
+    EXPECT_FALSE(frame.isVisible());
+    // ...but shown all the same when it does not.
+    ASSERT_TRUE(QTest::qWaitFor([&frame] { return frame.isVisible(); }, 60000));
+    EXPECT_TRUE(frame.GetMachineView()->IsLayingOut());
+    held.Release();
+    frame.GetMachineView()->LayOutAgain();
+    ASSERT_TRUE(WaitForLayout(*frame.GetMachineView()));
+    EXPECT_FALSE(frame.GetMachineView()->StateRect("S2").isEmpty());
+}
