@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -331,4 +332,46 @@ TEST_F(EditorTest, TheWindowWaitsForItsFirstDrawingOnlyAMoment)
     frame.GetMachineView()->LayOutAgain();
     ASSERT_TRUE(WaitForLayout(*frame.GetMachineView()));
     EXPECT_FALSE(frame.GetMachineView()->StateRect("S2").isEmpty());
+}
+
+TEST_F(EditorTest, EscStopsARunningStepBeforeTheLayout)
+{
+    const QString script = "from ZEPHRAN import *\n"
+                           "class Spin(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        while True:\n"
+                           "            self.state().value = self.state().value + 1\n";
+    const QString machine =
+        QString("<states>\nBusy\n</states>\n<state>\nBusy\n0\n<iterate_action>\nPython\nSpin\n%1\n%2"
+                "</state>\n")
+            .arg(script.size() + 1)
+            .arg(script);
+    CMainFrame& frame = Start({WriteMachineFile("spin.stm", machine)});
+    CStateMachineView& view = *frame.GetMachineView();
+    CHeldLayouts held;
+    AddState(frame, "Extra");
+    ASSERT_TRUE(WaitForMessage(frame, QString("Laying out 2 states\u2026 1 s")));
+    auto* layoutKey = frame.findChild<QAction*>("stoplayoutkey");
+    ASSERT_NE(layoutKey, nullptr);
+    EXPECT_TRUE(layoutKey->isEnabled());
+
+    gui::ModalWatcher watcher;
+    bool layoutKeyDuringStep = true;
+    QTimer::singleShot(300, &frame, [&] {
+        layoutKeyDuringStep = layoutKey->isEnabled();
+        QTest::keyClick(&frame, Qt::Key_Escape);
+    });
+    QTest::keyClick(&frame, Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&watcher] { return !watcher.Seen().empty(); }, 60000));
+    EXPECT_EQ(watcher.Seen()[0].title, "Script Error!");
+    EXPECT_FALSE(layoutKeyDuringStep);
+    EXPECT_TRUE(view.IsLayingOut());
+
+    // The step is over: Esc is the layout's again.
+    ASSERT_TRUE(QTest::qWaitFor([layoutKey] { return layoutKey->isEnabled(); }, 60000));
+    // The keys go to the main window again once the box has gone.
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QTest::keyClick(&frame, Qt::Key_Escape);
+    EXPECT_FALSE(view.IsLayingOut());
 }
