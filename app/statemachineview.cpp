@@ -44,6 +44,9 @@ constexpr std::size_t kQuickLayoutTextSize = 24 * 1024;
 constexpr int kManyStates = 1000;
 // After this long a layout shows how long it has run, and a Stop button.
 constexpr int kProgressAfterMs = 1000;
+// A step running this long has its own note in the status bar, which the
+// layout's progress leaves alone.
+constexpr int kLongStepMs = 500;
 // A value too wide for its box asks for a layout at most this often.
 constexpr int kWideningIntervalMs = 1000;
 // Room kept round a state scrolled into view.
@@ -371,8 +374,12 @@ void CStateMachineView::ShowProgress()
     if (seconds < 1)
         return;
     ShowBusy(true);
-    SetStatus(tr("Laying out %1\u2026 %2 s").arg(StatesText(mPendingStates)).arg(seconds));
     MakeStopControls();
+    // A step that takes long says so, and that Esc stops it: that note
+    // stays while it lasts.
+    const bool longStep = mStepClock.isValid() && mStepClock.elapsed() >= kLongStepMs;
+    if (!longStep)
+        SetStatus(tr("Laying out %1\u2026 %2 s").arg(StatesText(mPendingStates)).arg(seconds));
     if (mStopButton)
         mStopButton->show();
     SyncStopKey();
@@ -402,7 +409,18 @@ void CStateMachineView::MakeStopControls()
     frame->addAction(key);
     mStopKey = key;
     if (auto* stepKey = frame->findChild<QAction*>("stopstep"))
-        connect(stepKey, &QAction::enabledChanged, this, [this] { SyncStopKey(); });
+    {
+        const auto follow = [this](bool stepRunning) {
+            if (stepRunning)
+                mStepClock.start();
+            else
+                mStepClock.invalidate();
+            SyncStopKey();
+        };
+        connect(stepKey, &QAction::enabledChanged, this, follow);
+        if (stepKey->isEnabled())
+            mStepClock.start();
+    }
 }
 
 void CStateMachineView::SyncStopKey()

@@ -188,6 +188,8 @@ private:
     QTimer mWhenDrawnTimer;
     QPointer<QPushButton> mStopButton;
     QPointer<QAction> mStopKey;
+    // Since when a step has been running; invalid while none runs.
+    QElapsedTimer mStepClock;
     // What the status bar said before the layout's note covered it, and the
     // note shown.
     QString mMessageBeforeBusy;

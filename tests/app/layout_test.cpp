@@ -357,14 +357,18 @@ TEST_F(EditorTest, EscStopsARunningStepBeforeTheLayout)
 
     gui::ModalWatcher watcher;
     bool layoutKeyDuringStep = true;
-    QTimer::singleShot(300, &frame, [&] {
+    QString shownDuringStep;
+    // Long enough for the layout's note to have come round again.
+    QTimer::singleShot(2500, &frame, [&] {
         layoutKeyDuringStep = layoutKey->isEnabled();
+        shownDuringStep = frame.statusBar()->currentMessage();
         QTest::keyClick(&frame, Qt::Key_Escape);
     });
     QTest::keyClick(&frame, Qt::Key_F10);
     ASSERT_TRUE(QTest::qWaitFor([&watcher] { return !watcher.Seen().empty(); }, 60000));
     EXPECT_EQ(watcher.Seen()[0].title, "Script Error!");
     EXPECT_FALSE(layoutKeyDuringStep);
+    EXPECT_EQ(shownDuringStep, "Step running\u2026 Esc stops it");
     EXPECT_TRUE(view.IsLayingOut());
 
     // The step is over: Esc is the layout's again.
