@@ -430,7 +430,8 @@ void CStateMachineView::SyncStopKey()
     auto* frame = qobject_cast<QMainWindow*>(window());
     const QAction* stepKey = frame ? frame->findChild<QAction*>("stopstep") : nullptr;
     const bool stepRunning = stepKey && stepKey->isEnabled();
-    mStopKey->setEnabled(mLayoutPending && mStopButton && mStopButton->isVisible() && !stepRunning);
+    // Shown, not visible: a hidden status bar leaves Esc working.
+    mStopKey->setEnabled(mLayoutPending && mStopButton && !mStopButton->isHidden() && !stepRunning);
 }
 
 void CStateMachineView::ShowBusy(bool busy)
