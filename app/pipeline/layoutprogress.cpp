@@ -1,8 +1,24 @@
 #include "app/pipeline/layoutprogress.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <unistd.h>
+
+namespace
+{
+
+// How many places a line of UTF-8 text takes on a terminal: one a
+// character, as for every character the line holds.
+std::size_t Columns(const std::string& text)
+{
+    std::size_t columns = 0;
+    for (const char c : text)
+        columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return columns;
+}
+
+} // namespace
 
 std::string CountOfStates(long long states)
 {
@@ -44,7 +60,7 @@ void CTerminalProgress::Run()
     for (long long seconds = 0; !mDone; ++seconds)
     {
         const std::string line = mText + std::to_string(seconds) + " s";
-        mWidest = std::max(mWidest, line.size());
+        mWidest = std::max(mWidest, Columns(line));
         Write('\r' + line);
         mWake.wait_until(lock, start + std::chrono::seconds(seconds + 1), [this] { return mDone; });
     }

@@ -34,6 +34,7 @@ private:
     std::mutex mMutex;
     std::condition_variable mWake;
     bool mDone = false;
+    // The most places a line has taken on the terminal.
     std::size_t mWidest = 0;
     std::thread mThread;
 };

@@ -132,7 +132,8 @@ TEST(LayoutProgress, RenderOnATerminalSaysWhatItLaysOutAndWipesTheLine)
     ASSERT_EQ(shown.substr(0, line.size() + 1), '\r' + line) << shown;
     // Rewritten in place each second, then blanked, the cursor back at the
     // start of the line.
-    const std::string wipe = '\r' + std::string(line.size(), ' ') + '\r';
+    // As many blanks as the line takes places: "…" is three bytes, one place.
+    const std::string wipe = '\r' + std::string(line.size() - 2, ' ') + '\r';
     ASSERT_GE(shown.size(), wipe.size());
     EXPECT_EQ(shown.substr(shown.size() - wipe.size()), wipe) << shown;
     EXPECT_EQ(shown.find('\n'), std::string::npos) << shown;
@@ -170,7 +171,7 @@ TEST(LayoutProgress, TheLineIsRewrittenInPlaceEverySecondUntilItIsWiped)
     close(terminal);
     const std::string first = "\rmallowick: laying out 3,000 states\u2026 0 s";
     EXPECT_EQ(shown.substr(0, first.size()), first);
-    const std::string wipe = '\r' + std::string(first.size() - 1, ' ') + '\r';
+    const std::string wipe = '\r' + std::string(first.size() - 1 - 2, ' ') + '\r';
     ASSERT_GE(shown.size(), wipe.size());
     EXPECT_EQ(shown.substr(shown.size() - wipe.size()), wipe) << shown;
 }
