@@ -63,6 +63,7 @@ constexpr std::array kCommands{
     Command{ID_VIEW_COVERAGE, "Co&verage",
             "Grey the states never entered and dash the transitions never fired since the Reset\nCoverage"},
     Command{ID_MACHINE_CHECK, "&Check Machine", "List what can never work in the machine\nCheck Machine"},
+    Command{ID_MACHINE_LAYOUTAGAIN, "Lay &Out Again", "Lay the machine's drawing out anew\nLay Out Again"},
     Command{ID_EDIT_FIND, "&Find...\tCtrl+F", "Find a state by its name and show it\nFind State"},
     Command{ID_VIEW_ZOOMIN, "Zoom &In\tCtrl++", "Enlarge the drawing\nZoom In"},
     Command{ID_VIEW_ZOOMOUT, "Zoom O&ut\tCtrl+-", "Reduce the drawing\nZoom Out"},

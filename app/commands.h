@@ -57,6 +57,7 @@ constexpr int ID_FILE_EXPORTPICTURE = 32825;
 constexpr int ID_FILE_EXPORTCODE = 32826;
 constexpr int ID_VIEW_COVERAGE = 32827;
 constexpr int ID_MACHINE_CHECK = 32828;
+constexpr int ID_MACHINE_LAYOUTAGAIN = 32829;
 constexpr int ID_EDIT_FIND = 57636;
 constexpr int ID_FILE_MRU_FILE8 = 57623;
 constexpr int kRecentFileCount = ID_FILE_MRU_FILE8 - ID_FILE_MRU_FILE1 + 1;

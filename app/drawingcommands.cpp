@@ -108,6 +108,9 @@ bool CDrawingCommands::OnCommand(int id)
     case cmd::ID_FILE_EXPORTPICTURE:
         OnExportPicture();
         return true;
+    case cmd::ID_MACHINE_LAYOUTAGAIN:
+        mView.LayOutAgain();
+        return true;
     default:
         if (id >= cmd::ID_FILE_MRU_FILE1 && id <= cmd::ID_FILE_MRU_FILE8)
         {

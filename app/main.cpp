@@ -3,6 +3,8 @@
 #include "app/cli/noscripts.h"
 #include "app/mallowickapp.h"
 #include "model/machinefile.h"
+#include "app/pipeline/layoutqueue.h"
+#include "app/pipeline/layoutworker.h"
 
 #include <exception>
 #include <iostream>
@@ -12,6 +14,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Started by the window to lay out one drawing.
+    if (argc > 1 && argv[1] == kLayoutWorkerArgument)
+        return RunLayoutWorker(argc - 2, argv + 2);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     cCommandLine commandLine;
     std::string error;
@@ -45,5 +50,6 @@ int main(int argc, char* argv[])
             !BytesRunNoScripts(commandLine.file, bytes->data, std::cerr))
             return kExitFileProblem;
     }
+    CLayoutQueue::UseLayoutWorker(ThisExecutable());
     return RunEditor(argc, argv, commandLine.file, std::move(bytes));
 }

@@ -230,6 +230,8 @@ void CMainFrame::CreateMenus()
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_BREAKPOINTS));
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_TIMELIMIT));
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_CHECK));
+    machine->addSeparator();
+    machine->addAction(GetCommandAction(cmd::ID_MACHINE_LAYOUTAGAIN));
 
     QMenu* view = menuBar()->addMenu(tr("&View"));
     view->addAction(GetCommandAction(cmd::ID_VIEW_TOOLBAR));

@@ -41,6 +41,8 @@ namespace
 // been painted once and prints when that was, so that start-up can be timed
 // from outside, from the moment the benchmark started the program.
 constexpr const char* kQuitAfterFirstPaint = "MALLOWICK_QUIT_AFTER_FIRST_PAINT";
+// The longest the window waits for its first drawing before it opens.
+constexpr int kFirstDrawingWaitMs = 250;
 
 // The first paint is stamped once it is over: the event loop comes back to
 // the timer only after the window's whole paint has been drawn and flushed.
@@ -239,10 +241,14 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
                                                   [this](const QString& path) { OpenDocumentFile(path); });
 
     mMainFrame->resize(1000, 700);
-    mMainFrame->show();
-    if (!mStartMessage.isEmpty())
-        mMainFrame->statusBar()->showMessage(std::exchange(mStartMessage, QString()));
-    ReportLoadProblems();
+    // A small machine's first drawing comes from the layout worker in a
+    // moment: the window opens with it rather than on an empty pane.
+    mMainFrame->GetMachineView()->WhenDrawn(kFirstDrawingWaitMs, [this] {
+        mMainFrame->show();
+        if (!mStartMessage.isEmpty())
+            mMainFrame->statusBar()->showMessage(std::exchange(mStartMessage, QString()));
+        ReportLoadProblems();
+    });
     return true;
 }
 

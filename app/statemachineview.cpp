@@ -3,6 +3,7 @@
 #include "app/breakmarker.h"
 #include "app/pipeline/coveragelook.h"
 #include "app/pipeline/dotsummary.h"
+#include "app/pipeline/layoutprogress.h"
 #include "app/pipeline/graphpipeline.h"
 #include "app/pipeline/layoutqueue.h"
 #include "app/pipeline/machinedrawing.h"
@@ -15,17 +16,18 @@
 #include "model/state.h"
 #include "model/statemachine.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QWheelEvent>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 namespace
@@ -33,14 +35,20 @@ namespace
 constexpr double kZoomStep = 1.25;
 constexpr double kMinZoom = 0.05;
 constexpr double kMaxZoom = 8.0;
-// A machine's DOT text up to this size lays out in well under the wait
-// budget (about 150 states): the update waits for it, so that the window
-// never shows the old drawing for a moment. Larger ones go straight to the
-// background.
+// A machine's DOT text up to this size (about 150 states) lays out in a
+// moment: the window keeps its last drawing until the new one is there, and
+// says nothing. Larger ones say "Laying out…" at once.
 constexpr std::size_t kQuickLayoutTextSize = 24 * 1024;
-// How long an update waits for a layout it expects to be quick before it
-// lets the layout finish in the background.
-constexpr std::chrono::milliseconds kLayoutWaitBudget{100};
+// A machine with more states than this says at once how many are being
+// laid out, so that the wait is explained.
+constexpr int kManyStates = 1000;
+// After this long a layout shows how long it has run, and a Stop button.
+constexpr int kProgressAfterMs = 1000;
+// A step running this long has its own note in the status bar, which the
+// layout's progress leaves alone.
+constexpr int kLongStepMs = 500;
+// A value too wide for its box asks for a layout at most this often.
+constexpr int kWideningIntervalMs = 1000;
 // Room kept round a state scrolled into view.
 constexpr int kVisibleMargin = 16;
 // The highlight round the selected state, in pixels.
@@ -55,6 +63,11 @@ constexpr double kMaxMarkerSize = 20.0;
 QString Text(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+QString StatesText(int states)
+{
+    return QString::fromStdString(CountOfStates(states));
 }
 } // namespace
 
@@ -76,6 +89,14 @@ CStateMachineView::CStateMachineView(QWidget* parent)
     // come through here.
     connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { OnScrolledByHand(); });
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { OnScrolledByHand(); });
+    mProgressTimer.setInterval(kProgressAfterMs);
+    // The first note must not come a moment before the second is full.
+    mProgressTimer.setTimerType(Qt::PreciseTimer);
+    connect(&mProgressTimer, &QTimer::timeout, this, [this] { ShowProgress(); });
+    mWhenDrawnTimer.setSingleShot(true);
+    connect(&mWhenDrawnTimer, &QTimer::timeout, this, [this] { FinishWhenDrawn(); });
+    mWideningTimer.setSingleShot(true);
+    connect(&mWideningTimer, &QTimer::timeout, this, [this] { OnWideningDue(); });
 }
 
 CStateMachineView::~CStateMachineView()
@@ -125,67 +146,204 @@ void CStateMachineView::OnUpdate(CView*, eUpdateHint hint)
     const bool litChanged = fired != mFiredEdge;
     mFiredEdge = std::move(fired);
 
-    if (mLayoutPending)
+    if (mLatest->nodes.empty())
     {
-        // The layout on its way shows the newest values when it arrives;
-        // only a new structure needs a new layout.
-        if (mLatest->structure == mPendingStructure)
-            return;
-        RequestLayout();
+        // Nothing to lay out: the empty machine shows at once, and whatever
+        // layout was on its way is abandoned.
+        mQueue->Abandon();
+        mWideningTimer.stop();
+        mLayoutPending = false;
+        ShowBusy(false);
+        mNotLaidOut = false;
+        mDrawing = CMachineDrawing::Empty();
+        UpdateScrollRange();
+        viewport()->update();
+        FinishWhenDrawn();
         return;
     }
+    // The drawing on screen shows what it can at once, the layout on its way
+    // or not: the current labels and the red outline where the states are
+    // drawn now.
     if (mDrawing)
     {
-        const CMachineDrawing::eRelabel relabel = mDrawing->Relabel(*mLatest, DotsPerInch());
+        const CMachineDrawing::eRelabel relabel =
+            mDrawing->Relabel(*mLatest, DotsPerInch(), CMachineDrawing::eMisfit::ShowAnyway);
+        if (relabel != CMachineDrawing::eRelabel::Unchanged)
+            viewport()->update();
         if (relabel != CMachineDrawing::eRelabel::NeedsLayout)
         {
+            // The drawing shows the machine as it is (an edit undone, values
+            // back within their boxes after a Reset): a layout on its way
+            // that nobody asked for by name would only move it.
+            if (mLayoutPending && !mPendingAskedFor)
+            {
+                mQueue->Abandon();
+                mLayoutPending = false;
+                ShowBusy(false);
+            }
             LightEdge(mDrawing->GetGraph(), mFiredEdge);
             if (mCoverage)
                 ShowCoverage(mDrawing->GetGraph(), machine, mCoverage.get());
-            if (relabel == CMachineDrawing::eRelabel::Patched || litChanged)
+            if (litChanged)
                 viewport()->update();
             FollowCurrentState();
             return;
         }
     }
+    OnNeedsLayout();
+    FollowCurrentState();
+}
+
+void CStateMachineView::OnNeedsLayout()
+{
+    if (mLayoutPending && mLatest->structure == mPendingStructure)
+    {
+        // The layout on its way shows the newest values when it arrives.
+        return;
+    }
+    // The user stopped the layout of this machine: steps do not ask for it
+    // again, an edit or Lay Out Again does.
+    if (mStopped && mLatest->structure == mStoppedStructure)
+        return;
+    if (mDrawing && mDrawing->HasStructure(mLatest->structure))
+    {
+        // The same machine again: a drawing the layout rejected stays as it
+        // is; one whose texts outgrew their boxes is laid out again soon.
+        const GraphRefresh& refresh = mDrawing->GetRefresh();
+        if (refresh.layoutError.empty() && refresh.readComplete)
+            RequestWiderLayout();
+        return;
+    }
+    RequestLayout();
+}
+
+void CStateMachineView::RequestWiderLayout()
+{
+    if (mLayoutPending || mWideningTimer.isActive())
+        return;
+    const qint64 since = mSinceRequest.isValid() ? mSinceRequest.elapsed() : kWideningIntervalMs;
+    if (since >= kWideningIntervalMs)
+    {
+        RequestLayout();
+        return;
+    }
+    mWideningTimer.start(static_cast<int>(kWideningIntervalMs - since));
+}
+
+void CStateMachineView::OnWideningDue()
+{
+    // The values may have shrunk back meanwhile (a Reset, a step back).
+    if (mLayoutPending || !mDrawing ||
+        mDrawing->Relabel(*mLatest, DotsPerInch(), CMachineDrawing::eMisfit::ShowAnyway) !=
+            CMachineDrawing::eRelabel::NeedsLayout)
+        return;
     RequestLayout();
 }
 
 void CStateMachineView::RequestLayout()
 {
-    const bool quick = !mLayoutPending && mLatestDot.size() <= kQuickLayoutTextSize;
-    mRequestedTicket = mQueue->Request(mLatestDot);
+    mWideningTimer.stop();
+    if (mLatest->nodes.empty())
+        return;
+    if (mLayoutPending)
+        ++mDiscardedLayoutCount;
+    mRequestedTicket = mQueue->Request(mLatestDot, LayoutOptions{.valueRoom = true, .dotsPerInch = DotsPerInch()});
     mPendingStructure = mLatest->structure;
+    mPendingStates = static_cast<int>(mLatest->nodes.size());
     mLayoutPending = true;
-    if (quick)
+    mPendingAskedFor = false;
+    mStopped = false;
+    mLayoutClock.start();
+    mSinceRequest.start();
+    mProgressTimer.start();
+    if (mPendingStates > kManyStates)
     {
-        if (std::unique_ptr<CMachineDrawing> drawing = mQueue->WaitFor(mRequestedTicket, kLayoutWaitBudget))
-        {
-            ShowDrawing(std::move(drawing));
-            return;
-        }
+        ShowBusy(true);
+        SetStatus(tr("Laying out %1\u2026").arg(StatesText(mPendingStates)));
     }
-    ShowBusy(true);
+    else if (mLatestDot.size() > kQuickLayoutTextSize)
+    {
+        ShowBusy(true);
+        SetStatus(tr("Laying out\u2026"));
+    }
+}
+
+int CStateMachineView::GetStartedLayoutCount() const
+{
+    return mQueue->GetStartedCount();
+}
+
+void CStateMachineView::StopLayout()
+{
+    if (!mLayoutPending)
+        return;
+    mQueue->Abandon();
+    mLayoutPending = false;
+    mStopped = true;
+    mStoppedStructure = mPendingStructure;
+    ShowBusy(false);
+    FinishWhenDrawn();
+    // Nothing drawn yet (or only the empty machine New gave): the view says
+    // why it stays empty.
+    if (!mDrawing || mDrawing->GetGraph().GetNodes().empty())
+        mNotLaidOut = true;
+    viewport()->update();
+}
+
+void CStateMachineView::LayOutAgain()
+{
+    mNotLaidOut = false;
+    RequestLayout();
+    mPendingAskedFor = true;
+    viewport()->update();
+}
+
+void CStateMachineView::WhenDrawn(int budgetMs, std::function<void()> then)
+{
+    mWhenDrawn = std::move(then);
+    if (!mLayoutPending || mLatestDot.size() > kQuickLayoutTextSize)
+    {
+        FinishWhenDrawn();
+        return;
+    }
+    mWhenDrawnTimer.start(budgetMs);
+}
+
+void CStateMachineView::FinishWhenDrawn()
+{
+    mWhenDrawnTimer.stop();
+    if (!mWhenDrawn)
+        return;
+    // Through the event queue: what it does (a window shown, a message box)
+    // must not run inside the view's own update.
+    std::function<void()> then = std::move(mWhenDrawn);
+    mWhenDrawn = nullptr;
+    QTimer::singleShot(0, this, std::move(then));
+}
+
+QString CStateMachineView::GetNote() const
+{
+    return mNotLaidOut && !mLayoutPending ? tr("Not laid out: Machine > Lay Out Again") : QString();
 }
 
 void CStateMachineView::OnLayoutResult(std::unique_ptr<CMachineDrawing> drawing, std::uint64_t ticket)
 {
-    // A newer layout has been asked for: this one shows a machine that is
-    // gone, and the newer one follows.
+    // A newer layout has been asked for, or this one was stopped: it shows
+    // a machine that is gone.
     if (ticket != mRequestedTicket || !mLayoutPending)
-    {
-        ++mDiscardedLayoutCount;
         return;
-    }
     ShowDrawing(std::move(drawing));
 }
 
 void CStateMachineView::ShowDrawing(std::unique_ptr<CMachineDrawing> drawing)
 {
     mLayoutPending = false;
+    mNotLaidOut = false;
     ShowBusy(false);
-    // Steps taken while it was laid out: their values go in now.
-    const CMachineDrawing::eRelabel relabel = drawing->Relabel(*mLatest, DotsPerInch());
+    // The drawing was laid out with room for the values; the values
+    // themselves, and the steps taken while it was laid out, go in now.
+    const CMachineDrawing::eRelabel relabel =
+        drawing->Relabel(*mLatest, DotsPerInch(), CMachineDrawing::eMisfit::ShowAnyway);
     LightEdge(drawing->GetGraph(), mFiredEdge);
     if (mCoverage)
         ShowCoverage(drawing->GetGraph(), *GetDocument()->GetStateMachine(), mCoverage.get());
@@ -195,39 +353,121 @@ void CStateMachineView::ShowDrawing(std::unique_ptr<CMachineDrawing> drawing)
     // part of the graph was read: the view draws that and says nothing.
     UpdateScrollRange();
     viewport()->update();
-    if (relabel == CMachineDrawing::eRelabel::NeedsLayout && mDrawing->GetRefresh().readComplete)
-    {
-        RequestLayout();
-        return;
-    }
     if (!mSelectedState.empty())
         EnsureVisible(StateRect(mSelectedState));
     FollowCurrentState();
+    if (relabel == CMachineDrawing::eRelabel::NeedsLayout)
+        OnNeedsLayout();
+    FinishWhenDrawn();
+}
+
+void CStateMachineView::SetStatus(const QString& message)
+{
+    auto* frame = qobject_cast<QMainWindow*>(window());
+    if (!frame)
+        return;
+    const QString shown = frame->statusBar()->currentMessage();
+    // The note covers what the status bar said only while it lasts.
+    if (mBusyMessage.isEmpty() || shown != mBusyMessage)
+        mMessageBeforeBusy = shown;
+    mBusyMessage = message;
+    frame->statusBar()->showMessage(message);
+}
+
+void CStateMachineView::ShowProgress()
+{
+    if (!mLayoutPending)
+    {
+        mProgressTimer.stop();
+        return;
+    }
+    const qint64 seconds = mLayoutClock.elapsed() / 1000;
+    if (seconds < 1)
+        return;
+    ShowBusy(true);
+    MakeStopControls();
+    // A step that takes long says so, and that Esc stops it: that note
+    // stays while it lasts.
+    const bool longStep = mStepClock.isValid() && mStepClock.elapsed() >= kLongStepMs;
+    if (!longStep)
+        SetStatus(tr("Laying out %1\u2026 %2 s").arg(StatesText(mPendingStates)).arg(seconds));
+    if (mStopButton)
+        mStopButton->show();
+    SyncStopKey();
+}
+
+void CStateMachineView::MakeStopControls()
+{
+    auto* frame = qobject_cast<QMainWindow*>(window());
+    if (!frame || mStopButton)
+        return;
+    auto* button = new QPushButton(tr("Stop"), frame->statusBar());
+    button->setObjectName("stoplayout");
+    button->setToolTip(tr("Stop the layout; the last drawing stays (Esc)"));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->hide();
+    connect(button, &QPushButton::clicked, this, &CStateMachineView::StopLayout);
+    frame->statusBar()->addPermanentWidget(button);
+    mStopButton = button;
+
+    // Esc stops a running step first: the step's own key has it then.
+    auto* key = new QAction(this);
+    key->setObjectName("stoplayoutkey");
+    key->setShortcut(QKeySequence(Qt::Key_Escape));
+    key->setShortcutContext(Qt::WindowShortcut);
+    key->setEnabled(false);
+    connect(key, &QAction::triggered, this, &CStateMachineView::StopLayout);
+    frame->addAction(key);
+    mStopKey = key;
+    if (auto* stepKey = frame->findChild<QAction*>("stopstep"))
+    {
+        const auto follow = [this](bool stepRunning) {
+            if (stepRunning)
+                mStepClock.start();
+            else
+                mStepClock.invalidate();
+            SyncStopKey();
+        };
+        connect(stepKey, &QAction::enabledChanged, this, follow);
+        if (stepKey->isEnabled())
+            mStepClock.start();
+    }
+}
+
+void CStateMachineView::SyncStopKey()
+{
+    if (!mStopKey)
+        return;
+    auto* frame = qobject_cast<QMainWindow*>(window());
+    const QAction* stepKey = frame ? frame->findChild<QAction*>("stopstep") : nullptr;
+    const bool stepRunning = stepKey && stepKey->isEnabled();
+    // Shown, not visible: a hidden status bar leaves Esc working.
+    mStopKey->setEnabled(mLayoutPending && mStopButton && !mStopButton->isHidden() && !stepRunning);
 }
 
 void CStateMachineView::ShowBusy(bool busy)
 {
-    static const QString kLayingOut = QStringLiteral("Laying out\u2026");
     auto* frame = qobject_cast<QMainWindow*>(window());
     if (busy)
     {
-        viewport()->setCursor(Qt::BusyCursor);
-        if (frame && frame->statusBar()->currentMessage() != kLayingOut)
-        {
-            // The note covers what the status bar said only while it lasts.
-            mMessageBeforeBusy = frame->statusBar()->currentMessage();
-            frame->statusBar()->showMessage(kLayingOut);
-        }
+        if (!mPanning)
+            viewport()->setCursor(Qt::BusyCursor);
         return;
     }
-    viewport()->unsetCursor();
-    if (frame && frame->statusBar()->currentMessage() == kLayingOut)
+    mProgressTimer.stop();
+    if (mStopButton)
+        mStopButton->hide();
+    SyncStopKey();
+    if (!mPanning)
+        viewport()->unsetCursor();
+    if (frame && !mBusyMessage.isEmpty() && frame->statusBar()->currentMessage() == mBusyMessage)
     {
         if (mMessageBeforeBusy.isEmpty())
             frame->statusBar()->clearMessage();
         else
             frame->statusBar()->showMessage(mMessageBeforeBusy);
     }
+    mBusyMessage.clear();
     mMessageBeforeBusy.clear();
 }
 
@@ -536,6 +776,14 @@ void CStateMachineView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void CStateMachineView::paintEvent(QPaintEvent* event)
 {
+    const QString note = GetNote();
+    if (!note.isEmpty())
+    {
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(viewport()->rect(), Qt::AlignCenter | Qt::TextWordWrap, note);
+        return;
+    }
     const QPoint scrolled = ScrollPosition();
     const QRect part = event->rect().translated(scrolled) & QRect(QPoint(0, 0), ScaledDrawingSize());
     if (part.isEmpty())

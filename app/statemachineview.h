@@ -4,9 +4,13 @@
 #include "app/pipeline/firededge.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QPoint>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +18,8 @@
 
 class CLayoutQueue;
 class cCoverage;
+class QAction;
+class QPushButton;
 class CMachineDrawing;
 class CStateMachineDoc;
 struct DotSummary;
@@ -28,10 +34,12 @@ class DrawGraph;
 //
 // A step (only values and the current state changed) takes the new label
 // texts and the red outline into the drawing already laid out, so nothing
-// moves. A change of structure or of a name, or a label that no longer fits
-// its shape, asks for a new layout, which runs on the layout thread: a small
-// machine's is waited for, a large one's arrives later while the window
-// keeps painting the last drawing with "Laying out…" in the status bar.
+// moves: each state's box is laid out with room for values up to
+// kValueRoom. A change of structure or of a name, or a value too wide for
+// its box, asks for a new layout, which runs in a layout worker process
+// while the window keeps painting the last drawing, steps shown on it. A
+// value too wide asks at most once a second. A layout that takes long says
+// so in the status bar, with a Stop button (and Esc) that abandons it.
 //
 // Besides that: zoom (about the pointer with Ctrl+wheel), panning with the
 // middle button or with the left button on the background, a selected state
@@ -65,6 +73,19 @@ public:
     // asked for.
     int GetDiscardedLayoutCount() const { return mDiscardedLayoutCount; }
     bool IsLayingOut() const { return mLayoutPending; }
+    // How many layouts have been handed to the layout worker.
+    int GetStartedLayoutCount() const;
+    // Abandons the layout on its way: the last drawing stays.
+    void StopLayout();
+    // Lays the machine out anew, whether or not its drawing fits.
+    void LayOutAgain();
+    // Runs then once the drawing on its way is shown, or after budgetMs,
+    // whichever comes first; soon when none is on its way or it is one
+    // that takes long. For a window that should not open on an empty pane.
+    void WhenDrawn(int budgetMs, std::function<void()> then);
+    // The note shown in place of a drawing whose first layout was stopped;
+    // empty otherwise.
+    QString GetNote() const;
 
     double GetZoom() const { return mZoom; }
     // Zooms keeping the drawing's point under anchor (viewport coordinates)
@@ -123,9 +144,20 @@ protected:
 
 private:
     void RequestLayout();
+    // Asks for a layout to make room for a wider text, at most once in
+    // kWideningInterval.
+    void RequestWiderLayout();
+    void OnWideningDue();
+    // After a relabel that could not show everything.
+    void OnNeedsLayout();
     void OnLayoutResult(std::unique_ptr<CMachineDrawing> drawing, std::uint64_t ticket);
     void ShowDrawing(std::unique_ptr<CMachineDrawing> drawing);
     void ShowBusy(bool busy);
+    void ShowProgress();
+    void SetStatus(const QString& message);
+    void MakeStopControls();
+    void FinishWhenDrawn();
+    void SyncStopKey();
     // The drawing's size at the zoom shown.
     QSize ScaledDrawingSize() const;
     void UpdateScrollRange();
@@ -148,8 +180,30 @@ private:
     std::string mPendingStructure;
     std::uint64_t mRequestedTicket = 0;
     bool mLayoutPending = false;
-    // What the status bar said before "Laying out…" covered it.
+    // The layout on its way was asked for with Lay Out Again.
+    bool mPendingAskedFor = false;
+    // The user stopped the layout of that structure.
+    bool mStopped = false;
+    std::string mStoppedStructure;
+    // The first layout was stopped: the view says so.
+    bool mNotLaidOut = false;
+    // How many states the layout on its way has.
+    int mPendingStates = 0;
+    QElapsedTimer mLayoutClock;
+    QTimer mProgressTimer;
+    QTimer mWideningTimer;
+    // When the last layout was asked for.
+    QElapsedTimer mSinceRequest;
+    std::function<void()> mWhenDrawn;
+    QTimer mWhenDrawnTimer;
+    QPointer<QPushButton> mStopButton;
+    QPointer<QAction> mStopKey;
+    // Since when a step has been running; invalid while none runs.
+    QElapsedTimer mStepClock;
+    // What the status bar said before the layout's note covered it, and the
+    // note shown.
     QString mMessageBeforeBusy;
+    QString mBusyMessage;
     int mRefreshCount = 0;
     int mLayoutCount = 0;
     int mDiscardedLayoutCount = 0;

@@ -6,6 +6,7 @@
 #include "app/cli/noscripts.h"
 #include "app/cli/scriptsession.h"
 #include "app/cli/tracetasks.h"
+#include "app/pipeline/layoutprogress.h"
 #include "app/pipeline/machinepicture.h"
 
 #include "model/machinefile.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <unistd.h>
 
 #ifndef MALLOWICK_VERSION
 #error "MALLOWICK_VERSION must name the program's version"
@@ -206,7 +208,11 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
             scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText, [](long long) {});
         std::string detail;
         std::string note;
-        const ePictureResult result = WriteMachinePicture(*machine, commandLine.output, detail, note);
+        ePictureResult result = ePictureResult::NotWritten;
+        {
+            const CTerminalProgress progress(STDERR_FILENO, static_cast<long long>(machine->GetStates().size()));
+            result = WriteMachinePicture(*machine, commandLine.output, detail, note);
+        }
         if (!note.empty())
             err << "mallowick: " << Shown(commandLine.output) << ": " << note << '\n';
         if (result != ePictureResult::Written)

@@ -104,7 +104,6 @@ GraphRefresh RefreshGraph(const cStateMachine& machine, mfg::DrawGraph& graph)
 
 GraphRefresh RefreshGraphFromDot(std::string& dot, mfg::DrawGraph& graph)
 {
-    GraphRefresh refresh;
     CDotLib layout(CDrawnTextMeasure::Instance());
     {
         // Graphviz keeps global state: one layout at a time in the process,
@@ -113,8 +112,14 @@ GraphRefresh RefreshGraphFromDot(std::string& dot, mfg::DrawGraph& graph)
         const std::lock_guard lock(layoutMutex);
         layout.Execute(dot);
     }
-    refresh.layoutError = layout.GetError();
-    if (layout.GetLength() == 0)
+    return ReadLaidOutGraph(std::string_view(layout.GetText(), layout.GetLength()), layout.GetError(), graph);
+}
+
+GraphRefresh ReadLaidOutGraph(std::string_view laidOut, std::string layoutError, mfg::DrawGraph& graph)
+{
+    GraphRefresh refresh;
+    refresh.layoutError = std::move(layoutError);
+    if (laidOut.empty())
     {
         // Nothing was laid out: an empty drawing, without the reader's
         // complaint about an empty text.
@@ -122,7 +127,7 @@ GraphRefresh RefreshGraphFromDot(std::string& dot, mfg::DrawGraph& graph)
     }
     else
     {
-        TextBuffer buffer(layout.GetText(), layout.GetLength());
+        TextBuffer buffer(laidOut.data(), laidOut.size());
         std::istream in(&buffer);
         refresh.readComplete = graph.Read(in);
     }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 class QImage;
 class QPainter;
@@ -37,6 +38,10 @@ GraphRefresh RefreshGraph(const cStateMachine& machine, mfg::DrawGraph& graph);
 
 // The same from a DOT text already written.
 GraphRefresh RefreshGraphFromDot(std::string& dot, mfg::DrawGraph& graph);
+
+// Reads a text the layout component laid out (empty when it rejected the
+// input, with the reason in layoutError) into graph and measures it.
+GraphRefresh ReadLaidOutGraph(std::string_view laidOut, std::string layoutError, mfg::DrawGraph& graph);
 
 // A picture has at most this many pixels a side, as PNG readers and QImage
 // take no more; a larger drawing is pictured scaled down to fit, so that the

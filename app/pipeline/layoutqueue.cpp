@@ -1,11 +1,16 @@
 #include "app/pipeline/layoutqueue.h"
 
+#include "app/pipeline/drawingroom.h"
+#include "app/pipeline/dotsummary.h"
+#include "app/pipeline/layoutworker.h"
 #include "app/pipeline/machinedrawing.h"
 #include "graph/dotlib/graphviz.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,6 +19,10 @@
 
 namespace
 {
+
+std::mutex gWorkerMutex;
+std::string gWorkerProgram;
+bool gHoldLayouts = false;
 
 // The process's layout thread: runs jobs one after another.
 class CLayoutThread
@@ -90,12 +99,43 @@ struct CLayoutQueue::State
     // Cleared when the queue goes: no result is posted to it afterwards.
     QObject* receiver = nullptr;
     CLayoutQueue* queue = nullptr;
-    std::optional<std::pair<std::uint64_t, std::string>> pending;
+    struct Job
+    {
+        std::uint64_t ticket = 0;
+        std::string dot;
+        LayoutOptions options;
+    };
+    std::optional<Job> pending;
     bool running = false;
     std::uint64_t nextTicket = 1;
+    // Tickets up to this one are abandoned: their results are dropped.
+    std::uint64_t abandoned = 0;
+    // The worker laying out now, to be ended when its layout is abandoned.
+    std::shared_ptr<CLayoutProcess> process;
     std::unique_ptr<CMachineDrawing> done;
     std::uint64_t doneTicket = 0;
+    std::atomic<int> started = 0;
+
+    // With the mutex held.
+    void AbandonUpTo(std::uint64_t ticket)
+    {
+        abandoned = ticket;
+        if (process)
+            process->Kill();
+    }
 };
+
+void CLayoutQueue::UseLayoutWorker(std::string program)
+{
+    const std::lock_guard lock(gWorkerMutex);
+    gWorkerProgram = std::move(program);
+}
+
+void CLayoutQueue::HoldLayoutsForTesting(bool hold)
+{
+    const std::lock_guard lock(gWorkerMutex);
+    gHoldLayouts = hold;
+}
 
 CLayoutQueue::CLayoutQueue(QObject* receiver, Result onResult)
     : mState(std::make_shared<State>()), mOnResult(std::move(onResult))
@@ -110,20 +150,22 @@ CLayoutQueue::~CLayoutQueue()
     mState->receiver = nullptr;
     mState->queue = nullptr;
     mState->pending.reset();
+    mState->AbandonUpTo(mState->nextTicket);
 }
 
-std::uint64_t CLayoutQueue::Request(std::string dot)
+std::uint64_t CLayoutQueue::Request(std::string dot, LayoutOptions options)
 {
     const std::lock_guard lock(mState->mutex);
     const std::uint64_t ticket = mState->nextTicket++;
-    mState->pending.emplace(ticket, std::move(dot));
+    mState->AbandonUpTo(ticket - 1);
+    mState->pending.emplace(State::Job{ticket, std::move(dot), options});
     if (mState->running)
         return ticket;
     mState->running = true;
     CLayoutThread::Instance().Post([state = mState] {
         for (;;)
         {
-            std::pair<std::uint64_t, std::string> request;
+            State::Job request;
             {
                 const std::lock_guard lock(state->mutex);
                 if (!state->pending || state->receiver == nullptr)
@@ -134,12 +176,13 @@ std::uint64_t CLayoutQueue::Request(std::string dot)
                 request = std::move(*state->pending);
                 state->pending.reset();
             }
-            std::unique_ptr<CMachineDrawing> drawing = CMachineDrawing::LayOut(std::move(request.second));
+            std::unique_ptr<CMachineDrawing> drawing =
+                LayOut(state, request.ticket, std::move(request.dot), request.options);
             const std::lock_guard lock(state->mutex);
-            if (state->receiver == nullptr)
+            if (state->receiver == nullptr || drawing == nullptr || request.ticket <= state->abandoned)
                 continue;
             state->done = std::move(drawing);
-            state->doneTicket = request.first;
+            state->doneTicket = request.ticket;
             state->finished.notify_all();
             // The queue may go before the receiver runs this: it then finds
             // no queue and delivers nothing.
@@ -167,6 +210,13 @@ std::uint64_t CLayoutQueue::Request(std::string dot)
     return ticket;
 }
 
+void CLayoutQueue::Abandon()
+{
+    const std::lock_guard lock(mState->mutex);
+    mState->pending.reset();
+    mState->AbandonUpTo(mState->nextTicket - 1);
+}
+
 std::unique_ptr<CMachineDrawing> CLayoutQueue::WaitFor(std::uint64_t ticket, std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(mState->mutex);
@@ -183,6 +233,11 @@ bool CLayoutQueue::IsBusy() const
     return mState->running;
 }
 
+int CLayoutQueue::GetStartedCount() const
+{
+    return mState->started.load();
+}
+
 void CLayoutQueue::Deliver()
 {
     std::unique_ptr<CMachineDrawing> drawing;
@@ -196,4 +251,67 @@ void CLayoutQueue::Deliver()
     // before this call, leaves nothing.
     if (drawing)
         mOnResult(std::move(drawing), ticket);
+}
+
+std::unique_ptr<CMachineDrawing> CLayoutQueue::LayOut(const std::shared_ptr<State>& state, std::uint64_t ticket,
+                                                      std::string dot, LayoutOptions options)
+{
+    if (!options.valueRoom)
+        return LayOutText(state, ticket, std::move(dot));
+    std::unique_ptr<CMachineDrawing> drawing = LayOutText(state, ticket, WithValueRoom(dot));
+    // The machine's own labels go in here rather than on the interface
+    // thread: every node's texts change, and measuring them all takes a
+    // while on a large machine.
+    if (drawing)
+        drawing->Relabel(SummariseDot(dot), options.dotsPerInch, CMachineDrawing::eMisfit::ShowAnyway);
+    return drawing;
+}
+
+std::unique_ptr<CMachineDrawing> CLayoutQueue::LayOutText(const std::shared_ptr<State>& state, std::uint64_t ticket,
+                                                          std::string dot)
+{
+    std::string program;
+    bool hold = false;
+    {
+        const std::lock_guard lock(gWorkerMutex);
+        program = gWorkerProgram;
+        hold = gHoldLayouts;
+    }
+    if (program.empty())
+    {
+        ++state->started;
+        return CMachineDrawing::LayOut(std::move(dot));
+    }
+    // The worker measures texts on the window's platform, as the window
+    // paints them.
+    const std::string platform =
+        QGuiApplication::instance() != nullptr ? QGuiApplication::platformName().toStdString() : std::string();
+    auto process = std::make_shared<CLayoutProcess>(program, hold, platform);
+    {
+        const std::lock_guard lock(state->mutex);
+        if (ticket <= state->abandoned)
+            return nullptr;
+        state->process = process;
+    }
+    LaidOutText laidOut;
+    std::string why;
+    const CLayoutProcess::eOutcome outcome = process->Run(dot, laidOut, why, [&state] { ++state->started; });
+    {
+        const std::lock_guard lock(state->mutex);
+        state->process.reset();
+    }
+    switch (outcome)
+    {
+    case CLayoutProcess::eOutcome::LaidOut:
+        return CMachineDrawing::FromLaidOut(dot, laidOut.text, std::move(laidOut.error));
+    case CLayoutProcess::eOutcome::Killed:
+        return nullptr;
+    case CLayoutProcess::eOutcome::Failed:
+        break;
+    }
+    // A worker that cannot run (no display for its platform, say) leaves
+    // the layout to this process: it cannot be ended early, but it is drawn.
+    qWarning("mallowick: the layout worker failed (%s); laying out in the window's process", why.c_str());
+    ++state->started;
+    return CMachineDrawing::LayOut(std::move(dot));
 }

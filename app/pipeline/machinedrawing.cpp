@@ -157,6 +157,23 @@ std::unique_ptr<CMachineDrawing> CMachineDrawing::LayOut(std::string dot)
     return drawing;
 }
 
+std::unique_ptr<CMachineDrawing> CMachineDrawing::FromLaidOut(std::string_view dot, std::string_view laidOut,
+                                                              std::string layoutError)
+{
+    auto drawing = std::make_unique<CMachineDrawing>();
+    drawing->mSummary = SummariseDot(dot);
+    drawing->mRefresh = ReadLaidOutGraph(laidOut, std::move(layoutError), drawing->mGraph);
+    return drawing;
+}
+
+std::unique_ptr<CMachineDrawing> CMachineDrawing::Empty()
+{
+    // What the layout makes of a graph without nodes: nothing to draw.
+    constexpr std::string_view kDot = "digraph StateMachine {\n};\n";
+    constexpr std::string_view kLaidOut = "digraph StateMachine {\n\tgraph [bb=\"0,0,0,0\"];\n}\n";
+    return FromLaidOut(kDot, kLaidOut, std::string());
+}
+
 void CMachineDrawing::IndexNodes()
 {
     if (mIndexed)
@@ -165,6 +182,9 @@ void CMachineDrawing::IndexNodes()
     for (mfg::Node* node : mGraph.GetNodes())
         if (auto* drawable = dynamic_cast<mfg::DrawNode*>(node))
             mNodes[node->GetAttribs().Get("_mfg_id")].node = drawable;
+    for (std::size_t i = 0; i < mSummary.nodes.size(); ++i)
+        if (const auto found = mNodes.find(mSummary.nodes[i].name); found != mNodes.end())
+            found->second.shown = i;
 }
 
 mfg::DrawNode* CMachineDrawing::FindNode(const std::string& name)
@@ -174,74 +194,95 @@ mfg::DrawNode* CMachineDrawing::FindNode(const std::string& name)
     return found == mNodes.end() ? nullptr : found->second.node;
 }
 
-CMachineDrawing::eRelabel CMachineDrawing::Relabel(const DotSummary& now, int dotsPerInch)
+CMachineDrawing::eRelabel CMachineDrawing::Relabel(const DotSummary& now, int dotsPerInch, eMisfit misfit)
 {
     // A drawing the layout rejected or that was read in part has nothing to
     // patch: only a layout can make it whole.
-    if (!mRefresh.layoutError.empty() || !mRefresh.readComplete || now.structure != mSummary.structure ||
-        now.nodes.size() != mSummary.nodes.size())
+    if (!mRefresh.layoutError.empty() || !mRefresh.readComplete)
+        return eRelabel::NeedsLayout;
+    const bool refuse = misfit == eMisfit::Refuse;
+    bool needsLayout = now.structure != mSummary.structure || now.nodes.size() != mSummary.nodes.size();
+    if (needsLayout && refuse)
         return eRelabel::NeedsLayout;
     IndexNodes();
 
     // First every check, so that a drawing that must be laid out again is
-    // left whole.
+    // left whole when misfits are refused.
     struct Change
     {
         Node* node;
         const DotNode* now;
         bool texts;
         bool color;
+        bool overflows;
     };
     std::vector<Change> changes;
     CTextMeasure measure(dotsPerInch);
-    for (std::size_t i = 0; i < now.nodes.size(); ++i)
+    for (const DotNode& wanted : now.nodes)
     {
-        const DotNode& shown = mSummary.nodes[i];
-        const DotNode& wanted = now.nodes[i];
-        const bool texts = shown.lines != wanted.lines;
+        const auto found = mNodes.find(wanted.name);
+        if (found == mNodes.end() || found->second.node == nullptr || found->second.shown == kNotShown)
+        {
+            if (refuse)
+                return eRelabel::NeedsLayout;
+            needsLayout = true;
+            continue;
+        }
+        Node& node = found->second;
+        const DotNode& shown = mSummary.nodes[node.shown];
+        bool texts = shown.lines != wanted.lines;
         const bool color = shown.color != wanted.color;
         if (!texts && !color)
             continue;
-        const auto found = mNodes.find(wanted.name);
-        if (found == mNodes.end() || found->second.node == nullptr)
-            return eRelabel::NeedsLayout;
-        Node& node = found->second;
+        bool overflows = false;
         if (texts)
         {
-            if (!wanted.plainLabel || wanted.lines.size() != shown.lines.size())
-                return eRelabel::NeedsLayout;
             const std::vector<mfg::DrawCmdText*> drawn = LabelTexts(*node.node);
-            if (drawn.size() != wanted.lines.size())
-                return eRelabel::NeedsLayout;
-            const mfg::DrawStyle& style = node.node->GetDrawInfo(kLabelSlot).GetStyle();
-            if (node.allowance < 0)
+            if (!wanted.plainLabel || wanted.lines.size() != shown.lines.size() || drawn.size() != wanted.lines.size())
             {
-                // The shape was laid out round the texts it was drawn with;
-                // measured before any of them is replaced.
-                node.allowance = 0;
-                for (const mfg::DrawCmdText* text : drawn)
-                    node.allowance = std::max(node.allowance, measure.Width(style, *text, text->GetText()));
-            }
-            // A line fits when it is no wider than the widest one the shape
-            // was made for, or, wider, when it still lies inside the shape
-            // where it is drawn: an ellipse leaves room beside its lines.
-            for (std::size_t line = 0; line < wanted.lines.size(); ++line)
-            {
-                if (drawn[line]->GetText() == wanted.lines[line])
-                    continue;
-                const TextBox box = measure.Box(style, *drawn[line], wanted.lines[line]);
-                if (box.right - box.left > node.allowance && !FitsInShape(node.node->GetDrawInfo(kShapeSlot), box))
+                if (refuse)
                     return eRelabel::NeedsLayout;
+                needsLayout = true;
+                texts = false;
+            }
+            else
+            {
+                const mfg::DrawStyle& style = node.node->GetDrawInfo(kLabelSlot).GetStyle();
+                if (node.allowance < 0)
+                {
+                    // The shape was laid out round the texts it was drawn
+                    // with; measured before any of them is replaced.
+                    node.allowance = 0;
+                    for (const mfg::DrawCmdText* text : drawn)
+                        node.allowance = std::max(node.allowance, measure.Width(style, *text, text->GetText()));
+                }
+                // A line fits when it is no wider than the widest one the
+                // shape was made for, or, wider, when it still lies inside
+                // the shape where it is drawn: an ellipse leaves room beside
+                // its lines.
+                for (std::size_t line = 0; line < wanted.lines.size(); ++line)
+                {
+                    if (drawn[line]->GetText() == wanted.lines[line])
+                        continue;
+                    const TextBox box = measure.Box(style, *drawn[line], wanted.lines[line]);
+                    if (box.right - box.left > node.allowance && !FitsInShape(node.node->GetDrawInfo(kShapeSlot), box))
+                    {
+                        if (refuse)
+                            return eRelabel::NeedsLayout;
+                        overflows = true;
+                        break;
+                    }
+                }
             }
         }
-        changes.push_back({&node, &wanted, texts, color});
+        if (texts || color)
+            changes.push_back({&node, &wanted, texts, color, overflows});
     }
-    if (changes.empty())
-        return eRelabel::Unchanged;
 
     for (const Change& change : changes)
     {
         mfg::DrawNode& node = *change.node->node;
+        DotNode& shown = mSummary.nodes[change.node->shown];
         if (change.texts)
         {
             const std::vector<mfg::DrawCmdText*> drawn = LabelTexts(node);
@@ -249,6 +290,10 @@ CMachineDrawing::eRelabel CMachineDrawing::Relabel(const DotSummary& now, int do
                 for (std::size_t line = 0; line < drawn.size(); ++line)
                     if (drawn[line]->GetText() != change.now->lines[line])
                         drawn[line]->SetText(change.now->lines[line]);
+            shown.lines = change.now->lines;
+            if (change.node->overflowing != change.overflows)
+                mOverflowing += change.overflows ? 1 : -1;
+            change.node->overflowing = change.overflows;
         }
         if (change.color)
         {
@@ -259,8 +304,10 @@ CMachineDrawing::eRelabel CMachineDrawing::Relabel(const DotSummary& now, int do
                 attribs["color"] = change.now->color;
             node.GetDrawInfo(kShapeSlot).SetStyleFromAttribs(attribs, "_draw_");
             node.GetDrawInfo(kLabelSlot).SetStyleFromAttribs(attribs, "_ldraw_");
+            shown.color = change.now->color;
         }
     }
-    mSummary = now;
-    return eRelabel::Patched;
+    if (needsLayout || mOverflowing > 0)
+        return eRelabel::NeedsLayout;
+    return changes.empty() ? eRelabel::Unchanged : eRelabel::Patched;
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -32,8 +33,21 @@ public:
         // The structure or a name changed, or a new text would leave its
         // shape (it is wider than the widest line the shape was laid out
         // for and runs past the outline where it is drawn): only a new
-        // layout can show it. The drawing is left as it was.
+        // layout can show it. The drawing is left as it was, unless misfits
+        // are shown anyway. Also while a text shown anyway still runs past
+        // its outline.
         NeedsLayout,
+    };
+
+    // What Relabel does with a text that only a new layout can show.
+    enum class eMisfit
+    {
+        // Leaves the whole drawing as it was.
+        Refuse,
+        // Shows every text and colour it can place on the drawing as it is
+        // (a text that runs past its outline for a while included), and
+        // still says NeedsLayout.
+        ShowAnyway,
     };
 
     CMachineDrawing() = default;
@@ -44,13 +58,23 @@ public:
     // thread (one layout runs at a time in the process).
     static std::unique_ptr<CMachineDrawing> LayOut(std::string dot);
 
+    // The drawing of what a layout gave back for dot.
+    static std::unique_ptr<CMachineDrawing> FromLaidOut(std::string_view dot, std::string_view laidOut,
+                                                        std::string layoutError);
+
+    // The drawing of a machine without states, which needs no layout.
+    static std::unique_ptr<CMachineDrawing> Empty();
+
     mfg::DrawGraph& GetGraph() { return mGraph; }
     const GraphRefresh& GetRefresh() const { return mRefresh; }
 
     // Shows what `now` says in place, texts measured as the drawer paints
-    // them on a device of that resolution. Interface thread only: it paints
-    // to measure.
-    eRelabel Relabel(const DotSummary& now, int dotsPerInch = 96);
+    // them on a device of that resolution (it paints them off screen to
+    // measure: on any thread, one at a time per drawing).
+    eRelabel Relabel(const DotSummary& now, int dotsPerInch = 96, eMisfit misfit = eMisfit::Refuse);
+
+    // Whether the drawing was laid out for that structure (DotSummary).
+    bool HasStructure(const std::string& structure) const { return structure == mSummary.structure; }
 
     // The drawn node of a state, or null.
     mfg::DrawNode* FindNode(const std::string& name);
@@ -62,7 +86,12 @@ private:
         // The widest label line as laid out, in layout units; -1 until a
         // text of the node first changes.
         int allowance = -1;
+        // Where the node's texts as shown are kept in mSummary.
+        std::size_t shown = kNotShown;
+        // Whether a text shown anyway runs past the node's outline.
+        bool overflowing = false;
     };
+    static constexpr std::size_t kNotShown = static_cast<std::size_t>(-1);
 
     void IndexNodes();
 
@@ -71,4 +100,6 @@ private:
     DotSummary mSummary;
     std::unordered_map<std::string, Node> mNodes;
     bool mIndexed = false;
+    // How many nodes show a text that runs past their outline.
+    int mOverflowing = 0;
 };

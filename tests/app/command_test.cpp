@@ -10,7 +10,7 @@ TEST(CommandTable, EveryCommandHasItsOwnNumber)
     std::set<int> numbers;
     for (const cmd::Command& command : cmd::CommandTable())
         EXPECT_TRUE(numbers.insert(command.id).second) << command.id;
-    EXPECT_EQ(numbers.size(), 55u);
+    EXPECT_EQ(numbers.size(), 56u);
 }
 
 TEST(CommandTable, PromptsAndMenuTextsSplitIntoTheirParts)

@@ -228,8 +228,8 @@ TEST_F(EditorTest, ALayoutFinishingAfterANewerOneWasAskedForIsThrownAway)
     CMainFrame& frame = Start({WriteMachineFile("large.stm", RingMachine(kLargeRing))});
     CStateMachineView& view = *frame.GetMachineView();
     ASSERT_TRUE(view.IsLayingOut());
-    // Long enough for the worker to have started on the first layout.
-    QTest::qSleep(100);
+    // The worker has started on the first layout.
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return view.GetStartedLayoutCount() >= 1; }, 60000));
     Machine(frame).AddState(std::make_shared<cState>(0.0f, "Extra"));
     Document(frame).UpdateAllViews(nullptr);
     ASSERT_TRUE(WaitForLayout(view));
@@ -243,7 +243,7 @@ TEST_F(EditorTest, OpeningAnotherFileOrClosingWhileALayoutRunsIsSafe)
     const QString small = WriteMachineFile("worked.stm", kWorkedExample);
     CMainFrame& frame = Start({WriteMachineFile("large.stm", RingMachine(kLargeRing))});
     ASSERT_TRUE(frame.GetMachineView()->IsLayingOut());
-    QTest::qSleep(100);
+    ASSERT_TRUE(QTest::qWaitFor([&frame] { return frame.GetMachineView()->GetStartedLayoutCount() >= 1; }, 60000));
     ASSERT_TRUE(frame.GetDrawingCommands()->OpenFile(small));
     CStateMachineView& view = *frame.GetMachineView();
     ASSERT_TRUE(WaitForLayout(view));
@@ -717,5 +717,6 @@ TEST_F(EditorTest, AMachineFileDroppedOnTheWindowOpensAfterTheSavePrompt)
     gui::Settle(100);
     EXPECT_EQ(prompts, std::vector<QString>{"Save changes to ring.stm?"});
     EXPECT_EQ(Document(frame).GetPathName(), dropped);
+    ASSERT_TRUE(WaitForLayout(*frame.GetMachineView()));
     EXPECT_FALSE(frame.GetMachineView()->StateRect("Idle").isEmpty());
 }

@@ -1,5 +1,9 @@
 #include "editorfixture.h"
 
+#include "app/mainframe.h"
+#include "app/statemachinedoc.h"
+#include "app/statemachineview.h"
+#include "model/statemachine.h"
 #include "app/trust/scripttrust.h"
 
 #include <QFile>
@@ -134,9 +138,17 @@ CMainFrame& EditorTest::Start(const QStringList& files)
     EXPECT_TRUE(App().OpenEditor(files));
     CMainFrame* frame = App().GetMainFrame();
     EXPECT_NE(frame, nullptr);
+    // The window opens once its first drawing is there, or soon after.
+    EXPECT_TRUE(QTest::qWaitFor([frame] { return frame->isVisible(); }, 60000));
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
     frame->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(frame));
+    // The first drawing comes from the layout worker; tests of a machine
+    // too large to wait for see it still on its way.
+    if (frame->GetMachineView()->GetDocument()->GetStateMachine()->GetStates().size() <= kWaitForLayoutUpTo)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([frame] { return !frame->GetMachineView()->IsLayingOut(); }, 60000));
+    }
     gui::Settle();
     return *frame;
 }

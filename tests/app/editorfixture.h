@@ -19,6 +19,9 @@ inline void PrintTo(const QString& text, std::ostream* out)
 }
 
 // A fresh editor window for each test, with a folder of its own for files.
+// Start waits for the first drawing of a machine of up to this many states.
+constexpr std::size_t kWaitForLayoutUpTo = 100;
+
 class EditorTest : public ::testing::Test
 {
 protected:

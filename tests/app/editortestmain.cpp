@@ -1,4 +1,5 @@
 #include "app/mallowickapp.h"
+#include "app/pipeline/layoutqueue.h"
 #include "tests/offscreensession.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    // Layouts run in the program's own layout worker, as in the program.
+    CLayoutQueue::UseLayoutWorker(MALLOWICK_EXECUTABLE);
     CMallowickApp app(argc, argv);
     // Windows close and open all through the run; the tests end it.
     app.setQuitOnLastWindowClosed(false);

@@ -88,7 +88,7 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
           "Forget Trusted Files"}},
         {"&Machine",
          {"&Reset\tShift+F5", "&Advance\tF10", "R&un\tF5", "Step &Back\tCtrl+F10 (greyed)", "&Speed", "-",
-          "Reset A&ll Values", "-", "Break&points...", "Script &Time Limit...", "&Check Machine"}},
+          "Reset A&ll Values", "-", "Break&points...", "Script &Time Limit...", "&Check Machine", "-", "Lay &Out Again"}},
         {"&View",
          {"&Toolbar", "&Status Bar", "Script &Output", "T&race", "Co&verage", "-", "Zoom &In\tCtrl++",
           "Zoom O&ut\tCtrl+-", "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-", "Follow &Current State"}},
