@@ -2,12 +2,12 @@
 
 #include "app/cli/commandline.h"
 #include "app/cli/scriptsession.h"
+#include "app/cli/steplinewriter.h"
 #include "app/cli/tracetasks.h"
 #include "app/pipeline/machinepicture.h"
 
 #include "model/machinefile.h"
 #include "model/messagetext.h"
-#include "model/numbertext.h"
 #include "model/safesave.h"
 #include "model/state.h"
 #include "model/statemachine.h"
@@ -22,18 +22,6 @@
 
 namespace
 {
-
-// "k<TAB>current<TAB>NAME=VALUE..." with values exact enough to give the
-// float back.
-void PrintStep(std::ostream& out, long long step, const cStateMachine& machine)
-{
-    out << step << '\t';
-    const std::shared_ptr<cState>& current = machine.GetCurrentState();
-    out << (current ? current->GetName() : std::string("-"));
-    for (const std::shared_ptr<cState>& state : machine.GetStates())
-        out << '\t' << state->GetName() << '=' << FormatPrecise(state->GetValue());
-    out << '\n';
-}
 
 // The error text may be empty (an error raised outside any line of a
 // script, such as a class without the method the program calls): then the
@@ -142,11 +130,14 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
     switch (commandLine.task)
     {
     case eTask::Run:
-        PrintStep(out, 0, *machine);
+    {
+        cStepLineWriter lines;
+        lines.Write(out, 0, *machine);
         if (scriptsRan)
             scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText,
-                                 [&](long long step) { PrintStep(out, step, *machine); });
+                                 [&](long long step) { lines.Write(out, step, *machine); });
         break;
+    }
     case eTask::Dot:
     {
         if (scriptsRan)
