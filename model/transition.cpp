@@ -18,11 +18,16 @@ cState& Existing(const std::weak_ptr<cState>& state, const char* which)
 } // namespace
 
 cTransition::cTransition(const std::shared_ptr<cState>& source, const std::shared_ptr<cState>& target)
-    : mSource(source), mTarget(target)
+    : mSource(source), mTarget(target), mSourceObject(source.get())
 {
 }
 
 bool cTransition::ShouldTransition()
+{
+    return false;
+}
+
+bool cTransition::RunsOnlyItself() const
 {
     return false;
 }
