@@ -37,16 +37,6 @@ std::string cTransition::GetDescription() const
     return "Base Transition";
 }
 
-std::shared_ptr<cState> cTransition::LockSourceState() const
-{
-    return mSource.lock();
-}
-
-std::shared_ptr<cState> cTransition::LockTargetState() const
-{
-    return mTarget.lock();
-}
-
 cState& cTransition::GetSourceState() const
 {
     return Existing(mSource, "source");

@@ -25,8 +25,8 @@ public:
     virtual bool RunsOnlyItself() const;
 
     // Empty when that state no longer exists.
-    std::shared_ptr<cState> LockSourceState() const;
-    std::shared_ptr<cState> LockTargetState() const;
+    std::shared_ptr<cState> LockSourceState() const { return mSource.lock(); }
+    std::shared_ptr<cState> LockTargetState() const { return mTarget.lock(); }
     // Throw std::logic_error when that state no longer exists.
     cState& GetSourceState() const;
     cState& GetTargetState() const;
