@@ -32,6 +32,9 @@ struct cCommandLine
     double scriptTimeout = 0;
     // --no-scripts: a file holding any Python script is not read at all.
     bool noScripts = false;
+    // --no-layout-cache: every drawing is laid out afresh, and no laid-out
+    // text is kept.
+    bool noLayoutCache = false;
 };
 
 // Parses the arguments after the program's name. False on wrong arguments

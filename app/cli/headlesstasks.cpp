@@ -4,6 +4,8 @@
 #include "app/cli/scriptsession.h"
 #include "app/cli/steplinewriter.h"
 #include "app/cli/tracetasks.h"
+#include "app/layoutcache/cachedrefresh.h"
+#include "app/layoutcache/layoutcache.h"
 #include "app/pipeline/machinepicture.h"
 
 #include "model/machinefile.h"
@@ -13,6 +15,7 @@
 #include "model/statemachine.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 
@@ -172,7 +175,11 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
             scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText, [](long long) {});
         std::string detail;
         std::string note;
-        const ePictureResult result = WriteMachinePicture(*machine, commandLine.output, detail, note);
+        const cLayoutCache layouts(commandLine.noLayoutCache ? std::filesystem::path() : cLayoutCache::DefaultFolder());
+        const ePictureResult result = WriteMachinePicture(
+            *machine, commandLine.output, detail, note, [&layouts](const cStateMachine& drawn, mfg::DrawGraph& graph) {
+                return RefreshGraphCached(drawn, graph, layouts);
+            });
         if (!note.empty())
             err << "mallowick: " << Shown(commandLine.output) << ": " << note << '\n';
         if (result != ePictureResult::Written)
