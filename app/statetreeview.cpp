@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 
+#include <memory>
 #include <stdexcept>
 
 const QString CStateTreeView::kOnEnter = QStringLiteral("On Enter");
@@ -107,24 +108,36 @@ void CStateTreeView::OnUpdate(CView*, int)
         setCurrentItem(nullptr);
         clear();
 
-        QTreeWidgetItem* root = AddItem(nullptr, QStringLiteral("Machine"), machine);
-        root->setExpanded(true);
+        // The whole tree is built before it joins the widget, which then
+        // takes it in at once instead of an update for every item.
+        auto root = std::make_unique<QTreeWidgetItem>();
+        SetItem(root.get(), QStringLiteral("Machine"), machine);
         for (const std::shared_ptr<cState>& state : machine->GetStates())
         {
-            QTreeWidgetItem* stateItem = AddItem(root, Text(state->GetName()), state.get());
+            QTreeWidgetItem* stateItem = AddItem(root.get(), Text(state->GetName()), state.get());
             AddActions(stateItem, kOnEnter, state->GetEnterActions());
             AddActions(stateItem, kIterate, state->GetIterateActions());
             AddActions(stateItem, kOnExit, state->GetExitActions());
             for (const std::shared_ptr<cTransition>& transition : state->GetTransitions())
                 AddItem(stateItem, TransitionLabel(*transition), transition.get());
+        }
+        QTreeWidgetItem* const shownRoot = root.get();
+        addTopLevelItem(root.release());
+        // Items are expanded in a widget only.
+        shownRoot->setExpanded(true);
+        for (int i = 0; i < shownRoot->childCount(); ++i)
+        {
+            QTreeWidgetItem* stateItem = shownRoot->child(i);
+            const auto* state = static_cast<const cState*>(GetReferent(stateItem));
             for (int folder = 0; folder < 3; ++folder)
             {
                 QTreeWidgetItem* folderItem = stateItem->child(folder);
-                folderItem->setExpanded(wasExpanded(state.get(), folderItem->text(0), false));
+                if (wasExpanded(state, folderItem->text(0), false))
+                    folderItem->setExpanded(true);
             }
-            stateItem->setExpanded(wasExpanded(state.get(), QString(), true));
+            if (wasExpanded(state, QString(), true))
+                stateItem->setExpanded(true);
         }
-        root->setExpanded(true);
         ShowBreakMarkers();
         // Nothing is selected until the user selects: the tree does not
         // pick an item of its own when it gets the focus.
@@ -233,9 +246,14 @@ void CStateTreeView::AddActions(QTreeWidgetItem* stateItem, const QString& folde
 QTreeWidgetItem* CStateTreeView::AddItem(QTreeWidgetItem* parent, const QString& label, cObject* referent)
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    SetItem(item, label, referent);
+    return item;
+}
+
+void CStateTreeView::SetItem(QTreeWidgetItem* item, const QString& label, cObject* referent)
+{
     item->setText(0, label);
     item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(referent)));
-    return item;
 }
 
 cObject* CStateTreeView::GetReferent(const QTreeWidgetItem* item)

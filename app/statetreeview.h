@@ -67,6 +67,7 @@ protected:
 
 private:
     QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, const QString& label, cObject* referent);
+    static void SetItem(QTreeWidgetItem* item, const QString& label, cObject* referent);
     void AddActions(QTreeWidgetItem* stateItem, const QString& folder, const ActionList& actions);
     void OnSelectionChanged(QTreeWidgetItem* current);
 
