@@ -35,8 +35,8 @@ std::string DrawnTextMeasureVersion()
     for (const char* face : {"Courier", "Times-Roman", ""})
     {
         const dotlib::TextBox box = CDrawnTextMeasure::Instance().Measure({face, 8.0, false, false}, "Mg0.5=|");
-        version += ' ' + std::to_string(box.width) + ',' + std::to_string(box.height) + ',' +
-                   std::to_string(box.ascent);
+        version +=
+            ' ' + std::to_string(box.width) + ',' + std::to_string(box.height) + ',' + std::to_string(box.ascent);
     }
     return version;
 }
