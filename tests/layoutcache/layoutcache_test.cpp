@@ -187,3 +187,18 @@ TEST(LayoutCache, LivesUnderTheCacheHomeOfTheUser)
     if (savedHome)
         setenv("HOME", restoreHome.c_str(), 1);
 }
+
+// A cache folder that cannot be made (its parent is a file) or no folder at
+// all (--no-layout-cache): nothing is kept, nothing is found, and nothing
+// fails.
+TEST(LayoutCache, WithoutAUsableFolderKeepsNothing)
+{
+    const cScratchFolder scratch;
+    WriteFile(scratch / "plain", "a file, not a folder\n");
+    for (const fs::path& folder : {scratch / "plain" / "layouts", fs::path()})
+    {
+        const cLayoutCache cache(folder);
+        EXPECT_FALSE(cache.Store(kKey, kLaidOut)) << folder;
+        EXPECT_EQ(cache.Find(kKey), std::nullopt) << folder;
+    }
+}
