@@ -263,9 +263,13 @@ char* WritePrecise(char* out, float value)
     // Whole numbers below 10^9 print as their digits.
     if (binaryExponent >= 0)
     {
-        const std::uint64_t whole = static_cast<std::uint64_t>(mantissa) << binaryExponent;
-        if (binaryExponent < 40 && whole < 1'000'000'000)
-            return WriteDigits(out, static_cast<std::uint32_t>(whole));
+        // 2^30 is past 10^9 already; a larger shift would not fit the type.
+        if (binaryExponent < 30)
+        {
+            const std::uint64_t whole = static_cast<std::uint64_t>(mantissa) << binaryExponent;
+            if (whole < 1'000'000'000)
+                return WriteDigits(out, static_cast<std::uint32_t>(whole));
+        }
     }
     else if (binaryExponent > -24 && (mantissa & ((1u << -binaryExponent) - 1)) == 0)
     {
