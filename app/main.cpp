@@ -1,3 +1,4 @@
+#include "app/cli/blockoutput.h"
 #include "app/cli/commandline.h"
 #include "app/cli/headlesstasks.h"
 #include "app/cli/noscripts.h"
@@ -10,6 +11,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char* argv[])
@@ -29,17 +31,26 @@ int main(int argc, char* argv[])
     // numbers never in the user's locale.
     if (commandLine.task != cCommandLine::eTask::Edit)
     {
+        // Results go out in large blocks; anything written to standard
+        // error first sends out what is held, so that the two streams,
+        // read together, keep the order in which they were written.
+        cBlockOutput block(STDOUT_FILENO);
+        std::ostream out(&block);
+        std::cerr.tie(&out);
+        int status = kExitFileProblem;
         try
         {
-            return RunHeadlessTask(commandLine, std::cout, std::cerr);
+            status = RunHeadlessTask(commandLine, out, std::cerr);
         }
         catch (const std::exception& failure)
         {
             // Out of memory on a huge file, and the like: say so rather
             // than abort.
             std::cerr << "mallowick: " << commandLine.file << ": " << failure.what() << "\n";
-            return kExitFileProblem;
         }
+        // The standard streams outlive this one.
+        std::cerr.tie(nullptr);
+        return status;
     }
     // The editor loads the very bytes checked here: the file is read once.
     std::optional<cMachineFileBytes> bytes;

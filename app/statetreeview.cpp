@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>

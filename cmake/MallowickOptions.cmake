@@ -31,13 +31,15 @@ function(mallowick_add_test)
     set(T_PROPERTIES_ARG PROPERTIES ${T_PROPERTIES})
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
-  # The test environment goes in front of the command: gtest_discover_tests
+  # The test environment goes in front of the command (kept layouts go to a
+  # folder of the build tree, never the user's cache): gtest_discover_tests
   # flattens a list-valued ENVIRONMENT property, which would also swallow the
   # properties that follow it. A parameterised case is listed by its name
   # alone (NO_PRETTY_VALUES): a parameter's printed bytes hold addresses that
   # change from run to run.
   set_property(TARGET ${T_NAME} PROPERTY CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env MALLOWICK_SOURCE_DIR=${PROJECT_SOURCE_DIR} QT_QPA_PLATFORM=offscreen)
+    ${CMAKE_COMMAND} -E env MALLOWICK_SOURCE_DIR=${PROJECT_SOURCE_DIR} QT_QPA_PLATFORM=offscreen
+    XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/tests/cache)
   gtest_discover_tests(${T_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60

@@ -4,9 +4,14 @@
 
 #include <stdexcept>
 
-cAction::cAction(const std::shared_ptr<cState>& state) : mState(state) {}
+cAction::cAction(const std::shared_ptr<cState>& state) : mState(state), mStateObject(state.get()) {}
 
 void cAction::Execute() {}
+
+bool cAction::RunsOnlyItself() const
+{
+    return false;
+}
 
 std::string cAction::GetDescription() const
 {

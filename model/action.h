@@ -19,6 +19,10 @@ public:
     // Does nothing in the base.
     virtual void Execute();
     virtual std::string GetDescription() const;
+    // True when Execute runs nothing but the action's own arithmetic: no
+    // script, nothing that could change the machine. A step then runs it
+    // without holding a reference to the state. False unless a kind says so.
+    virtual bool RunsOnlyItself() const;
 
     // Empty when the state no longer exists.
     std::shared_ptr<cState> LockState() const;
@@ -26,6 +30,12 @@ public:
     // own lists never hold such an action.
     cState& GetState() const;
 
+protected:
+    // The state without taking a reference to it, null when it no longer
+    // exists: for an action that uses it and calls nothing before it is done.
+    cState* StateIfAlive() const { return mState.expired() ? nullptr : mStateObject; }
+
 private:
     std::weak_ptr<cState> mState;
+    cState* mStateObject;
 };

@@ -12,8 +12,14 @@ cComparitorTransition::cComparitorTransition(const std::shared_ptr<cState>& sour
 
 bool cComparitorTransition::ShouldTransition()
 {
-    const std::shared_ptr<cState> source = LockSourceState();
+    const cState* const source = SourceIfAlive();
     return source && mComparitor->Compare(source->GetValue(), mThreshold);
+}
+
+// The comparators are the program's own, and compare two numbers.
+bool cComparitorTransition::RunsOnlyItself() const
+{
+    return true;
 }
 
 std::string cComparitorTransition::GetDescription() const

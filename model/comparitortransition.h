@@ -18,6 +18,7 @@ public:
 
     // False when the source state no longer exists.
     bool ShouldTransition() override;
+    bool RunsOnlyItself() const override;
     std::string GetDescription() const override;
 
     float GetThreshold() const { return mThreshold; }

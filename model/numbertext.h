@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,11 @@ std::string FormatGeneral(float value);
 std::string FormatFileNumber(float value);
 // "%.9g": enough digits to give the float back exactly.
 std::string FormatPrecise(float value);
+// The most characters WritePrecise writes.
+constexpr std::size_t kPreciseRoom = 32;
+// FormatPrecise's text written at out, which has kPreciseRoom characters of
+// room; returns the end of the text. For output made in bulk.
+char* WritePrecise(char* out, float value);
 
 // Reads one whole word as a number of a machine file: decimal notation
 // (optional sign, digits with an optional point and fraction, optional

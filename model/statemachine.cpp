@@ -1,5 +1,6 @@
 #include "model/statemachine.h"
 
+#include "model/action.h"
 #include "model/state.h"
 #include "model/transition.h"
 
@@ -75,27 +76,74 @@ void cStateMachine::Reset()
     mCurrent->Reset();
 }
 
+namespace
+{
+
+inline bool RunOnlyThemselves(const ActionList& actions)
+{
+    for (const std::shared_ptr<cAction>& action : actions)
+        if (!action->RunsOnlyItself())
+            return false;
+    return true;
+}
+
+// What cState::Iterate, Enter and Exit do, here where the step can have it
+// without a call.
+inline void RunAll(const ActionList& actions)
+{
+    for (const std::shared_ptr<cAction>& action : actions)
+        action->Execute();
+}
+
+} // namespace
+
+// A script may pull a state or a transition away mid-step, so before the
+// first item that may run one, the step takes references that keep the
+// current state, and each such transition while it is asked, alive. Items
+// that run only their own arithmetic need none, and a step made of them
+// takes no reference but the new current state's.
 void cStateMachine::Advance()
 {
     mFired.reset();
     if (!mCurrent)
         return;
-    // Held for the whole step: a script may not pull the state away mid-step.
-    const std::shared_ptr<cState> current = mCurrent;
-    current->Iterate();
-    for (const std::shared_ptr<cTransition>& entry : current->GetTransitions())
+    cState& current = *mCurrent;
+    std::shared_ptr<cState> held;
+    const auto hold = [&held, this] {
+        if (!held)
+            held = mCurrent;
+    };
+    if (!RunOnlyThemselves(current.GetIterateActions()))
+        hold();
+    RunAll(current.GetIterateActions());
+    for (const std::shared_ptr<cTransition>& entry : current.GetTransitions())
     {
-        // A copy keeps the transition alive for the duration of its call.
-        const std::shared_ptr<cTransition> transition = entry;
+        std::shared_ptr<cTransition> kept;
+        cTransition* transition = entry.get();
+        if (!transition->RunsOnlyItself())
+        {
+            hold();
+            kept = entry;
+        }
         if (!transition->ShouldTransition())
             continue;
-        mFired = transition;
-        const std::shared_ptr<cState> target = transition->LockTargetState();
+        mFired = entry;
+        std::shared_ptr<cState> target = transition->LockTargetState();
         if (!target)
             return;
-        current->Exit();
-        mCurrent = target;
-        target->Enter();
+        if (!RunOnlyThemselves(current.GetExitActions()))
+            hold();
+        RunAll(current.GetExitActions());
+        if (RunOnlyThemselves(target->GetEnterActions()))
+        {
+            mCurrent = std::move(target);
+            RunAll(mCurrent->GetEnterActions());
+        }
+        else
+        {
+            mCurrent = target;
+            target->Enter();
+        }
         return;
     }
 }

@@ -18,7 +18,7 @@ cState& Existing(const std::weak_ptr<cState>& state, const char* which)
 } // namespace
 
 cTransition::cTransition(const std::shared_ptr<cState>& source, const std::shared_ptr<cState>& target)
-    : mSource(source), mTarget(target)
+    : mSource(source), mTarget(target), mSourceObject(source.get())
 {
 }
 
@@ -27,19 +27,14 @@ bool cTransition::ShouldTransition()
     return false;
 }
 
+bool cTransition::RunsOnlyItself() const
+{
+    return false;
+}
+
 std::string cTransition::GetDescription() const
 {
     return "Base Transition";
-}
-
-std::shared_ptr<cState> cTransition::LockSourceState() const
-{
-    return mSource.lock();
-}
-
-std::shared_ptr<cState> cTransition::LockTargetState() const
-{
-    return mTarget.lock();
 }
 
 cState& cTransition::GetSourceState() const

@@ -18,15 +18,26 @@ public:
     // Never fires in the base.
     virtual bool ShouldTransition();
     virtual std::string GetDescription() const;
+    // True when ShouldTransition runs nothing but the transition's own test:
+    // no script, nothing that could change the machine. A step then asks it
+    // without holding references to it or its source. False unless a kind
+    // says so.
+    virtual bool RunsOnlyItself() const;
 
     // Empty when that state no longer exists.
-    std::shared_ptr<cState> LockSourceState() const;
-    std::shared_ptr<cState> LockTargetState() const;
+    std::shared_ptr<cState> LockSourceState() const { return mSource.lock(); }
+    std::shared_ptr<cState> LockTargetState() const { return mTarget.lock(); }
     // Throw std::logic_error when that state no longer exists.
     cState& GetSourceState() const;
     cState& GetTargetState() const;
 
+protected:
+    // The source without taking a reference to it, null when it no longer
+    // exists: for a test that uses it and calls nothing before it is done.
+    cState* SourceIfAlive() const { return mSource.expired() ? nullptr : mSourceObject; }
+
 private:
     std::weak_ptr<cState> mSource;
     std::weak_ptr<cState> mTarget;
+    cState* mSourceObject;
 };

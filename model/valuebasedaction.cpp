@@ -15,10 +15,15 @@ std::string cValueBasedAction::GetDescription() const
     return "Value based Action";
 }
 
+bool cValueBasedAction::RunsOnlyItself() const
+{
+    return true;
+}
+
 template <typename Operation>
 void cValueBasedAction::Apply(Operation operation)
 {
-    if (const std::shared_ptr<cState> state = LockState())
+    if (cState* const state = StateIfAlive())
         state->SetValue(operation(state->GetValue(), mParameter));
 }
 

@@ -12,6 +12,8 @@ public:
 
     void Execute() override;
     std::string GetDescription() const override;
+    // A kind that overrides Execute with more than arithmetic says false.
+    bool RunsOnlyItself() const override;
 
     float GetParameter() const { return mParameter; }
 

@@ -143,6 +143,10 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
         {
             commandLine.noScripts = true;
         }
+        else if (argument == "--no-layout-cache")
+        {
+            commandLine.noLayoutCache = true;
+        }
         else if (argument == "--script-timeout")
         {
             if (!hasValue || !ParseSeconds(arguments[i + 1], commandLine.scriptTimeout))
@@ -188,7 +192,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
     {
     case eTask::Help:
     case eTask::Version:
-        if (!files.empty() || stepsGiven || timeoutGiven || commandLine.noScripts)
+        if (!files.empty() || stepsGiven || timeoutGiven || commandLine.noScripts || commandLine.noLayoutCache)
         {
             error = "--help and --version take no other arguments";
             return false;
@@ -258,6 +262,8 @@ std::string Usage()
            "  --no-scripts                              with the editor, --run, --trace, --expect, --dot, --save\n"
            "                                            or --render: refuse a file that holds Python scripts\n"
            "                                            (exit 2, naming the first) instead of running them\n"
+           "  --no-layout-cache                         lay every drawing out afresh; keep no laid-out text\n"
+           "                                            (else kept in $XDG_CACHE_HOME/mallowick/layouts)\n"
            "  mallowick --trace OUT.csv FILE.stm [--steps N]\n"
            "                                            as --run, written to OUT.csv as CSV\n"
            "  mallowick --expect TRACE FILE.stm         check the machine against a kept --run output\n"

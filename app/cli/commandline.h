@@ -50,6 +50,9 @@ struct cCommandLine
     // coverage report fails the command.
     bool minCoverageGiven = false;
     cPercentage minCoverage;
+    // --no-layout-cache: every drawing is laid out afresh, and no laid-out
+    // text is kept.
+    bool noLayoutCache = false;
 };
 
 // Parses the arguments after the program's name. False on wrong arguments

@@ -5,18 +5,21 @@
 #include "app/cli/exporttasks.h"
 #include "app/cli/noscripts.h"
 #include "app/cli/scriptsession.h"
+#include "app/cli/steplinewriter.h"
 #include "app/cli/tracetasks.h"
 #include "app/pipeline/layoutprogress.h"
+#include "app/layoutcache/cachedrefresh.h"
+#include "app/layoutcache/layoutcache.h"
 #include "app/pipeline/machinepicture.h"
 
 #include "model/machinefile.h"
 #include "model/messagetext.h"
-#include "model/numbertext.h"
 #include "model/safesave.h"
 #include "model/state.h"
 #include "model/statemachine.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -28,18 +31,6 @@
 
 namespace
 {
-
-// "k<TAB>current<TAB>NAME=VALUE..." with values exact enough to give the
-// float back.
-void PrintStep(std::ostream& out, long long step, const cStateMachine& machine)
-{
-    out << step << '\t';
-    const std::shared_ptr<cState>& current = machine.GetCurrentState();
-    out << (current ? current->GetName() : std::string("-"));
-    for (const std::shared_ptr<cState>& state : machine.GetStates())
-        out << '\t' << state->GetName() << '=' << FormatPrecise(state->GetValue());
-    out << '\n';
-}
 
 // The error text may be empty (an error raised outside any line of a
 // script, such as a class without the method the program calls): then the
@@ -169,11 +160,14 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
     switch (commandLine.task)
     {
     case eTask::Run:
-        PrintStep(out, 0, *machine);
+    {
+        cStepLineWriter lines;
+        lines.Write(out, 0, *machine);
         if (scriptsRan)
             scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText,
-                                 [&](long long step) { PrintStep(out, step, *machine); });
+                                 [&](long long step) { lines.Write(out, step, *machine); });
         break;
+    }
     case eTask::Dot:
     {
         if (scriptsRan)
@@ -208,10 +202,14 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
             scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText, [](long long) {});
         std::string detail;
         std::string note;
+        const cLayoutCache layouts(commandLine.noLayoutCache ? std::filesystem::path() : cLayoutCache::DefaultFolder());
         ePictureResult result = ePictureResult::NotWritten;
         {
             const CTerminalProgress progress(STDERR_FILENO, static_cast<long long>(machine->GetStates().size()));
-            result = WriteMachinePicture(*machine, commandLine.output, detail, note);
+            result = WriteMachinePicture(*machine, commandLine.output, detail, note,
+                                         [&layouts](const cStateMachine& drawn, mfg::DrawGraph& graph) {
+                                             return RefreshGraphCached(drawn, graph, layouts);
+                                         });
         }
         if (!note.empty())
             err << "mallowick: " << Shown(commandLine.output) << ": " << note << '\n';

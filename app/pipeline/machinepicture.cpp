@@ -7,24 +7,25 @@
 #include "graph/drawing/drawgraph.h"
 
 ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::string& fileName, std::string& detail,
-                                   std::string& note)
+                                   std::string& note,
+                                   const std::function<GraphRefresh(const cStateMachine&, mfg::DrawGraph&)>& refresh)
 {
     note.clear();
     const CHeadlessPainting painting;
     mfg::DrawGraph graph;
-    const GraphRefresh refresh = RefreshGraph(machine, graph);
-    if (!refresh.layoutError.empty())
+    const GraphRefresh refreshed = refresh(machine, graph);
+    if (!refreshed.layoutError.empty())
     {
-        detail = refresh.layoutError;
+        detail = refreshed.layoutError;
         return ePictureResult::NotLaidOut;
     }
-    if (!refresh.readComplete)
+    if (!refreshed.readComplete)
     {
         detail = "the laid-out graph could not be read";
         return ePictureResult::NotLaidOut;
     }
     LightEdge(graph, FiredEdgeOf(machine));
-    note = PictureSizeNote(refresh.size);
+    note = PictureSizeNote(refreshed.size);
     QString error;
     if (!SaveGraphPicture(graph, QString::fromStdString(fileName), error))
     {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/pipeline/graphpipeline.h"
+
+#include <functional>
 #include <string>
 
 class cStateMachine;
@@ -17,5 +20,7 @@ enum class ePictureResult
 
 // detail says why when the picture was not written; note is set when the
 // drawing was too large for a picture and was scaled down (PictureSizeNote).
-ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::string& fileName, std::string& detail,
-                                   std::string& note);
+// refresh lays the machine out and reads its drawing (a kept layout, say).
+ePictureResult WriteMachinePicture(
+    const cStateMachine& machine, const std::string& fileName, std::string& detail, std::string& note,
+    const std::function<GraphRefresh(const cStateMachine&, mfg::DrawGraph&)>& refresh = RefreshGraph);

@@ -1,11 +1,11 @@
 // SetText of a 10,000-line script and the paint that first shows it, in the
 // script editor's window (set up for Python) beside a bare QsciScintilla
-// given the same text, window size and font. The two sides alternate round
-// by round (A B A B ...), each on a fresh window. Prints the ratio of each
-// round (ours / bare), one a line; then, on standard error, the median ratio,
-// its spread and the median times. For the record, the same on a bare
-// component with only the Python lexer and its keywords set, which shows
-// what colouring alone costs the component.
+// with QScintilla's own Python lexer (QsciLexerPython), given the same text
+// and window size: both colour the script. The two sides alternate round by
+// round (A B A B ...), each on a fresh window. Prints the ratio of each round
+// (ours / bare), one a line; then, on standard error, the median ratio, its
+// spread and the median times. For the record, the same against a bare
+// component without any lexer, which shows what colouring costs.
 //
 //     scriptedit_paint_bench [--rounds N] [--lines N]
 #include "scriptedit/scintillawnd.h"
@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <Qsci/qscilexerpython.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
@@ -106,17 +107,16 @@ double Bare(const std::string& script)
     QWidget window;
     auto* editor = new QsciScintilla(&window);
     editor->setGeometry(QRect(QPoint(0, 0), kWindowSize));
+    editor->setLexer(new QsciLexerPython(editor));
     return TimeFirstPaint(window, *editor->viewport(),
                           [&] { editor->SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0ul, script.c_str()); });
 }
 
-double BareWithLexer(const std::string& script)
+double BareWithoutLexer(const std::string& script)
 {
     QWidget window;
     auto* editor = new QsciScintilla(&window);
     editor->setGeometry(QRect(QPoint(0, 0), kWindowSize));
-    editor->SendScintilla(QsciScintillaBase::SCI_SETLEXER, QsciScintillaBase::SCLEX_PYTHON);
-    editor->SendScintilla(QsciScintillaBase::SCI_SETKEYWORDS, 0ul, "def class if else return import from pass");
     return TimeFirstPaint(window, *editor->viewport(),
                           [&] { editor->SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0ul, script.c_str()); });
 }
@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     std::vector<double> ours;
     std::vector<double> bare;
     std::vector<double> ratios;
-    std::vector<double> lexerRatios;
+    std::vector<double> plainRatios;
     for (int round = 0; round < rounds; ++round)
     {
         // Which side goes first alternates too.
@@ -165,7 +165,7 @@ int main(int argc, char** argv)
         ours.push_back(a);
         bare.push_back(b);
         ratios.push_back(a / b);
-        lexerRatios.push_back(BareWithLexer(script) / b);
+        plainRatios.push_back(a / BareWithoutLexer(script));
         std::printf("%.4f\n", a / b);
     }
     std::fprintf(stderr,
@@ -174,7 +174,6 @@ int main(int argc, char** argv)
                  script.size(), Median(ratios), Quantile(ratios, 0.25), Quantile(ratios, 0.75),
                  *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
                  Median(ours) * 1e3, Median(bare) * 1e3);
-    std::fprintf(stderr, "the bare component with only the Python lexer: median ratio %.3f to the bare one\n",
-                 Median(lexerRatios));
+    std::fprintf(stderr, "against a bare component without any lexer: median ratio %.3f\n", Median(plainRatios));
     return 0;
 }

@@ -58,6 +58,30 @@ TEST_F(Messages, WhatScriptsPrintComesInOrderWithTheStepLines)
     EXPECT_EQ(result.err, errors);
 }
 
+// Read together (one descriptor for both), the two streams keep the order in
+// which they were written, though step lines go out in large blocks.
+TEST_F(Messages, StandardOutputAndErrorReadTogetherKeepTheirOrder)
+{
+    const std::string file = Write("talk.stm", "<states> A </states>\n<state> A 0\n<iterate_action> Python\n" +
+                                                   Script("Talker", kTalker) + "</state>\n");
+    const ProgramResult result = RunProgram(
+        {"/bin/sh", "-c", "exec \"$0\" --run \"$1\" --steps 30000 2>&1", MALLOWICK_EXECUTABLE, file}, scratch);
+    ASSERT_EQ(result.status, 0) << result.out;
+    std::string expected = "0\tA\tA=0\n";
+    for (int step = 1; step <= 30000; ++step)
+    {
+        const std::string value = std::to_string(step);
+        expected += "step " + value + "\n";
+        if (step % 10 == 0)
+            expected += "tenth\n";
+        expected += value + "\tA\tA=" + value + "\n";
+    }
+    EXPECT_TRUE(result.out == expected)
+        << "the first difference is at byte "
+        << std::mismatch(result.out.begin(), result.out.end(), expected.begin(), expected.end()).first -
+               result.out.begin();
+}
+
 TEST_F(Messages, WhatScriptsPrintComesFirstInTheOtherModes)
 {
     const std::string file = Write("talk.stm", "<states> A </states>\n<state> A 0\n<iterate_action> Python\n" +

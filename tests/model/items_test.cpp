@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <limits>
 #include <map>
 #include <random>
@@ -299,6 +302,81 @@ TEST(NumberText, FollowsPrintfConversions)
     {
         EXPECT_EQ(FormatGeneral(row.value), row.general);
         EXPECT_EQ(FormatPrecise(row.value), row.precise);
+    }
+}
+
+// The precise text is written in bulk by a formatter of its own; it must
+// give the library's "%.9g" text for every float, bit for bit.
+TEST(NumberText, PreciseTextIsTheLibrarysNineDigitTextForEveryKindOfFloat)
+{
+    const auto library = [](float value) {
+        if (std::isnan(value))
+            return std::string("nan");
+        std::array<char, 64> buffer{};
+        const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<double>(value),
+                                          std::chars_format::general, 9);
+        return std::string(buffer.data(), result.ptr);
+    };
+    std::vector<float> values;
+    // Around every power of ten, where the first digit moves and nine nines
+    // round up to a one; around the ends of the normal and whole-number ranges.
+    for (int power = -46; power <= 39; ++power)
+    {
+        const float centre = static_cast<float>(std::pow(10.0, power));
+        float below = centre;
+        float above = centre;
+        for (int i = 0; i < 64; ++i)
+        {
+            values.push_back(below);
+            values.push_back(above);
+            below = std::nextafter(below, 0.0f);
+            above = std::nextafter(above, kInf);
+        }
+    }
+    for (const float edge : {std::numeric_limits<float>::min(), std::numeric_limits<float>::max(),
+                             std::numeric_limits<float>::denorm_min(), 16777216.0f, 1e9f, 0.5f})
+    {
+        float below = edge;
+        float above = edge;
+        for (int i = 0; i < 64; ++i)
+        {
+            values.push_back(below);
+            values.push_back(above);
+            below = std::nextafter(below, 0.0f);
+            above = std::nextafter(above, kInf);
+        }
+    }
+    // Ties at the ninth digit: halves and quarters of large whole numbers.
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(8388608.0f + static_cast<float>(i) * 0.5f);
+    std::mt19937 bits(20270101);
+    for (int i = 0; i < 4'000'000; ++i)
+    {
+        const std::uint32_t pattern = bits();
+        float value = 0;
+        std::memcpy(&value, &pattern, sizeof value);
+        values.push_back(value);
+    }
+    // Values a machine's arithmetic makes: sums and products of small steps.
+    std::uniform_real_distribution<float> ordinary(-1000.0f, 1000.0f);
+    for (int i = 0; i < 1'000'000; ++i)
+        values.push_back(ordinary(bits));
+
+    int mismatches = 0;
+    for (const float value : values)
+    {
+        for (const float signedValue : {value, -value})
+        {
+            std::array<char, kPreciseRoom> buffer{};
+            const std::string written(buffer.data(), WritePrecise(buffer.data(), signedValue));
+            const std::string expected = library(signedValue);
+            if (written != expected || FormatPrecise(signedValue) != expected)
+            {
+                ADD_FAILURE() << "\"" << written << "\" instead of \"" << expected << "\"";
+                if (++mismatches == 10)
+                    return;
+            }
+        }
     }
 }
 

@@ -136,6 +136,108 @@ TEST(Simulation, AStepRunsExitThenSwitchesThenRunsEnter)
     EXPECT_EQ(log, (Log{"A iterate", "A->B", "A exit 1", "A exit 2", "B enter"}));
 }
 
+namespace
+{
+
+// What a script may do mid-step: take every state out of the machine, so
+// that nothing but the step itself keeps them alive.
+void EmptyTheMachine(cStateMachine& machine, Log& log)
+{
+    log.push_back("pull");
+    while (!machine.GetStates().empty())
+        machine.RemoveStateAt(machine.GetStates().size() - 1);
+    machine.SetCurrentState(nullptr);
+}
+
+class cPullingAction : public cAction
+{
+public:
+    cPullingAction(const std::shared_ptr<cState>& state, cStateMachine& machine, Log& log)
+        : cAction(state), mMachine(machine), mLog(log)
+    {
+    }
+    void Execute() override { EmptyTheMachine(mMachine, mLog); }
+
+private:
+    cStateMachine& mMachine;
+    Log& mLog;
+};
+
+class cPullingTransition : public cTransition
+{
+public:
+    cPullingTransition(const std::shared_ptr<cState>& source, cStateMachine& machine, Log& log)
+        : cTransition(source, source), mMachine(machine), mLog(log)
+    {
+    }
+    bool ShouldTransition() override
+    {
+        EmptyTheMachine(mMachine, mLog);
+        return false;
+    }
+
+private:
+    cStateMachine& mMachine;
+    Log& mLog;
+};
+
+} // namespace
+
+// The built-in arithmetic and comparisons run without references held; an
+// item that may run a script makes the step hold what it still uses.
+TEST(Simulation, AStepOutlivesAnItemThatTakesItsStatesAway)
+{
+    const struct
+    {
+        const char* where;
+        Log expected;
+        bool endsOnB;
+    } rows[] = {
+        {"A iterate", {"pull", "A iterate", "A->B"}, false},
+        {"A transition", {"A iterate", "pull", "A->B"}, false},
+        {"A exit", {"A iterate", "A->B", "pull", "A exit", "B enter"}, true},
+        {"B enter", {"A iterate", "A->B", "A exit", "pull", "B enter"}, false},
+    };
+    for (const auto& row : rows)
+    {
+        Log log;
+        cStateMachine machine;
+        std::weak_ptr<cState> b;
+        {
+            auto a = Add(machine, "A");
+            auto bState = Add(machine, "B");
+            b = bState;
+            const std::string where = row.where;
+            const auto pullFirst = [&](ActionList& list, const std::shared_ptr<cState>& state, const char* name) {
+                list.push_back(std::make_shared<cAddAction>(state, 1.0f));
+                if (where == name)
+                    list.push_back(std::make_shared<cPullingAction>(state, machine, log));
+                Record(log, list, state, name);
+            };
+            pullFirst(a->GetIterateActions(), a, "A iterate");
+            if (where == "A transition")
+                a->GetTransitions().push_back(std::make_shared<cPullingTransition>(a, machine, log));
+            Answer(log, a, bState, "A->B", true);
+            pullFirst(a->GetExitActions(), a, "A exit");
+            pullFirst(bState->GetEnterActions(), bState, "B enter");
+        }
+        machine.Advance();
+        EXPECT_EQ(log, row.expected) << row.where;
+        // Taken away before the switch, B is then held by the machine alone,
+        // with its On Enter done.
+        if (row.endsOnB)
+        {
+            ASSERT_NE(machine.GetCurrentState(), nullptr) << row.where;
+            EXPECT_EQ(machine.GetCurrentState(), b.lock()) << row.where;
+            EXPECT_EQ(machine.GetCurrentState()->GetValue(), 1.0f) << row.where;
+        }
+        else
+        {
+            EXPECT_EQ(machine.GetCurrentState(), nullptr) << row.where;
+        }
+    }
+}
+
 TEST(Simulation, ATransitionToItselfRunsExitThenEnterWithoutResettingTheValue)
 {
     Log log;
