@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
     std::string error;
     if (!ParseCommandLine(arguments, commandLine, error))
     {
-        std::cerr << "mallowick: " << error << "\n" << Usage();
+        std::cerr << "mallowick: " << error << "\n" << kTryHelp << "\n";
         return kExitWrongArguments;
     }
     if (commandLine.noScripts && !FileRunsNoScripts(commandLine.file, std::cerr))

@@ -181,7 +181,12 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
             scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText, [](long long) {});
         std::string detail;
         std::string note;
-        const ePictureResult result = WriteMachinePicture(*machine, commandLine.output, detail, note);
+        MachinePictureOptions options;
+        if (!commandLine.pictureFormat.empty())
+            options.picture.format = commandLine.pictureFormat == "svg" ? ePictureFormat::Svg : ePictureFormat::Png;
+        options.picture.scale = commandLine.pictureScale;
+        options.direction = commandLine.leftToRight ? eLayoutDirection::LeftToRight : eLayoutDirection::TopToBottom;
+        const ePictureResult result = WriteMachinePicture(*machine, commandLine.output, detail, note, options);
         if (!note.empty())
             err << "mallowick: " << Shown(commandLine.output) << ": " << note << '\n';
         if (result != ePictureResult::Written)

@@ -1,17 +1,30 @@
 #include "app/pipeline/machinepicture.h"
 
-#include "app/pipeline/graphpipeline.h"
 #include "app/pipeline/headlesspainting.h"
 
 #include "graph/drawing/drawgraph.h"
+#include "model/statemachine.h"
+
+std::string WithLayoutDirection(std::string dot, eLayoutDirection direction)
+{
+    if (direction == eLayoutDirection::TopToBottom)
+        return dot;
+    const std::string::size_type header = dot.find('\n');
+    if (header != std::string::npos)
+        dot.insert(header + 1, "\trankdir=LR;\n");
+    return dot;
+}
 
 ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::string& fileName, std::string& detail,
-                                   std::string& note)
+                                   std::string& note, const MachinePictureOptions& options)
 {
     note.clear();
     const CHeadlessPainting painting;
     mfg::DrawGraph graph;
-    const GraphRefresh refresh = RefreshGraph(machine, graph);
+    std::string dot;
+    machine.WriteDot(dot);
+    dot = WithLayoutDirection(std::move(dot), options.direction);
+    const GraphRefresh refresh = RefreshGraphFromDot(dot, graph);
     if (!refresh.layoutError.empty())
     {
         detail = refresh.layoutError;
@@ -22,9 +35,12 @@ ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::stri
         detail = "the laid-out graph could not be read";
         return ePictureResult::NotLaidOut;
     }
-    note = PictureSizeNote(refresh.size);
+    const QString name = QString::fromStdString(fileName);
+    // An SVG has no largest side: only a PNG is ever scaled down.
+    if (PictureFormatOf(name, options.picture) == ePictureFormat::Png)
+        note = PictureSizeNote(refresh.size, options.picture.scale);
     QString error;
-    if (!SaveGraphPicture(graph, QString::fromStdString(fileName), error))
+    if (!SaveGraphPicture(graph, name, error, options.picture))
     {
         detail = error.toStdString();
         return ePictureResult::NotWritten;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/pipeline/graphpipeline.h"
+
 #include <string>
 
 class cStateMachine;
@@ -15,7 +17,28 @@ enum class ePictureResult
     NotWritten,
 };
 
+// Which way the layout runs its ranks: top to bottom (the machine's own text
+// says nothing, and the layout's default is this) or left to right, which
+// suits a long chain.
+enum class eLayoutDirection
+{
+    TopToBottom,
+    LeftToRight,
+};
+
+// The machine's DOT text as the layout is handed it for that direction: for
+// left to right, a rankdir statement after the header. The text of --dot
+// stays the machine's own.
+std::string WithLayoutDirection(std::string dot, eLayoutDirection direction);
+
+// What a picture of a machine is drawn with besides the machine.
+struct MachinePictureOptions
+{
+    PictureOptions picture;
+    eLayoutDirection direction = eLayoutDirection::TopToBottom;
+};
+
 // detail says why when the picture was not written; note is set when the
-// drawing was too large for a picture and was scaled down (PictureSizeNote).
+// drawing was too large for a PNG and was scaled down (PictureSizeNote).
 ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::string& fileName, std::string& detail,
-                                   std::string& note);
+                                   std::string& note, const MachinePictureOptions& options = {});
