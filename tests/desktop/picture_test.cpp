@@ -63,7 +63,9 @@ std::vector<SvgGroup> ReadGroups(const std::string& svg)
             continue;
         const QXmlStreamAttributes a = xml.attributes();
         const auto number = [&a](const char* name) { return a.value(QString::fromLatin1(name)).toDouble(); };
-        const auto text = [&a](const char* name) { return a.value(QString::fromLatin1(name)).toString().toStdString(); };
+        const auto text = [&a](const char* name) {
+            return a.value(QString::fromLatin1(name)).toString().toStdString();
+        };
         if (xml.name() == u"g")
         {
             groups.push_back(SvgGroup{text("id"), text("class"), "", 0, 0, 0, 0, {}});
