@@ -99,9 +99,9 @@ std::string FamilyText(const QString& family)
 const char* PostScriptGeneric(const QString& name)
 {
     static const std::pair<const char*, const char*> families[] = {
-        {"Courier", "monospace"},      {"Helvetica", "sans-serif"}, {"AvantGarde", "sans-serif"},
-        {"Times", "serif"},            {"Bookman", "serif"},        {"NewCenturySchlbk", "serif"},
-        {"Palatino", "serif"},         {"ZapfChancery", "cursive"},
+        {"Courier", "monospace"}, {"Helvetica", "sans-serif"}, {"AvantGarde", "sans-serif"},
+        {"Times", "serif"},       {"Bookman", "serif"},        {"NewCenturySchlbk", "serif"},
+        {"Palatino", "serif"},    {"ZapfChancery", "cursive"},
     };
     for (const auto& [prefix, generic] : families)
         if (name.startsWith(QLatin1String(prefix), Qt::CaseInsensitive))
@@ -223,8 +223,8 @@ public:
         document += "<title>State machine</title>\n";
         if (!mDefinitions.empty())
             document += "<defs>\n" + mDefinitions + "</defs>\n";
-        document += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(width) + "\" height=\"" +
-                    std::to_string(height) + "\" fill=\"#ffffff\" stroke=\"none\"/>\n";
+        document += "<rect x=\"0\" y=\"0\" width=\"" + std::to_string(width) + "\" height=\"" + std::to_string(height) +
+                    "\" fill=\"#ffffff\" stroke=\"none\"/>\n";
         document += mBody;
         document += "</svg>\n";
         return document;
@@ -249,8 +249,8 @@ private:
     void WriteGroup(const std::string& id, const std::string& kind, const std::string& title,
                     const std::vector<DrawInfo*>& groupSlots)
     {
-        mBody += "<g id=\"" + Escaped(id) + "\" class=\"" + Escaped(kind) + "\">\n<title>" + Escaped(title) +
-                 "</title>\n";
+        mBody +=
+            "<g id=\"" + Escaped(id) + "\" class=\"" + Escaped(kind) + "\">\n<title>" + Escaped(title) + "</title>\n";
         for (DrawInfo* slot : groupSlots)
             WriteSlot(*slot);
         mBody += "</g>\n";
