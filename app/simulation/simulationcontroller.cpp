@@ -224,6 +224,15 @@ void CSimulationController::ResetAllValues()
 
 void CSimulationController::Advance()
 {
+    if (!FinishStep())
+        return;
+    // Advance does nothing without a current state: the step would only
+    // count.
+    if (mSimulator.GetMachine() && !mSimulator.GetMachine()->GetCurrentState())
+    {
+        Q_EMIT Message(tr("No current state: Reset first"));
+        return;
+    }
     StepAndWait(eStep::Advance);
 }
 
@@ -433,7 +442,7 @@ void CSimulationController::Run()
     // Advance does nothing without a current state: a run would only count.
     if (!mSimulator.GetMachine()->GetCurrentState())
     {
-        Q_EMIT Message(tr("Nothing to run: the machine has no current state"));
+        Q_EMIT Message(tr("No current state: Reset first"));
         return;
     }
     mRunning = true;

@@ -489,14 +489,47 @@ TEST_F(EditorTest, ACommandDuringARunsStepStopsTheRunAndIsCarriedOut)
     frame.GetCommandAction(cmd::ID_MACHINE_SPEED5)->trigger();
 }
 
-TEST_F(EditorTest, RunDoesNotStartWithoutACurrentState)
+TEST_F(EditorTest, RunAndAdvanceDoNotStepWithoutACurrentState)
 {
     CMainFrame& frame = Start();
     QTest::keyClick(&frame, Qt::Key_F5);
     EXPECT_FALSE(Simulation(frame).IsRunning());
-    EXPECT_EQ(frame.statusBar()->currentMessage(), "Nothing to run: the machine has no current state");
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "No current state: Reset first");
     gui::Settle(100);
     EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 0);
+    frame.statusBar()->clearMessage();
+    QTest::keyClick(&frame, Qt::Key_F10);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "No current state: Reset first");
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 0);
+}
+
+TEST_F(EditorTest, AfterTheCurrentStateIsDeletedAdvanceAsksForAReset)
+{
+    CMainFrame& frame = Start({WriteMachineFile("two.stm", kTwoStates)});
+    QTest::keyClick(&frame, Qt::Key_F10);
+    ASSERT_EQ(Simulation(frame).GetSimulator().GetStep(), 1);
+    CStateTreeView& tree = *frame.GetTreeView();
+    gui::ClickItem(tree, gui::FindItem(tree, "A"));
+    QTest::keyClick(&tree, Qt::Key_Delete);
+    gui::Settle();
+    ASSERT_EQ(gui::FindItem(tree, "A"), nullptr);
+    ASSERT_EQ(Machine(frame).GetCurrentState(), nullptr);
+    const long long before = Simulation(frame).GetSimulator().GetStep();
+    for (const auto key : {Qt::Key_F10, Qt::Key_F5})
+    {
+        frame.statusBar()->clearMessage();
+        QTest::keyClick(&frame, key);
+        gui::Settle(50);
+        EXPECT_EQ(frame.statusBar()->currentMessage(), "No current state: Reset first");
+        EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), before);
+        EXPECT_FALSE(Simulation(frame).IsRunning());
+    }
+    // Reset starts from the first state again.
+    QTest::keyClick(&frame, Qt::Key_F5, Qt::ShiftModifier);
+    ASSERT_NE(Machine(frame).GetCurrentState(), nullptr);
+    EXPECT_EQ(Machine(frame).GetCurrentState()->GetName(), "B");
+    QTest::keyClick(&frame, Qt::Key_F10);
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 1);
 }
 
 TEST_F(EditorTest, TheScriptTimeLimitOfTheSettingsBoundsAStep)
