@@ -13,6 +13,7 @@
 #include "model/transition.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -71,9 +72,12 @@ void CListEditing::OnDelete()
         {
             QMessageBox box(QMessageBox::Question, mDocument.GetDocTemplate().windowTitle,
                             DeleteStateQuestion(QString::fromStdString(owned->GetName()), incoming),
-                            QMessageBox::Ok | QMessageBox::Cancel, &mFrame);
+                            QMessageBox::Cancel, &mFrame);
+            // The button says what it does; Cancel stays the default.
+            const QPushButton* remove = box.addButton(tr("&Delete"), QMessageBox::DestructiveRole);
             box.setDefaultButton(QMessageBox::Cancel);
-            if (box.exec() != QMessageBox::Ok)
+            box.exec();
+            if (box.clickedButton() != remove)
                 return;
         }
         Push(std::make_unique<CDeleteStateCommand>(machine, owned), after);

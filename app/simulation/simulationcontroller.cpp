@@ -181,7 +181,12 @@ void CSimulationController::AddStopKey(QWidget* window)
     // Enabled only while a step runs, so that Esc means what it always means
     // the rest of the time.
     mStopKey->setEnabled(false);
-    connect(mStopKey, &QAction::triggered, this, &CSimulationController::InterruptStep);
+    connect(mStopKey, &QAction::triggered, this, [this] {
+        // A stop the user asked for is said in the status bar, not as a
+        // script error.
+        mStopAsked = mBusy;
+        InterruptStep();
+    });
     window->addAction(mStopKey);
 }
 
@@ -274,6 +279,7 @@ void CSimulationController::Dispatch(eStep step, int budgetMilliseconds)
     if (step != eStep::Advance)
         ClearOutput();
     mBusy = true;
+    mStopAsked = false;
     mStepClock.start();
     mSlowStep.start();
     if (mStopKey)
@@ -379,8 +385,11 @@ void CSimulationController::AfterStep(bool ran, const std::string& errorText)
     UpdateActions();
     if (mSimulator.GetHistory().IsOff())
         Q_EMIT Message(Text(mSimulator.GetHistory().GetProblem()));
-    if (!ran)
+    if (!ran && mStopAsked)
+        Q_EMIT Message(tr("Step stopped"));
+    else if (!ran)
         Q_EMIT ScriptFailed(Text(errorText));
+    mStopAsked = false;
 }
 
 void CSimulationController::InterruptStep()

@@ -185,6 +185,8 @@ private:
     cTrace mShownTrace;
     std::unique_ptr<cStepThread> mThread;
     bool mBusy = false;
+    // Esc stopped the step that is running.
+    bool mStopAsked = false;
     // Steps a run took that the window has not shown yet.
     bool mUnshown = false;
     QTimer mSlowStep;

@@ -434,17 +434,19 @@ TEST_F(EditorTest, ALongStepLeavesTheWindowWorkingAndEscStopsIt)
     gui::Settle(50);
     EXPECT_EQ(shown, "Step running\u2026 Esc stops it");
     EXPECT_GT(ticks, 20);
-    ASSERT_GE(watcher.Seen().size(), 1u);
-    EXPECT_EQ(watcher.Seen()[0].title, "Script Error!");
-    EXPECT_TRUE(watcher.Seen()[0].text.startsWith("Script Error!\nTimeoutError: script interrupted by the user\n"))
-        << watcher.Seen()[0].text.toStdString();
-    // Nothing was kept to be carried out later, and the step's message went
-    // with it.
+    // A stop the user asked for is no script error: no box, a line in the
+    // status bar in place of the running step's.
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Step stopped");
+    // Nothing was kept to be carried out later.
     gui::Settle(100);
-    EXPECT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_TRUE(watcher.Seen().empty()) << watcher.Seen()[0].title.toStdString();
     EXPECT_FALSE(Machine(frame).GetStates().empty());
     EXPECT_FALSE(Simulation(frame).IsBusy());
-    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+    // The next step is a step like any other.
+    QTimer::singleShot(300, &frame, [&] { QTest::keyClick(&frame, Qt::Key_Escape); });
+    QTest::keyClick(&frame, Qt::Key_F10);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Step stopped");
+    EXPECT_TRUE(watcher.Seen().empty());
 }
 
 TEST_F(EditorTest, CommandsGivenDuringALongStepAreRefusedNotCarriedOutLater)

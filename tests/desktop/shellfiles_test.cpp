@@ -31,8 +31,8 @@ TEST(ShellFiles, TheDesktopEntryValidatesWithoutAHint)
 {
     ExpectTool("/usr/bin/desktop-file-validate");
     cScratchFolder scratch;
-    const ProgramResult result = RunProgram(
-        {"/usr/bin/desktop-file-validate", SourceFile("app/resources/mallowick.desktop").string()}, scratch);
+    const ProgramResult result =
+        RunProgram({"/usr/bin/desktop-file-validate", SourceFile("app/resources/mallowick.desktop").string()}, scratch);
     EXPECT_EQ(result.status, 0);
     // Hints, such as one about a second main category, count too.
     EXPECT_EQ(result.out, "");
@@ -57,8 +57,9 @@ TEST(ShellFiles, TheManualPageFormatsCleanlyAndNamesEveryOptionOfTheHelp)
 {
     ExpectTool("/usr/bin/man");
     cScratchFolder scratch;
-    const ProgramResult result = RunProgram({"/usr/bin/man", "--warnings", "-l", SourceFile("man/mallowick.1").string()},
-                                            scratch, {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat", "LC_ALL=C.UTF-8"});
+    const ProgramResult result =
+        RunProgram({"/usr/bin/man", "--warnings", "-l", SourceFile("man/mallowick.1").string()}, scratch,
+                   {"MANWIDTH=80", "MANPAGER=cat", "PAGER=cat", "LC_ALL=C.UTF-8"});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "") << "groff's warnings";
     EXPECT_NE(result.out.find("mallowick - edit and step through small finite state machines"), std::string::npos)
@@ -106,8 +107,7 @@ TEST(ShellFiles, TheMimeTypeIsAMallowickStateMachineFoundByItsFirstLine)
     cScratchFolder scratch;
     std::filesystem::create_directories(scratch / "mime/packages");
     std::filesystem::copy_file(SourceFile("app/resources/mallowick-mime.xml"), scratch / "mime/packages/mallowick.xml");
-    const ProgramResult result =
-        RunProgram({"/usr/bin/update-mime-database", (scratch / "mime").string()}, scratch);
+    const ProgramResult result = RunProgram({"/usr/bin/update-mime-database", (scratch / "mime").string()}, scratch);
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string magic = ReadFile(scratch / "mime/magic");
     EXPECT_NE(magic.find("[50:application/x-mallowick-document]\n>0="), std::string::npos) << magic;
