@@ -17,6 +17,7 @@
 #include "model/state.h"
 #include "app/updatehints.h"
 #include "app/trust/scripttrust.h"
+#include "app/windowlayout.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
 
@@ -538,7 +539,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     mSimulation->StopAndWait();
     if (mDocument.SaveModified(this))
+    {
+        SaveWindowLayout(*this);
         event->accept();
+    }
     else
         event->ignore();
 }

@@ -7,6 +7,7 @@
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
 #include "app/trust/scripttrust.h"
+#include "app/windowlayout.h"
 #include "graph/dotlib/dotlib.h"
 #include "model/statemachine.h"
 #include "scripting/backgroundpythonstart.h"
@@ -187,7 +188,7 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     }
     mDocument->SendInitialUpdate();
 
-    mMainFrame->resize(1000, 700);
+    RestoreWindowLayout(*mMainFrame);
     mMainFrame->show();
     ReportLoadProblems();
     return true;

@@ -111,8 +111,9 @@ First
 void EditorTest::SetUp()
 {
     mUnexpected = std::make_unique<gui::ModalWatcher>();
-    // Each test starts with no recent files.
+    // Each test starts with no recent files, and as on a first start.
     QSettings().remove("Recent File List");
+    QSettings().remove("Window");
 }
 
 void EditorTest::TearDown()
@@ -134,6 +135,9 @@ CMainFrame& EditorTest::Start(const QStringList& files)
     EXPECT_TRUE(App().OpenEditor(files));
     CMainFrame* frame = App().GetMainFrame();
     EXPECT_NE(frame, nullptr);
+    // The size the tests are written for, whatever the screen.
+    if (frame != nullptr)
+        frame->resize(1000, 700);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
     frame->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(frame));

@@ -10,6 +10,8 @@
 #include <QChartView>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QScreen>
+#include <QSplitter>
 #include <QTest>
 #include <QValueAxis>
 
@@ -91,4 +93,36 @@ TEST_F(EditorTest, TheTracePlotOfValuesThatNeverChangeHasARangeAroundThem)
     EXPECT_TRUE(texts.contains("5")) << texts.join('|').toStdString();
     for (const QString& text : texts)
         EXPECT_FALSE(text.contains("...")) << text.toStdString();
+}
+
+TEST_F(EditorTest, TheFirstStartTakesTwoThirdsOfTheScreenAndLaterStartsComeBackAsLeft)
+{
+    ASSERT_TRUE(App().OpenEditor({}));
+    CMainFrame* frame = App().GetMainFrame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    const QRect screen = frame->screen()->availableGeometry();
+    EXPECT_EQ(frame->size(), screen.size() * 2 / 3);
+    EXPECT_TRUE(screen.contains(frame->frameGeometry()));
+    EXPECT_LE(std::abs(frame->frameGeometry().center().x() - screen.center().x()), 3) << "centred";
+
+    // Moved, resized, the panes split anew and the trace shown, then closed
+    // as a user closes it.
+    frame->resize(900, 640);
+    frame->move(screen.topLeft() + QPoint(30, 20));
+    gui::ClickMenuItem(*frame, "&View", "T&race");
+    ASSERT_TRUE(frame->GetTracePane()->isVisible());
+    frame->GetSplitter()->setSizes({180, 720});
+    gui::Settle();
+    const QRect left = frame->geometry();
+    const QList<int> split = frame->GetSplitter()->sizes();
+    ASSERT_TRUE(frame->close());
+    App().CloseEditor();
+
+    ASSERT_TRUE(App().OpenEditor({}));
+    frame = App().GetMainFrame();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    gui::Settle();
+    EXPECT_EQ(frame->geometry(), left);
+    EXPECT_EQ(frame->GetSplitter()->sizes(), split);
+    EXPECT_TRUE(frame->GetTracePane()->isVisible());
 }
