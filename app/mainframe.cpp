@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include "app/commands.h"
+#include "app/contextmenukey.h"
 #include "app/drawingcommands.h"
 #include "app/editing/listediting.h"
 #include "app/editing/machineediting.h"
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QActionGroup>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QSplitter>
@@ -198,9 +200,16 @@ void CMainFrame::CreateMenus()
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_RUN));
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_STEPBACK));
     QMenu* speed = machine->addMenu(tr("&Speed"));
+    // One speed at a time: radio items.
+    auto* speeds = new QActionGroup(speed);
+    speeds->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (const int id : {cmd::ID_MACHINE_SPEED1, cmd::ID_MACHINE_SPEED5, cmd::ID_MACHINE_SPEED20,
                          cmd::ID_MACHINE_SPEED100, cmd::ID_MACHINE_SPEEDFASTEST})
+    {
+        GetCommandAction(id)->setCheckable(true);
+        speeds->addAction(GetCommandAction(id));
         speed->addAction(GetCommandAction(id));
+    }
     machine->addSeparator();
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_RESETALL));
     machine->addSeparator();
@@ -416,6 +425,7 @@ void CMainFrame::CreateSimulation()
                               {100, GetCommandAction(cmd::ID_MACHINE_SPEED100)},
                               {0, GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)}});
     mSimulation->AddStopKey(this);
+    AddContextMenuKey(*this);
 
     mTracePane = new CTracePane(*mSimulation, this);
     mOutputPane = new CScriptOutputPane(*mSimulation, this);

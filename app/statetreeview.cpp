@@ -302,6 +302,13 @@ void CStateTreeView::keyPressEvent(QKeyEvent* event)
             mFrame.OnCommand(cmd::ID_EDIT_PROPERTIES);
             return;
         }
+        // An action folder's own command is adding an action to it.
+        if (!referent && GetSelectedItem() != nullptr && IsFolderLabel(GetSelectedItem()->text(0)))
+        {
+            event->accept();
+            mFrame.OnCommand(cmd::ID_EDIT_ADDACTION);
+            return;
+        }
     }
     QTreeWidget::keyPressEvent(event);
 }

@@ -4,12 +4,20 @@
 
 #include "app/commands.h"
 #include "app/panes/tracepane.h"
+#include "app/statetreeview.h"
+#include "dialogdriver.h"
 
 #include <QAbstractAxis>
+#include <QActionGroup>
+#include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <QTreeWidgetItem>
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
@@ -36,6 +44,27 @@ QStringList PlotTexts(QChartView& plot)
         if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text != nullptr && text->isVisible())
             texts << text->toPlainText();
     return texts;
+}
+
+// The object name and entries of the popup menu a key opens on widget;
+// the menu is closed again.
+std::pair<QString, QStringList> PopupOfKey(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    std::pair<QString, QStringList> seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&seen] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible())
+            return;
+        seen.first = menu->objectName();
+        for (const QAction* action : menu->actions())
+            seen.second << (action->isSeparator() ? QString("-") : action->text());
+        menu->close();
+    });
+    poll.start(20);
+    QTest::keyClick(&widget, key, modifiers);
+    QTest::qWaitFor([&seen] { return !seen.first.isEmpty(); }, 1000);
+    return seen;
 }
 
 } // namespace
@@ -125,4 +154,66 @@ TEST_F(EditorTest, TheFirstStartTakesTwoThirdsOfTheScreenAndLaterStartsComeBackA
     EXPECT_EQ(frame->geometry(), left);
     EXPECT_EQ(frame->GetSplitter()->sizes(), split);
     EXPECT_TRUE(frame->GetTracePane()->isVisible());
+}
+
+TEST_F(EditorTest, EveryEditItemHasItsOwnAccessKeyAndTheSpeedsAreRadioItems)
+{
+    CMainFrame& frame = Start();
+    QMenu* edit = gui::FindMenu(frame, "&Edit");
+    ASSERT_NE(edit, nullptr);
+    QString keys;
+    for (const QAction* action : edit->actions())
+    {
+        const qsizetype at = action->text().indexOf('&');
+        if (at >= 0)
+            keys += action->text().at(at + 1).toLower();
+    }
+    for (const int id : {cmd::ID_EDIT_ADDSTATE, cmd::ID_EDIT_ADDTRANSITION, cmd::ID_EDIT_ADDACTION,
+                         cmd::ID_EDIT_PROPERTIES, cmd::ID_EDIT_CLEAR, cmd::ID_EDIT_SETFIRSTSTATE})
+        EXPECT_TRUE(frame.GetCommandAction(id)->text().contains('&')) << id;
+    for (const QChar key : keys)
+        EXPECT_EQ(keys.count(key), 1) << "the access key " << QString(key).toStdString() << " twice in "
+                                      << keys.toStdString();
+
+    // The speeds exclude each other, and the menu shows them as such.
+    QActionGroup* group = frame.GetCommandAction(cmd::ID_MACHINE_SPEED1)->actionGroup();
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->isExclusive());
+    const std::vector<int> speeds{cmd::ID_MACHINE_SPEED1, cmd::ID_MACHINE_SPEED5, cmd::ID_MACHINE_SPEED20,
+                                  cmd::ID_MACHINE_SPEED100, cmd::ID_MACHINE_SPEEDFASTEST};
+    for (const int chosen : speeds)
+    {
+        frame.GetCommandAction(chosen)->trigger();
+        for (const int id : speeds)
+        {
+            EXPECT_EQ(frame.GetCommandAction(id)->actionGroup(), group);
+            EXPECT_EQ(frame.GetCommandAction(id)->isChecked(), id == chosen) << id;
+        }
+    }
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEED5)->trigger();
+}
+
+TEST_F(EditorTest, ShiftF10OpensTheTreesMenuAndEnterOnAFolderAddsAnAction)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    tree.expandAll();
+    gui::ClickItem(tree, gui::FindItem(tree, "Second"));
+    ASSERT_TRUE(tree.hasFocus());
+    const auto [name, entries] = PopupOfKey(tree, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(name, "statepopup");
+    EXPECT_TRUE(entries.contains("Properties")) << entries.join('|').toStdString();
+    // Shift+F10 is no Advance.
+    EXPECT_EQ(Frame().GetTreeView()->GetSelectedItem()->text(0), "Second");
+
+    gui::ClickItem(tree, gui::FindItem(tree, "On Enter"));
+    bool asked = false;
+    {
+        gui::DialogScript script{{gui::InDialog("Add Action", [&asked](QWidget* dialog) {
+            asked = true;
+            gui::Click(dialog, 2);
+        })}};
+        QTest::keyClick(&tree, Qt::Key_Return);
+    }
+    EXPECT_TRUE(asked);
 }
