@@ -11,22 +11,28 @@
 #include "graph/drawing/drawcmd.h"
 #include "graph/drawing/drawgraph.h"
 #include "graph/drawing/drawinfo.h"
+#include "graph/drawing/drawedge.h"
 #include "graph/drawing/drawnode.h"
+#include "model/scriptholder.h"
 #include "model/state.h"
 #include "model/statemachine.h"
+#include "model/transition.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -335,6 +341,69 @@ std::string CStateMachineView::StateAt(QPoint viewportPoint)
                 return node->GetAttribs().Get("_mfg_id");
     }
     return std::string();
+}
+
+std::string CStateMachineView::ScriptNameAt(QPoint viewportPoint)
+{
+    if (!mDrawing || GetDocument() == nullptr || GetDocument()->GetStateMachine() == nullptr)
+        return std::string();
+    mfg::GraphDrawer drawer;
+    const QSize size = drawer.Measure(mDrawing->GetGraph());
+    const QPointF drawn = QPointF(viewportPoint + ScrollPosition()) / mZoom;
+    const mfg::Point p{static_cast<int>(std::floor(drawn.x())),
+                       size.height() - static_cast<int>(std::floor(drawn.y()))};
+    // The k-th edge between two nodes is the k-th transition between those
+    // states, in the source state's list.
+    std::map<std::pair<std::string, std::string>, int> seen;
+    for (mfg::Edge* edge : mDrawing->GetGraph().GetEdges())
+    {
+        auto* drawable = dynamic_cast<mfg::DrawEdge*>(edge);
+        if (drawable == nullptr || edge->GetTail() == nullptr || edge->GetHead() == nullptr)
+            continue;
+        const std::string tail = edge->GetTail()->GetAttribs().Get("_mfg_id");
+        const std::string head = edge->GetHead()->GetAttribs().Get("_mfg_id");
+        const int occurrence = seen[{tail, head}]++;
+        bool hit = false;
+        for (int slot = 0; slot < mfg::kDrawSlotCount && !hit; ++slot)
+        {
+            if (!drawable->HasSlot(slot))
+                continue;
+            const mfg::DrawInfo& info = drawable->GetDrawInfo(slot);
+            for (int i = 0; i < info.GetCommandCount() && !hit; ++i)
+                hit = info.GetCommand(i)->HitTest(p, 3);
+        }
+        if (!hit)
+            continue;
+        const std::shared_ptr<cState> source = GetDocument()->GetStateMachine()->FindStateByName(tail);
+        if (!source)
+            return std::string();
+        int count = 0;
+        for (const std::shared_ptr<cTransition>& transition : source->GetTransitions())
+        {
+            const std::shared_ptr<cState> target = transition->LockTargetState();
+            if (!target || target->GetName() != head || count++ != occurrence)
+                continue;
+            const auto* script = dynamic_cast<const cScriptHolder*>(transition.get());
+            return script != nullptr ? script->GetScriptName() : std::string();
+        }
+        return std::string();
+    }
+    return std::string();
+}
+
+bool CStateMachineView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+    {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::string name = ScriptNameAt(help->pos());
+        if (name.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromStdString(name), viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void CStateMachineView::SelectState(const std::string& name)

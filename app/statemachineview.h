@@ -74,6 +74,10 @@ public:
 
     // The state drawn under a viewport point; empty when there is none.
     std::string StateAt(QPoint viewportPoint);
+    // The script of the scripted transition drawn under a viewport point
+    // (its line, arrowhead or label), which the tooltip there names; empty
+    // when there is none.
+    std::string ScriptNameAt(QPoint viewportPoint);
     // Where a state's shape is drawn, in viewport coordinates; empty when it
     // is not drawn.
     QRect StateRect(const std::string& name);
@@ -113,6 +117,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void RequestLayout();

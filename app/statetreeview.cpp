@@ -6,6 +6,7 @@
 #include "app/simulation/simulationcontroller.h"
 #include "app/statemachinedoc.h"
 #include "model/action.h"
+#include "model/scriptholder.h"
 #include "model/state.h"
 #include "model/statemachine.h"
 #include "model/transition.h"
@@ -235,6 +236,9 @@ QTreeWidgetItem* CStateTreeView::AddItem(QTreeWidgetItem* parent, const QString&
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     item->setText(0, label);
     item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(referent)));
+    // A scripted item's label does not name its script; the tooltip does.
+    if (const auto* script = dynamic_cast<const cScriptHolder*>(referent))
+        item->setToolTip(0, Text(script->GetScriptName()));
     return item;
 }
 

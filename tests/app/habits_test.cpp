@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "app/panes/tracepane.h"
+#include "app/statemachineview.h"
 #include "app/statetreeview.h"
 #include "dialogdriver.h"
 
@@ -17,11 +18,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidgetItem>
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QValueAxis>
+
+#include <optional>
 
 namespace
 {
@@ -216,4 +220,41 @@ TEST_F(EditorTest, ShiftF10OpensTheTreesMenuAndEnterOnAFolderAddsAnAction)
         QTest::keyClick(&tree, Qt::Key_Return);
     }
     EXPECT_TRUE(asked);
+}
+
+TEST_F(EditorTest, ScriptedItemsNameTheirScriptsInTooltips)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    tree.expandAll();
+    EXPECT_EQ(gui::FindItem(tree, "Python Scripted Action")->toolTip(0), "Bump");
+    EXPECT_EQ(gui::FindItem(tree, "Transition To Third using Python Scripted Transition")->toolTip(0), "Always");
+    EXPECT_EQ(gui::FindItem(tree, "Multiply Value by 3.000")->toolTip(0), "");
+
+    // Over the scripted transition's line or label in the graph, and only
+    // there.
+    CStateMachineView& view = *frame.GetMachineView();
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.IsLayingOut() && view.GetLayoutCount() > 0; }));
+    view.ZoomToActualSize();
+    gui::Settle();
+    std::optional<QPoint> over;
+    int named = 0;
+    for (int y = 0; y < view.viewport()->height(); y += 2)
+        for (int x = 0; x < view.viewport()->width(); x += 2)
+        {
+            const std::string name = view.ScriptNameAt(QPoint(x, y));
+            if (name.empty())
+                continue;
+            EXPECT_EQ(name, "Always");
+            ++named;
+            if (!over && view.StateAt(QPoint(x, y)).empty())
+                over = QPoint(x, y);
+        }
+    ASSERT_TRUE(over.has_value()) << "no point of the drawing names the script";
+    EXPECT_GT(named, 20);
+    QHelpEvent help(QEvent::ToolTip, *over, view.viewport()->mapToGlobal(*over));
+    QApplication::sendEvent(view.viewport(), &help);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1000));
+    EXPECT_EQ(QToolTip::text(), "Always");
+    QToolTip::hideText();
 }
