@@ -7,6 +7,7 @@
 #include "app/editing/machineediting.h"
 #include "app/editing/undohistory.h"
 #include "app/keyboardlocks.h"
+#include "app/layoutdirectionmenu.h"
 #include "app/mallowickapp.h"
 #include "app/panes/scriptoutputpane.h"
 #include "app/panes/tracepane.h"
@@ -228,6 +229,8 @@ void CMainFrame::CreateMenus()
     view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOM100));
     view->addSeparator();
     view->addAction(GetCommandAction(cmd::ID_VIEW_FOLLOWCURRENT));
+    new CLayoutDirectionMenu(
+        *view, mDocument, [this] { return mMachineView; }, this);
 
     menuBar()->addSeparator();
     QMenu* help = menuBar()->addMenu(tr("&Help"));

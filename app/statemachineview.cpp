@@ -126,6 +126,7 @@ void CStateMachineView::OnUpdate(CView* sender, int hint)
     mCurrentState = current ? current->GetName() : std::string();
     mLatestDot.clear();
     machine.WriteDot(mLatestDot);
+    mLatestDot = WithLayoutDirection(std::move(mLatestDot), mDirection);
     *mLatest = SummariseDot(mLatestDot);
 
     if (mLayoutPending)
@@ -341,6 +342,15 @@ std::string CStateMachineView::StateAt(QPoint viewportPoint)
                 return node->GetAttribs().Get("_mfg_id");
     }
     return std::string();
+}
+
+void CStateMachineView::SetLayoutDirection(eLayoutDirection direction)
+{
+    if (direction == mDirection)
+        return;
+    mDirection = direction;
+    if (GetDocument() != nullptr && GetDocument()->GetStateMachine() != nullptr)
+        OnUpdate(this, hint::kAny);
 }
 
 std::string CStateMachineView::ScriptNameAt(QPoint viewportPoint)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/docview.h"
+#include "app/pipeline/machinepicture.h"
 
 #include <QAbstractScrollArea>
 #include <QPoint>
@@ -72,6 +73,11 @@ public:
     void ZoomToFit();
     void ZoomToActualSize();
 
+    // Which way the layout runs the states; a change lays the graph out
+    // anew.
+    void SetLayoutDirection(eLayoutDirection direction);
+    eLayoutDirection GetLayoutDirection() const { return mDirection; }
+
     // The state drawn under a viewport point; empty when there is none.
     std::string StateAt(QPoint viewportPoint);
     // The script of the scripted transition drawn under a viewport point
@@ -138,6 +144,7 @@ private:
     std::unique_ptr<CLayoutQueue> mQueue;
     // The last text the document gave, which a layout arriving later shows.
     std::string mLatestDot;
+    eLayoutDirection mDirection = eLayoutDirection::TopToBottom;
     std::unique_ptr<DotSummary> mLatest;
     // The structure of the layout asked for last.
     std::string mPendingStructure;

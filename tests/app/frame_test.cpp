@@ -91,7 +91,7 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
           "Reset A&ll Values", "-", "Break&points...", "Script &Time Limit..."}},
         {"&View",
          {"&Toolbar", "&Status Bar", "Script &Output", "T&race", "-", "Zoom &In\tCtrl++", "Zoom O&ut\tCtrl+-",
-          "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-", "Follow &Current State"}},
+          "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-", "Follow &Current State", "Layout &Direction"}},
         {"&Help", {"&About Mallowick..."}},
     };
     for (const auto& [title, lines] : menus)

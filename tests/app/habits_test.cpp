@@ -32,6 +32,13 @@ namespace
 
 // One state counting up by one each step.
 const char* const kCounter = "<states>\nCount\n</states>\n<state>\nCount\n0\n<iterate_action>\nAdd\n1\n</state>\n";
+// Five states in a row.
+const char* const kChain = "<states>\nA\nB\nC\nD\nE\n</states>\n"
+                           "<state>\nA\n0\n<trans>\n>=\nB\n0\n</state>\n"
+                           "<state>\nB\n0\n<trans>\n>=\nC\n0\n</state>\n"
+                           "<state>\nC\n0\n<trans>\n>=\nD\n0\n</state>\n"
+                           "<state>\nD\n0\n<trans>\n>=\nE\n0\n</state>\n"
+                           "<state>\nE\n0\n</state>\n";
 // One state whose value never changes.
 const char* const kStill = "<states>\nStill\n</states>\n<state>\nStill\n5\n</state>\n";
 
@@ -257,4 +264,58 @@ TEST_F(EditorTest, ScriptedItemsNameTheirScriptsInTooltips)
     EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1000));
     EXPECT_EQ(QToolTip::text(), "Always");
     QToolTip::hideText();
+}
+
+namespace
+{
+QAction* DirectionItem(CMainFrame& frame, const QString& text)
+{
+    auto* menu = frame.findChild<QMenu*>("layoutdirection");
+    if (menu == nullptr)
+        return nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+// Whether the chain's last state is drawn right of its first rather than
+// below it.
+bool LaidOutSideways(CMainFrame& frame)
+{
+    CStateMachineView& view = *frame.GetMachineView();
+    EXPECT_TRUE(QTest::qWaitFor([&view] { return !view.IsLayingOut() && view.GetLayoutCount() > 0; }));
+    view.ZoomToFit();
+    const QRect first = view.StateRect("A");
+    const QRect last = view.StateRect("E");
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_FALSE(last.isEmpty());
+    return last.left() > first.right() && last.top() < first.bottom();
+}
+} // namespace
+
+TEST_F(EditorTest, LayoutDirectionLaysAChainSidewaysAndIsKeptForTheFileNotInIt)
+{
+    const QString chain = WriteMachineFile("chain.stm", kChain);
+    const QByteArray bytes = ReadAll(chain);
+    CMainFrame& frame = Start({chain});
+    ASSERT_NE(DirectionItem(frame, "&Top to Bottom"), nullptr);
+    EXPECT_TRUE(DirectionItem(frame, "&Top to Bottom")->isChecked());
+    EXPECT_FALSE(LaidOutSideways(frame));
+    DirectionItem(frame, "&Left to Right")->trigger();
+    EXPECT_TRUE(DirectionItem(frame, "&Left to Right")->isChecked());
+    EXPECT_FALSE(DirectionItem(frame, "&Top to Bottom")->isChecked());
+    EXPECT_TRUE(LaidOutSideways(frame));
+    EXPECT_FALSE(frame.GetMachineView()->IsLayingOut());
+    App().CloseEditor();
+    EXPECT_EQ(ReadAll(chain), bytes) << "the file holds no direction";
+
+    // The same file comes back sideways; another file does not.
+    CMainFrame& again = Start({chain});
+    EXPECT_TRUE(DirectionItem(again, "&Left to Right")->isChecked());
+    EXPECT_TRUE(LaidOutSideways(again));
+    App().CloseEditor();
+    CMainFrame& other = Start({WriteMachineFile("other.stm", kChain)});
+    EXPECT_TRUE(DirectionItem(other, "&Top to Bottom")->isChecked());
+    EXPECT_FALSE(LaidOutSideways(other));
 }
