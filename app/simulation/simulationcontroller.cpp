@@ -265,6 +265,8 @@ void CSimulationController::StepBack()
         UpdateActions();
         return;
     }
+    // A message about the step taken back no longer describes the machine.
+    Q_EMIT Message(QString());
     AfterStep(true, std::string());
 }
 
@@ -571,8 +573,10 @@ void CSimulationController::OnInitialUpdate()
 {
     Pause();
     mSimulator.SetMachine(mDocument.GetStateMachine());
-    // What the old machine's scripts printed goes with it.
+    // What the old machine's scripts printed goes with it, and what the
+    // status bar said of it.
     ClearOutput();
+    Q_EMIT Message(QString());
     RememberStateNames();
     ReadBreakpointsFile();
     mShownTrace.Follow(mSimulator.GetTrace());

@@ -221,6 +221,35 @@ TEST_F(EditorTest, RunAtEachSpeedStopsAfterTheStepThatMadeABreakpointTrue)
     }
 }
 
+TEST_F(EditorTest, AStopMessageGoesWithTheStateItDescribes)
+{
+    CMainFrame& frame = Start({WriteMachineFile("count.stm", kCounter)});
+    AddConditions(frame, {"Count >= 2"});
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)->trigger();
+    const QString stopped = "Stopped at step 2 by the breakpoint Count >= 2";
+    QTest::keyClick(&frame, Qt::Key_F5);
+    ASSERT_TRUE(WaitForPause(frame));
+    ASSERT_EQ(frame.statusBar()->currentMessage(), stopped);
+    // Step Back leaves step 2.
+    QTest::keyClick(&frame, Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 1);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+
+    // Another file leaves the machine.
+    QTest::keyClick(&frame, Qt::Key_F5);
+    ASSERT_TRUE(WaitForPause(frame));
+    ASSERT_EQ(frame.statusBar()->currentMessage(), stopped);
+    const QString other = WriteMachineFile("other.stm", kTwoStates);
+    {
+        gui::ModalWatcher watcher([&other](QWidget* modal) { gui::ChooseFile(modal, other); });
+        gui::ClickMenuItem(frame, "&File", "&Open...");
+        gui::Settle();
+    }
+    EXPECT_EQ(Machine(frame).GetStates().size(), 2u);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEED5)->trigger();
+}
+
 TEST_F(EditorTest, TheBreakpointsDialogRefusesWhatItCannotReadAndRemoves)
 {
     CMainFrame& frame = Start({WriteMachineFile("count.stm", kCounter)});
