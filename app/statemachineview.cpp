@@ -127,6 +127,8 @@ void CStateMachineView::OnUpdate(CView* sender, int hint)
     mLatestDot.clear();
     machine.WriteDot(mLatestDot);
     mLatestDot = WithLayoutDirection(std::move(mLatestDot), mDirection);
+    if (!machine.GetStates().empty())
+        mLatestDot = WithFirstStateMark(std::move(mLatestDot), machine.GetStates().front()->GetName());
     *mLatest = SummariseDot(mLatestDot);
 
     if (mLayoutPending)
@@ -336,10 +338,13 @@ std::string CStateMachineView::StateAt(QPoint viewportPoint)
         auto* drawable = dynamic_cast<mfg::DrawNode*>(node);
         if (drawable == nullptr)
             continue;
+        const std::string name = node->GetAttribs().Get("_mfg_id");
+        if (name == kFirstStateMark)
+            continue;
         const mfg::DrawInfo& shape = drawable->GetDrawInfo(0);
         for (int i = 0; i < shape.GetCommandCount(); ++i)
             if (shape.GetCommand(i)->HitTest(p, 1))
-                return node->GetAttribs().Get("_mfg_id");
+                return name;
     }
     return std::string();
 }

@@ -113,6 +113,13 @@ void CStateTreeView::OnUpdate(CView*, int)
         for (const std::shared_ptr<cState>& state : machine->GetStates())
         {
             QTreeWidgetItem* stateItem = AddItem(root, Text(state->GetName()), state.get());
+            // Reset starts in the first state: it stands out.
+            if (state == machine->GetStates().front())
+            {
+                QFont bold = stateItem->font(0);
+                bold.setBold(true);
+                stateItem->setFont(0, bold);
+            }
             AddActions(stateItem, kOnEnter, state->GetEnterActions());
             AddActions(stateItem, kIterate, state->GetIterateActions());
             AddActions(stateItem, kOnExit, state->GetExitActions());

@@ -15,6 +15,17 @@ std::string WithLayoutDirection(std::string dot, eLayoutDirection direction)
     return dot;
 }
 
+std::string WithFirstStateMark(std::string dot, const std::string& firstState)
+{
+    const std::string::size_type closer = dot.rfind('}');
+    if (closer == std::string::npos || firstState.empty())
+        return dot;
+    const std::string mark = std::string("\"") + kFirstStateMark + "\"";
+    dot.insert(closer, "\t" + mark + "[shape=point][width=0.08][height=0.08][label=\"\"];\n\t" + mark + "->" +
+                           firstState + "[arrowsize=0.5];\n");
+    return dot;
+}
+
 ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::string& fileName, std::string& detail,
                                    std::string& note, const MachinePictureOptions& options)
 {

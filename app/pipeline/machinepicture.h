@@ -31,6 +31,15 @@ enum class eLayoutDirection
 // stays the machine's own.
 std::string WithLayoutDirection(std::string dot, eLayoutDirection direction);
 
+// The small node that marks the first state (where Reset starts) in what
+// the window hands the layout: a dot with a short arrow into the state. No
+// state can be called so, as the name is not a DOT word.
+inline constexpr const char* kFirstStateMark = "first state mark";
+
+// The machine's DOT text with that mark added before its closer, so that the
+// layout makes room for it; the text of --dot stays the machine's own.
+std::string WithFirstStateMark(std::string dot, const std::string& firstState);
+
 // What a picture of a machine is drawn with besides the machine.
 struct MachinePictureOptions
 {

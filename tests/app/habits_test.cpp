@@ -3,6 +3,10 @@
 #include "editorfixture.h"
 
 #include "app/commands.h"
+#include "app/pipeline/machinepicture.h"
+#include "app/statemachinedoc.h"
+#include "graph/drawing/drawgraph.h"
+#include "model/statemachine.h"
 #include "app/panes/tracepane.h"
 #include "app/statemachineview.h"
 #include "app/statetreeview.h"
@@ -318,4 +322,69 @@ TEST_F(EditorTest, LayoutDirectionLaysAChainSidewaysAndIsKeptForTheFileNotInIt)
     CMainFrame& other = Start({WriteMachineFile("other.stm", kChain)});
     EXPECT_TRUE(DirectionItem(other, "&Top to Bottom")->isChecked());
     EXPECT_FALSE(LaidOutSideways(other));
+}
+
+namespace
+{
+mfg::Node* NodeNamed(mfg::DrawGraph& graph, const std::string& name)
+{
+    for (mfg::Node* node : graph.GetNodes())
+        if (node->GetAttribs().Get("_mfg_id") == name)
+            return node;
+    return nullptr;
+}
+
+// The middle of a node's shape in layout units.
+QPoint Middle(mfg::Node* node)
+{
+    const int* b = dynamic_cast<mfg::DrawNode*>(node)->GetDrawInfo(0).GetBounds();
+    return QPoint((b[0] + b[2]) / 2, (b[1] + b[3]) / 2);
+}
+} // namespace
+
+TEST_F(EditorTest, TheFirstStateIsMarkedWithADotAndArrowInTheGraphAndInBoldInTheTree)
+{
+    CMainFrame& frame = Start({WriteMachineFile("chain.stm", kChain)});
+    CStateMachineView& view = *frame.GetMachineView();
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.IsLayingOut() && view.GetLayoutCount() > 0; }));
+    const auto markedState = [&view]() -> std::string {
+        mfg::DrawGraph& graph = view.GetGraph();
+        for (mfg::Edge* edge : graph.GetEdges())
+            if (edge->GetTail()->GetAttribs().Get("_mfg_id") == kFirstStateMark)
+                return edge->GetHead()->GetAttribs().Get("_mfg_id");
+        return std::string();
+    };
+    mfg::Node* mark = NodeNamed(view.GetGraph(), kFirstStateMark);
+    ASSERT_NE(mark, nullptr);
+    const int* b = dynamic_cast<mfg::DrawNode*>(mark)->GetDrawInfo(0).GetBounds();
+    EXPECT_LE(b[2] - b[0], 12) << "a small dot";
+    EXPECT_EQ(markedState(), "A");
+    // Above the first state, its arrow pointing down into it.
+    EXPECT_GT(Middle(mark).y(), Middle(NodeNamed(view.GetGraph(), "A")).y());
+    // The dot is no state to click.
+    const QRect dotRect = view.StateRect(kFirstStateMark);
+    ASSERT_FALSE(dotRect.isEmpty());
+    EXPECT_EQ(view.StateAt(dotRect.center()), "");
+    // The machine's own DOT text has no mark.
+    std::string dot;
+    Frame().GetTreeView()->GetDocument()->GetStateMachine()->WriteDot(dot);
+    EXPECT_EQ(dot.find(kFirstStateMark), std::string::npos);
+
+    // A step changes no layout.
+    const int layouts = view.GetLayoutCount();
+    QTest::keyClick(&frame, Qt::Key_F10);
+    gui::Settle();
+    EXPECT_EQ(view.GetLayoutCount(), layouts);
+
+    CStateTreeView& tree = *frame.GetTreeView();
+    const auto bold = [&tree](const QString& name) { return gui::FindItem(tree, name)->font(0).bold(); };
+    EXPECT_TRUE(bold("A"));
+    EXPECT_FALSE(bold("C"));
+    gui::ClickItem(tree, gui::FindItem(tree, "C"));
+    frame.OnCommand(cmd::ID_EDIT_SETFIRSTSTATE);
+    gui::Settle();
+    EXPECT_TRUE(bold("C"));
+    EXPECT_FALSE(bold("A"));
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.IsLayingOut(); }));
+    EXPECT_EQ(markedState(), "C");
 }
