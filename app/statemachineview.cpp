@@ -126,7 +126,7 @@ void CStateMachineView::OnUpdate(CView* sender, int hint)
     mCurrentState = current ? current->GetName() : std::string();
     mLatestDot.clear();
     machine.WriteDot(mLatestDot);
-    mLatestDot = WithLayoutDirection(std::move(mLatestDot), mDirection);
+    mLatestDot = WithLayoutDirection(WithEdgeLabelRoom(std::move(mLatestDot)), mDirection);
     if (!machine.GetStates().empty())
         mLatestDot = WithFirstStateMark(std::move(mLatestDot), machine.GetStates().front()->GetName());
     *mLatest = SummariseDot(mLatestDot);

@@ -5,6 +5,8 @@
 #include "graph/drawing/drawgraph.h"
 #include "model/statemachine.h"
 
+#include <algorithm>
+
 std::string WithLayoutDirection(std::string dot, eLayoutDirection direction)
 {
     if (direction == eLayoutDirection::TopToBottom)
@@ -23,6 +25,30 @@ std::string WithFirstStateMark(std::string dot, const std::string& firstState)
     const std::string mark = std::string("\"") + kFirstStateMark + "\"";
     dot.insert(closer, "\t" + mark + "[shape=point][width=0.08][height=0.08][label=\"\"];\n\t" + mark + "->" +
                            firstState + "[arrowsize=0.5];\n");
+    return dot;
+}
+
+std::string WithEdgeLabelRoom(std::string dot)
+{
+    static const std::string kLabel = "[label = \"";
+    std::string::size_type line = 0;
+    while (line < dot.size())
+    {
+        const std::string::size_type end = std::min(dot.find('\n', line), dot.size());
+        const std::string::size_type arrow = dot.find("->", line);
+        const std::string::size_type label = dot.find(kLabel, line);
+        if (arrow < end && label < end && arrow < label)
+        {
+            const std::string::size_type text = label + kLabel.size();
+            const std::string::size_type closer = dot.find("\"]", text);
+            if (closer < end)
+            {
+                dot.insert(closer, 1, ' ');
+                dot.insert(text, 1, ' ');
+            }
+        }
+        line = std::min(dot.find('\n', line), dot.size()) + 1;
+    }
     return dot;
 }
 

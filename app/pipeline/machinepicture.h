@@ -40,6 +40,12 @@ inline constexpr const char* kFirstStateMark = "first state mark";
 // layout makes room for it; the text of --dot stays the machine's own.
 std::string WithFirstStateMark(std::string dot, const std::string& firstState);
 
+// The machine's DOT text with a blank on each side of every edge label, so
+// that the layout gives each label one character of room each way and two
+// labels side by side do not read as one. The text of --dot stays the
+// machine's own.
+std::string WithEdgeLabelRoom(std::string dot);
+
 // What a picture of a machine is drawn with besides the machine.
 struct MachinePictureOptions
 {

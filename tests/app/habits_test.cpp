@@ -5,6 +5,8 @@
 #include "app/commands.h"
 #include "app/pipeline/machinepicture.h"
 #include "app/statemachinedoc.h"
+#include "graph/drawer/graphdrawer.h"
+#include "graph/drawing/drawcmd.h"
 #include "graph/drawing/drawgraph.h"
 #include "model/statemachine.h"
 #include "app/panes/tracepane.h"
@@ -387,4 +389,42 @@ TEST_F(EditorTest, TheFirstStateIsMarkedWithADotAndArrowInTheGraphAndInBoldInThe
     EXPECT_FALSE(bold("A"));
     ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.IsLayingOut(); }));
     EXPECT_EQ(markedState(), "C");
+}
+
+TEST_F(EditorTest, EdgeLabelsSideBySideKeepACharacterOfRoomEachWay)
+{
+    CMainFrame& frame = Start({WriteMachineFile("worked.stm", kWorkedExample)});
+    CStateMachineView& view = *frame.GetMachineView();
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.IsLayingOut() && view.GetLayoutCount() > 0; }));
+    // Each label's text as painted: its words, centred on its anchor.
+    struct Label
+    {
+        std::string text;
+        int left = 0;
+        int right = 0;
+    };
+    std::vector<Label> labels;
+    int character = 0;
+    for (mfg::Edge* edge : view.GetGraph().GetEdges())
+    {
+        const mfg::DrawInfo& slot = dynamic_cast<mfg::DrawEdge*>(edge)->GetDrawInfo(mfg::DRAW_SLOT_LABEL);
+        // The first state's mark has no label.
+        if (slot.GetCommandCount() == 0)
+            continue;
+        ASSERT_EQ(slot.GetCommandCount(), 1);
+        const auto* text = dynamic_cast<const mfg::DrawCmdText*>(slot.GetCommand(0));
+        ASSERT_NE(text, nullptr);
+        const std::string words = QString::fromStdString(text->GetText()).trimmed().toStdString();
+        const int width = mfg::GraphDrawer::MeasureText(slot.GetStyle(), words).width;
+        character = mfg::GraphDrawer::MeasureText(slot.GetStyle(), "0").width;
+        labels.push_back({words, text->GetX() - width / 2, text->GetX() + width - width / 2});
+    }
+    ASSERT_EQ(labels.size(), 2u);
+    std::sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.left < b.left; });
+    EXPECT_EQ(labels[0].text + "|" + labels[1].text, "> 3.000|<= 0.250");
+    EXPECT_GE(labels[1].left - labels[0].right, character) << "the two labels read as one";
+    // The machine's own DOT text keeps its labels as they are.
+    std::string dot;
+    Frame().GetTreeView()->GetDocument()->GetStateMachine()->WriteDot(dot);
+    EXPECT_NE(dot.find("[label = \"> 3.000\"]"), std::string::npos);
 }
