@@ -598,6 +598,29 @@ void CStateMachineView::mouseDoubleClickEvent(QMouseEvent* event)
     QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
+void CStateMachineView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !mSelectedState.empty())
+    {
+        event->accept();
+        Q_EMIT StateActivated(Text(mSelectedState));
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CStateMachineView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void CStateMachineView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
 void CStateMachineView::paintEvent(QPaintEvent* event)
 {
     const QPoint scrolled = ScrollPosition();
@@ -638,5 +661,13 @@ void CStateMachineView::paintEvent(QPaintEvent* event)
         painter.setPen(QPen(Qt::white, 1));
         painter.setBrush(BreakMarkerColor());
         painter.drawEllipse(QRectF(marker).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    // The pane with the keyboard focus says so, as a list or a field does.
+    if (hasFocus())
+    {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
     }
 }

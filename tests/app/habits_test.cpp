@@ -428,3 +428,35 @@ TEST_F(EditorTest, EdgeLabelsSideBySideKeepACharacterOfRoomEachWay)
     Frame().GetTreeView()->GetDocument()->GetStateMachine()->WriteDot(dot);
     EXPECT_NE(dot.find("[label = \"> 3.000\"]"), std::string::npos);
 }
+
+TEST_F(EditorTest, TheGraphPaneShowsItsFocusAndEnterOpensTheSelectedStatesProperties)
+{
+    CMainFrame& frame = Start({WriteMachineFile("worked.stm", kWorkedExample)});
+    CStateMachineView& view = *frame.GetMachineView();
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.IsLayingOut() && view.GetLayoutCount() > 0; }));
+    const QColor highlight = view.palette().color(QPalette::Highlight);
+    const auto framed = [&view, &highlight] {
+        gui::Settle();
+        const QImage shown = view.viewport()->grab().toImage();
+        return shown.pixelColor(shown.width() / 2, 0) == highlight &&
+               shown.pixelColor(0, shown.height() / 2) == highlight;
+    };
+    frame.GetTreeView()->setFocus();
+    EXPECT_FALSE(framed());
+    const QRect busy = view.StateRect("Busy");
+    ASSERT_FALSE(busy.isEmpty());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, busy.center());
+    ASSERT_TRUE(view.hasFocus());
+    EXPECT_EQ(view.GetSelectedState(), "Busy");
+    EXPECT_TRUE(framed());
+
+    bool opened = false;
+    {
+        gui::DialogScript script{{gui::InDialog("State Properties", [&opened](QWidget* dialog) {
+            opened = true;
+            gui::Click(dialog, 2);
+        })}};
+        QTest::keyClick(&view, Qt::Key_Return);
+    }
+    EXPECT_TRUE(opened);
+}
