@@ -267,6 +267,11 @@ bool CMainFrame::CreateStatusBar()
     auto* ready = new QLabel(tr("Ready"), bar);
     ready->setObjectName("messagepane");
     bar->addWidget(ready, 1);
+    // One text at a time in the message area: "Ready" gives way to every
+    // message, also to one shown before the window is (the status bar hides
+    // only the panes it sees shown).
+    connect(bar, &QStatusBar::messageChanged, ready,
+            [ready](const QString& text) { ready->setVisible(text.isEmpty()); });
 
     // The step and rate panes come before the keyboard indicators, which
     // keep the bar's right end.

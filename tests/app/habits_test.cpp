@@ -21,7 +21,9 @@
 #include <QChartView>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QLabel>
 #include <QMenu>
+#include <QStatusBar>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolTip>
@@ -459,4 +461,27 @@ TEST_F(EditorTest, TheGraphPaneShowsItsFocusAndEnterOpensTheSelectedStatesProper
         QTest::keyClick(&view, Qt::Key_Return);
     }
     EXPECT_TRUE(opened);
+}
+TEST_F(EditorTest, TheMessageAreaShowsOneTextAtATime)
+{
+    // A machine large enough to be laid out in the background from the start,
+    // before the window is shown.
+    QStringList lines{"<states>"};
+    for (int i = 0; i < 300; ++i)
+        lines << QString("S%1").arg(i);
+    lines << "</states>";
+    for (int i = 0; i < 300; ++i)
+        lines << "<state>" << QString("S%1").arg(i) << "0"
+              << "<trans>"
+              << ">=" << QString("S%1").arg((i + 1) % 300) << "0"
+              << "</state>";
+    CMainFrame& frame = Start({WriteMachineFile("large.stm", lines.join('\n') + '\n')});
+    auto* ready = frame.statusBar()->findChild<QLabel*>("messagepane");
+    ASSERT_NE(ready, nullptr);
+    ASSERT_TRUE(frame.GetMachineView()->IsLayingOut());
+    EXPECT_EQ(frame.statusBar()->currentMessage(), QString("Laying out\u2026"));
+    EXPECT_FALSE(ready->isVisible()) << "\"Ready\" painted under the message";
+    ASSERT_TRUE(QTest::qWaitFor([&frame] { return !frame.GetMachineView()->IsLayingOut(); }, 60000));
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+    EXPECT_TRUE(ready->isVisible());
 }
