@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <utility>
@@ -58,6 +59,20 @@ std::string Escaped(const std::string& text)
         }
     }
     return escaped;
+}
+
+// An id as XML takes it: what a name cannot hold (a blank, a quote)
+// becomes '_'; letters beyond ASCII stay.
+std::string IdText(const std::string& id)
+{
+    std::string text = id;
+    for (char& c : text)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80 && !std::isalnum(byte) && c != '-' && c != '_' && c != '.')
+            c = '_';
+    }
+    return text;
 }
 
 std::string Number(double value)
@@ -249,8 +264,8 @@ private:
     void WriteGroup(const std::string& id, const std::string& kind, const std::string& title,
                     const std::vector<DrawInfo*>& groupSlots)
     {
-        mBody +=
-            "<g id=\"" + Escaped(id) + "\" class=\"" + Escaped(kind) + "\">\n<title>" + Escaped(title) + "</title>\n";
+        mBody += "<g id=\"" + Escaped(IdText(id)) + "\" class=\"" + Escaped(kind) + "\">\n<title>" + Escaped(title) +
+                 "</title>\n";
         for (DrawInfo* slot : groupSlots)
             WriteSlot(*slot);
         mBody += "</g>\n";
