@@ -1,8 +1,10 @@
 #include "app/findstatedialog.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,6 +20,8 @@ CFindStateDialog::CFindStateDialog(const QStringList& names, QWidget* parent) : 
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchContains);
     mName->setCompleter(completer);
+    // After the completer's own filter, so that this one sees the keys first.
+    completer->popup()->installEventFilter(this);
     auto* label = new QLabel(tr("&State:"), this);
     label->setBuddy(mName);
 
@@ -29,6 +33,25 @@ CFindStateDialog::CFindStateDialog(const QStringList& names, QWidget* parent) : 
     layout->addRow(label, mName);
     layout->addRow(buttons);
     mName->setFocus();
+}
+
+bool CFindStateDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    QAbstractItemView* popup = mName->completer()->popup();
+    if (watched == popup && event->type() == QEvent::KeyPress)
+    {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        {
+            const QModelIndex current = popup->currentIndex();
+            if (current.isValid())
+                mName->setText(current.data().toString());
+            popup->hide();
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CFindStateDialog::accept()

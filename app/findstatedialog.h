@@ -20,6 +20,11 @@ public:
 
     void accept() override;
 
+protected:
+    // Return in the completion list takes the name it shows and finds it at
+    // once, as Return in the field does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QStringList mNames;
     QLineEdit* mName = nullptr;

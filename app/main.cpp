@@ -24,7 +24,7 @@ int main(int argc, char* argv[])
     std::string error;
     if (!ParseCommandLine(arguments, commandLine, error))
     {
-        std::cerr << "mallowick: " << error << "\n" << Usage();
+        std::cerr << "mallowick: " << error << "\n" << kTryHelp << "\n";
         return kExitWrongArguments;
     }
     // Every task but editing runs headless: no display, no toolkit, and

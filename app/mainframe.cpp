@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/dialogs/exportcodedialog.h"
+#include "app/contextmenukey.h"
 #include "app/drawingcommands.h"
 #include "app/insightcommands.h"
 #include "app/editing/editingcontext.h"
@@ -10,6 +11,7 @@
 #include "app/editing/undohistory.h"
 #include "app/keyboardlocks.h"
 #include "app/filecommands.h"
+#include "app/layoutdirectionmenu.h"
 #include "app/panes/scriptoutputpane.h"
 #include "app/panes/tracepane.h"
 #include "app/simulation/simulationbinding.h"
@@ -21,6 +23,7 @@
 #include "app/trust/scripttrust.h"
 #include "app/viewupdateadapter.h"
 #include "model/state.h"
+#include "app/windowlayout.h"
 #include "model/statemachine.h"
 #include "scripting/pythonscriptengine.h"
 
@@ -29,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QActionGroup>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QSplitter>
@@ -221,9 +225,16 @@ void CMainFrame::CreateMenus()
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_RUN));
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_STEPBACK));
     QMenu* speed = machine->addMenu(tr("&Speed"));
+    // One speed at a time: radio items.
+    auto* speeds = new QActionGroup(speed);
+    speeds->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (const int id : {cmd::ID_MACHINE_SPEED1, cmd::ID_MACHINE_SPEED5, cmd::ID_MACHINE_SPEED20,
                          cmd::ID_MACHINE_SPEED100, cmd::ID_MACHINE_SPEEDFASTEST})
+    {
+        GetCommandAction(id)->setCheckable(true);
+        speeds->addAction(GetCommandAction(id));
         speed->addAction(GetCommandAction(id));
+    }
     machine->addSeparator();
     machine->addAction(GetCommandAction(cmd::ID_MACHINE_RESETALL));
     machine->addSeparator();
@@ -246,6 +257,8 @@ void CMainFrame::CreateMenus()
     view->addAction(GetCommandAction(cmd::ID_VIEW_ZOOM100));
     view->addSeparator();
     view->addAction(GetCommandAction(cmd::ID_VIEW_FOLLOWCURRENT));
+    new CLayoutDirectionMenu(
+        *view, mDocument, [this] { return mMachineView; }, this);
 
     menuBar()->addSeparator();
     QMenu* help = menuBar()->addMenu(tr("&Help"));
@@ -282,6 +295,11 @@ bool CMainFrame::CreateStatusBar()
     auto* ready = new QLabel(tr("Ready"), bar);
     ready->setObjectName("messagepane");
     bar->addWidget(ready, 1);
+    // One text at a time in the message area: "Ready" gives way to every
+    // message, also to one shown before the window is (the status bar hides
+    // only the panes it sees shown).
+    connect(bar, &QStatusBar::messageChanged, ready,
+            [ready](const QString& text) { ready->setVisible(text.isEmpty()); });
 
     // The step and rate panes come before the keyboard indicators, which
     // keep the bar's right end.
@@ -447,6 +465,7 @@ void CMainFrame::CreateSimulation()
                                      {100, GetCommandAction(cmd::ID_MACHINE_SPEED100)},
                                      {0, GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)}});
     mSimulationBinding->AddStopKey(this);
+    AddContextMenuKey(*this);
 
     mTracePane = new CTracePane(*mSimulation, this);
     mOutputPane = new CScriptOutputPane(*mSimulation, this);
@@ -578,7 +597,10 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     mSimulation->StopAndWait();
     if (mDocument.SaveModified(this))
+    {
+        SaveWindowLayout(*this);
         event->accept();
+    }
     else
         event->ignore();
 }

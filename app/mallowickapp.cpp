@@ -12,6 +12,7 @@
 #include "app/trust/diskwatcher.h"
 #include "app/trust/scripttrust.h"
 #include "app/trust/settingsguard.h"
+#include "app/windowlayout.h"
 #include "graph/dotlib/dotlib.h"
 #include "model/messagetext.h"
 #include "model/statemachine.h"
@@ -240,7 +241,7 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     mDiskWatcher = std::make_unique<CDiskWatcher>(*mDocument, *mMainFrame,
                                                   [this](const QString& path) { OpenDocumentFile(path); });
 
-    mMainFrame->resize(1000, 700);
+    RestoreWindowLayout(*mMainFrame);
     // A small machine's first drawing comes from the layout worker in a
     // moment: the window opens with it rather than on an empty pane.
     mMainFrame->GetMachineView()->WhenDrawn(kFirstDrawingWaitMs, [this] {

@@ -12,12 +12,16 @@
 #include "graph/drawing/drawcmd.h"
 #include "graph/drawing/drawgraph.h"
 #include "graph/drawing/drawinfo.h"
+#include "graph/drawing/drawedge.h"
 #include "graph/drawing/drawnode.h"
+#include "model/scriptholder.h"
 #include "model/state.h"
 #include "model/statemachine.h"
+#include "model/transition.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -25,10 +29,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -141,6 +147,9 @@ void CStateMachineView::OnUpdate(CView*, eUpdateHint hint)
     mCurrentState = current ? current->GetName() : std::string();
     mLatestDot.clear();
     machine.WriteDot(mLatestDot);
+    mLatestDot = WithLayoutDirection(WithEdgeLabelRoom(std::move(mLatestDot)), mDirection);
+    if (!machine.GetStates().empty())
+        mLatestDot = WithFirstStateMark(std::move(mLatestDot), machine.GetStates().front()->GetName());
     *mLatest = SummariseDot(mLatestDot);
     std::optional<FiredEdge> fired = FiredEdgeOf(machine);
     const bool litChanged = fired != mFiredEdge;
@@ -578,12 +587,87 @@ std::string CStateMachineView::StateAt(QPoint viewportPoint)
         auto* drawable = dynamic_cast<mfg::DrawNode*>(node);
         if (drawable == nullptr)
             continue;
+        const std::string name = node->GetAttribs().Get("_mfg_id");
+        if (name == kFirstStateMark)
+            continue;
         const mfg::DrawInfo& shape = drawable->GetDrawInfo(0);
         for (int i = 0; i < shape.GetCommandCount(); ++i)
             if (shape.GetCommand(i)->HitTest(p, 1))
-                return node->GetAttribs().Get("_mfg_id");
+                return name;
     }
     return std::string();
+}
+
+void CStateMachineView::SetLayoutDirection(eLayoutDirection direction)
+{
+    if (direction == mDirection)
+        return;
+    mDirection = direction;
+    if (GetDocument() != nullptr && GetDocument()->GetStateMachine() != nullptr)
+        OnUpdate(this, eUpdateHint::Any);
+}
+
+std::string CStateMachineView::ScriptNameAt(QPoint viewportPoint)
+{
+    if (!mDrawing || GetDocument() == nullptr || GetDocument()->GetStateMachine() == nullptr)
+        return std::string();
+    mfg::GraphDrawer drawer;
+    const QSize size = drawer.Measure(mDrawing->GetGraph());
+    const QPointF drawn = QPointF(viewportPoint + ScrollPosition()) / mZoom;
+    const mfg::Point p{static_cast<int>(std::floor(drawn.x())),
+                       size.height() - static_cast<int>(std::floor(drawn.y()))};
+    // The k-th edge between two nodes is the k-th transition between those
+    // states, in the source state's list.
+    std::map<std::pair<std::string, std::string>, int> seen;
+    for (mfg::Edge* edge : mDrawing->GetGraph().GetEdges())
+    {
+        auto* drawable = dynamic_cast<mfg::DrawEdge*>(edge);
+        if (drawable == nullptr || edge->GetTail() == nullptr || edge->GetHead() == nullptr)
+            continue;
+        const std::string tail = edge->GetTail()->GetAttribs().Get("_mfg_id");
+        const std::string head = edge->GetHead()->GetAttribs().Get("_mfg_id");
+        const int occurrence = seen[{tail, head}]++;
+        bool hit = false;
+        for (int slot = 0; slot < mfg::kDrawSlotCount && !hit; ++slot)
+        {
+            if (!drawable->HasSlot(slot))
+                continue;
+            const mfg::DrawInfo& info = drawable->GetDrawInfo(slot);
+            for (int i = 0; i < info.GetCommandCount() && !hit; ++i)
+                hit = info.GetCommand(i)->HitTest(p, 3);
+        }
+        if (!hit)
+            continue;
+        const std::shared_ptr<cState> source = GetDocument()->GetStateMachine()->FindStateByName(tail);
+        if (!source)
+            return std::string();
+        int count = 0;
+        for (const std::shared_ptr<cTransition>& transition : source->GetTransitions())
+        {
+            const std::shared_ptr<cState> target = transition->LockTargetState();
+            if (!target || target->GetName() != head || count++ != occurrence)
+                continue;
+            const auto* script = dynamic_cast<const cScriptHolder*>(transition.get());
+            return script != nullptr ? script->GetScriptName() : std::string();
+        }
+        return std::string();
+    }
+    return std::string();
+}
+
+bool CStateMachineView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+    {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::string name = ScriptNameAt(help->pos());
+        if (name.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromStdString(name), viewport());
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void CStateMachineView::SelectState(const std::string& name)
@@ -774,6 +858,29 @@ void CStateMachineView::mouseDoubleClickEvent(QMouseEvent* event)
     QAbstractScrollArea::mouseDoubleClickEvent(event);
 }
 
+void CStateMachineView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !mSelectedState.empty())
+    {
+        event->accept();
+        Q_EMIT StateActivated(Text(mSelectedState));
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CStateMachineView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
+void CStateMachineView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
 void CStateMachineView::paintEvent(QPaintEvent* event)
 {
     const QString note = GetNote();
@@ -822,5 +929,13 @@ void CStateMachineView::paintEvent(QPaintEvent* event)
         painter.setPen(QPen(Qt::white, 1));
         painter.setBrush(BreakMarkerColor());
         painter.drawEllipse(QRectF(marker).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+    // The pane with the keyboard focus says so, as a list or a field does.
+    if (hasFocus())
+    {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/docview.h"
 #include "app/pipeline/firededge.h"
+#include "app/pipeline/machinepicture.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -96,8 +97,17 @@ public:
     void ZoomToFit();
     void ZoomToActualSize();
 
+    // Which way the layout runs the states; a change lays the graph out
+    // anew.
+    void SetLayoutDirection(eLayoutDirection direction);
+    eLayoutDirection GetLayoutDirection() const { return mDirection; }
+
     // The state drawn under a viewport point; empty when there is none.
     std::string StateAt(QPoint viewportPoint);
+    // The script of the scripted transition drawn under a viewport point
+    // (its line, arrowhead or label), which the tooltip there names; empty
+    // when there is none.
+    std::string ScriptNameAt(QPoint viewportPoint);
     // Where a state's shape is drawn, in viewport coordinates; empty when it
     // is not drawn.
     QRect StateRect(const std::string& name);
@@ -141,6 +151,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    // Enter opens the selected state's Properties, as a double click does;
+    // the pane shows when it has the keyboard focus.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void RequestLayout();
@@ -172,6 +188,7 @@ private:
     std::unique_ptr<CLayoutQueue> mQueue;
     // The last text the document gave, which a layout arriving later shows.
     std::string mLatestDot;
+    eLayoutDirection mDirection = eLayoutDirection::TopToBottom;
     std::unique_ptr<DotSummary> mLatest;
     // The edge of the transition the machine's last step took, painted lit.
     std::optional<FiredEdge> mFiredEdge;

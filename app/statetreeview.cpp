@@ -5,6 +5,7 @@
 #include "app/machinechange.h"
 #include "app/statemachinedoc.h"
 #include "model/action.h"
+#include "model/scriptholder.h"
 #include "model/state.h"
 #include "model/statemachine.h"
 #include "model/transition.h"
@@ -106,6 +107,17 @@ public:
     {
         if (column == 0 && role == Qt::DisplayRole)
             return Label();
+        // Reset starts in the first state: it stands out.
+        if (column == 0 && role == Qt::FontRole && mShows == eShows::State && parent() && parent()->child(0) == this)
+        {
+            QFont bold = treeWidget() ? treeWidget()->font() : QFont();
+            bold.setBold(true);
+            return bold;
+        }
+        // A scripted item's label does not name its script; the tooltip does.
+        if (column == 0 && role == Qt::ToolTipRole && (mShows == eShows::Action || mShows == eShows::Transition))
+            if (const auto* script = dynamic_cast<const cScriptHolder*>(mReferent))
+                return Text(script->GetScriptName());
         return QTreeWidgetItem::data(column, role);
     }
 
@@ -646,6 +658,13 @@ void CStateTreeView::keyPressEvent(QKeyEvent* event)
         {
             event->accept();
             mCommands.carryOut(cmd::ID_EDIT_PROPERTIES);
+            return;
+        }
+        // An action folder's own command is adding an action to it.
+        if (!referent && GetSelectedItem() != nullptr && IsFolderLabel(GetSelectedItem()->text(0)))
+        {
+            event->accept();
+            mCommands.carryOut(cmd::ID_EDIT_ADDACTION);
             return;
         }
     }

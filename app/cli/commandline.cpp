@@ -62,12 +62,45 @@ bool SetTask(cCommandLine& commandLine, cCommandLine::eTask task, const std::str
     return true;
 }
 
+// --option=VALUE as the two words --option VALUE, up to a "--"; the places
+// of the values so split off, which only an option taking a value may take.
+std::vector<std::string> SplitAttachedValues(const std::vector<std::string>& given, std::vector<bool>& attached)
+{
+    std::vector<std::string> arguments;
+    attached.clear();
+    bool optionsEnded = false;
+    for (const std::string& argument : given)
+    {
+        const std::string::size_type equals = argument.find('=');
+        if (!optionsEnded && argument.starts_with("--") && argument.size() > 2 && equals != std::string::npos)
+        {
+            arguments.push_back(argument.substr(0, equals));
+            attached.push_back(false);
+            arguments.push_back(argument.substr(equals + 1));
+            attached.push_back(true);
+            continue;
+        }
+        optionsEnded = optionsEnded || argument == "--";
+        arguments.push_back(argument);
+        attached.push_back(false);
+    }
+    return arguments;
+}
+
+bool ParseScale(const std::string& word, double& scale)
+{
+    return ParseSeconds(word, scale) && scale <= 16;
+}
+
 } // namespace
 
-bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& commandLine, std::string& error)
+bool ParseCommandLine(const std::vector<std::string>& givenArguments, cCommandLine& commandLine, std::string& error)
 {
     using eTask = cCommandLine::eTask;
     commandLine = cCommandLine{};
+    std::vector<bool> attached;
+    const std::vector<std::string> arguments = SplitAttachedValues(givenArguments, attached);
+    bool pictureOptionGiven = false;
     std::vector<std::string> files;
     bool stepsGiven = false;
     bool timeoutGiven = false;
@@ -77,6 +110,17 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
     {
         const std::string& argument = arguments[i];
         const bool hasValue = i + 1 < arguments.size();
+        if (attached[i])
+        {
+            // --run=FILE names the machine as --run FILE does.
+            if (arguments[i - 1] == "--run" || arguments[i - 1] == "--dot")
+            {
+                files.push_back(argument);
+                continue;
+            }
+            error = arguments[i - 1] + " takes no value";
+            return false;
+        }
         if (optionsEnded || argument.empty() || argument.front() != '-' || argument == "-")
         {
             files.push_back(argument);
@@ -157,11 +201,38 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& c
             timeoutGiven = true;
             ++i;
         }
+        else if (argument == "--format" || argument == "--rankdir" || argument == "--scale")
+        {
+            const std::string value = hasValue ? arguments[i + 1] : std::string();
+            if (argument == "--format" && (value == "png" || value == "svg"))
+                commandLine.pictureFormat = value;
+            else if (argument == "--rankdir" && (value == "LR" || value == "TB"))
+                commandLine.leftToRight = value == "LR";
+            else if (argument != "--scale" || !ParseScale(value, commandLine.pictureScale))
+            {
+                error = argument == "--format"    ? "--format needs png or svg"
+                        : argument == "--rankdir" ? "--rankdir needs LR or TB"
+                                                  : "--scale needs a number greater than zero, at most 16";
+                return false;
+            }
+            pictureOptionGiven = true;
+            ++i;
+        }
         else
         {
             error = "unknown option " + argument;
             return false;
         }
+    }
+    if (pictureOptionGiven && commandLine.task != eTask::Render)
+    {
+        error = "--format, --rankdir and --scale belong to --render";
+        return false;
+    }
+    if (commandLine.task == eTask::Render && commandLine.output == "-" && commandLine.pictureFormat.empty())
+    {
+        error = "--render - needs --format png or --format svg";
+        return false;
     }
 
     const bool exporting = commandLine.task == eTask::ExportCpp || commandLine.task == eTask::ExportPython;
@@ -257,6 +328,11 @@ std::string Usage()
            "  mallowick --save OUT.stm FILE.stm         reset, then save the machine to OUT.stm\n"
            "  mallowick --render OUT.png|OUT.svg FILE.stm [--steps N]\n"
            "                                            reset, advance N steps (0), draw the graph to OUT\n"
+           "    --format png|svg                        the picture's format, whatever OUT is called;\n"
+           "                                            OUT - is standard output\n"
+           "    --rankdir LR|TB                         lay the states out left to right, or top to\n"
+           "                                            bottom (the default)\n"
+           "    --scale F                               the picture's size as F times the drawing's (1)\n"
            "  --script-timeout SECONDS                  with any task that reads a machine: interrupt a\n"
            "                                            script still running after SECONDS (a script error)\n"
            "  --no-scripts                              with the editor, --run, --trace, --expect, --dot, --save\n"
@@ -280,6 +356,8 @@ std::string Usage()
            "  mallowick --check FILE.stm                list what can never work, running no script\n"
            "  mallowick --help, -h                      show this text\n"
            "  mallowick --version                       show the version\n"
+           "\n"
+           "An option's value may also follow it after '=': --steps=3, --run=FILE.stm.\n"
            "\n"
            "Every mode runs the Python scripts a machine file holds, with your permissions, as soon\n"
            "as it reads the file: --run, --trace, --expect, --coverage, --dot, --save and --render\n"

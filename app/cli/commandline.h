@@ -53,13 +53,23 @@ struct cCommandLine
     // --no-layout-cache: every drawing is laid out afresh, and no laid-out
     // text is kept.
     bool noLayoutCache = false;
+    // --render's --format ("png" or "svg"; empty: the output's suffix says),
+    // --rankdir LR (ranks left to right) and --scale (a PNG's pixels per
+    // layout unit).
+    std::string pictureFormat;
+    bool leftToRight = false;
+    double pictureScale = 1;
 };
 
-// Parses the arguments after the program's name. False on wrong arguments
-// (unknown option, missing or extra file, a --steps that is not a whole
-// number of zero or more, --steps for a task without steps), with the
-// problem in error.
+// Parses the arguments after the program's name; a long option's value may
+// also be given as --option=VALUE. False on wrong arguments (unknown option,
+// missing or extra file, a --steps that is not a whole number of zero or
+// more, --steps for a task without steps), with the problem in error, one
+// line.
 bool ParseCommandLine(const std::vector<std::string>& arguments, cCommandLine& commandLine, std::string& error);
 
-// The usage text, for --help and after wrong arguments.
+// The usage text, for --help.
 std::string Usage();
+
+// What follows the problem after wrong arguments, in place of the usage.
+inline constexpr const char* kTryHelp = "Try 'mallowick --help'.";

@@ -202,13 +202,18 @@ int RunHeadlessTask(const cCommandLine& commandLine, std::ostream& out, std::ost
             scriptsRan = Advance(scripts, *machine, commandLine.steps, errorText, [](long long) {});
         std::string detail;
         std::string note;
+        MachinePictureOptions options;
+        if (!commandLine.pictureFormat.empty())
+            options.picture.format = commandLine.pictureFormat == "svg" ? ePictureFormat::Svg : ePictureFormat::Png;
+        options.picture.scale = commandLine.pictureScale;
+        options.direction = commandLine.leftToRight ? eLayoutDirection::LeftToRight : eLayoutDirection::TopToBottom;
         const cLayoutCache layouts(commandLine.noLayoutCache ? std::filesystem::path() : cLayoutCache::DefaultFolder());
         ePictureResult result = ePictureResult::NotWritten;
         {
             const CTerminalProgress progress(STDERR_FILENO, static_cast<long long>(machine->GetStates().size()));
-            result = WriteMachinePicture(*machine, commandLine.output, detail, note,
-                                         [&layouts](const cStateMachine& drawn, mfg::DrawGraph& graph) {
-                                             return RefreshGraphCached(drawn, graph, layouts);
+            result = WriteMachinePicture(*machine, commandLine.output, detail, note, options,
+                                         [&layouts](std::string& dot, mfg::DrawGraph& graph) {
+                                             return RefreshGraphCachedFromDot(dot, graph, layouts);
                                          });
         }
         if (!note.empty())

@@ -4,6 +4,7 @@
 #include "model/statemachine.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -89,6 +90,20 @@ void FillChoiceBox(QComboBox& box, const QStringList& choices)
     box.setEditable(true);
     box.setInsertPolicy(QComboBox::NoInsert);
     box.addItems(choices);
+    // Typing completes to the first choice the text begins: a choice that is
+    // the beginning of a later one (">" of ">=") comes before it there, so
+    // that the exact text typed is what is chosen.
+    QStringList completions;
+    for (const QString& choice : choices)
+    {
+        const auto longer = std::find_if(completions.begin(), completions.end(),
+                                         [&choice](const QString& other) { return other.startsWith(choice); });
+        completions.insert(longer, choice);
+    }
+    auto* completer = new QCompleter(completions, &box);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::InlineCompletion);
+    box.setCompleter(completer);
 }
 
 void ShowChoice(QComboBox& box, const QString& text)

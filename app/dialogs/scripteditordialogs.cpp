@@ -5,6 +5,13 @@
 
 namespace
 {
+// The editor of an item that has a script names it: with several scripts
+// open one after the other, the title says whose this is.
+void NameInTitle(QWidget& dialog, const std::string& scriptName)
+{
+    dialog.setWindowTitle(QObject::tr("%1 - %2").arg(dialog.windowTitle(), QString::fromStdString(scriptName)));
+}
+
 std::optional<CScriptedActionValues> EditAction(QWidget* parent, const CScriptedActionValues* preset)
 {
     cPythonScriptActionDialog dialog(parent);
@@ -12,6 +19,7 @@ std::optional<CScriptedActionValues> EditAction(QWidget* parent, const CScripted
     {
         dialog.SetScriptName(preset->scriptName);
         dialog.SetScriptText(preset->scriptText);
+        NameInTitle(dialog, preset->scriptName);
     }
     if (dialog.DoModal() != QDialog::Accepted)
         return std::nullopt;
@@ -28,6 +36,7 @@ std::optional<CScriptedTransitionValues> EditTransition(QWidget* parent, cStateM
         dialog.SetScriptName(preset->scriptName);
         dialog.SetScriptText(preset->scriptText);
         dialog.SetTargetState(preset->target);
+        NameInTitle(dialog, preset->scriptName);
     }
     if (dialog.DoModal() != QDialog::Accepted)
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include "model/transition.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -62,9 +63,12 @@ void CListEditing::OnDelete()
         {
             QMessageBox box(QMessageBox::Question, mDocument.GetDocTemplate().windowTitle,
                             DeleteStateQuestion(QString::fromStdString(owned->GetName()), incoming),
-                            QMessageBox::Ok | QMessageBox::Cancel, mContext.window);
+                            QMessageBox::Cancel, mContext.window);
+            // The button says what it does; Cancel stays the default.
+            const QPushButton* remove = box.addButton(tr("&Delete"), QMessageBox::DestructiveRole);
             box.setDefaultButton(QMessageBox::Cancel);
-            if (box.exec() != QMessageBox::Ok)
+            box.exec();
+            if (box.clickedButton() != remove)
                 return;
         }
         Push(std::make_unique<CDeleteStateCommand>(mDocument, owned), after);

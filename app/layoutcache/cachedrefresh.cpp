@@ -51,6 +51,11 @@ GraphRefresh RefreshGraphCached(const cStateMachine& machine, mfg::DrawGraph& gr
 {
     std::string dot;
     machine.WriteDot(dot);
+    return RefreshGraphCachedFromDot(dot, graph, cache);
+}
+
+GraphRefresh RefreshGraphCachedFromDot(const std::string& dot, mfg::DrawGraph& graph, const cLayoutCache& cache)
+{
     const std::string measure = DrawnTextMeasureVersion();
     const std::string graphviz = GraphvizVersion();
     const cLayoutCache::cKey key{dot, measure, graphviz};

@@ -11,6 +11,8 @@ class cLayoutCache;
 // kept laid-out text without calling Graphviz; any other is laid out and its
 // text kept. What is drawn is the same either way.
 GraphRefresh RefreshGraphCached(const cStateMachine& machine, mfg::DrawGraph& graph, const cLayoutCache& cache);
+// The same for DOT text the layout is given as it stands.
+GraphRefresh RefreshGraphCachedFromDot(const std::string& dot, mfg::DrawGraph& graph, const cLayoutCache& cache);
 
 // The text measure's part of the cache key: a version of the way texts are
 // measured and the sizes the fonts found on this system give, so that a

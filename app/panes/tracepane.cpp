@@ -22,6 +22,10 @@ namespace
 {
 
 constexpr int kPlotMilliseconds = 250;
+// The plot's least height in lines of text.
+constexpr int kPlotLines = 12;
+// About as many step ticks as this at most.
+constexpr double kPlotTicks = 5;
 
 } // namespace
 
@@ -47,8 +51,13 @@ CTracePane::CTracePane(CSimulationController& simulation, QWidget* parent)
     mChartView->setObjectName("traceplot");
     mChartView->setAccessibleName(tr("Trace plot"));
     mChartView->setRenderHint(QPainter::Antialiasing);
+    // Room for a plot between the tick labels and the axis titles: below
+    // that the chart cuts every label to "...".
+    mChart->setMargins(QMargins(2, 2, 2, 2));
+    mChartView->setMinimumHeight(mChartView->fontMetrics().height() * kPlotLines);
     splitter->addWidget(mTable);
     splitter->addWidget(mChartView);
+    splitter->setCollapsible(1, false);
     setWidget(splitter);
 
     mPlotLater.setSingleShot(true);
@@ -77,7 +86,11 @@ void CTracePane::Plot()
     const cTrace& trace = mSimulation.GetShownTrace();
     mChart->removeAllSeries();
     for (QAbstractAxis* axis : mChart->axes())
+    {
+        // Removing an axis hands it back to the caller.
         mChart->removeAxis(axis);
+        delete axis;
+    }
 
     const std::vector<cStepRecord>& records = trace.GetRecords();
     const std::size_t stride = std::max<std::size_t>(1, records.size() / kPlotPoints);
@@ -107,13 +120,27 @@ void CTracePane::Plot()
     if (!records.empty() && (records.size() - 1) % stride != 0)
         add(records.back());
 
+    // Steps are whole numbers: ticks at 0 and every 1, 2, 5, 10, 20, ...
+    // steps, about five of them.
+    const double lastStep = records.empty() ? 1 : std::max<double>(1, static_cast<double>(records.back().step));
+    double interval = 1;
+    for (int factor = 0; lastStep / interval > kPlotTicks; factor = (factor + 1) % 3)
+        interval *= factor == 1 ? 2.5 : 2;
     auto* steps = new QValueAxis;
     steps->setTitleText(tr("Step"));
     steps->setLabelFormat("%d");
-    steps->setRange(0, records.empty() ? 1 : std::max<double>(1, static_cast<double>(records.back().step)));
+    steps->setRange(0, lastStep);
+    steps->setTickType(QValueAxis::TicksDynamic);
+    steps->setTickAnchor(0);
+    steps->setTickInterval(interval);
     auto* values = new QValueAxis;
     values->setTitleText(tr("Value"));
-    values->setRange(low == high ? low - 1 : low, low == high ? high + 1 : high);
+    values->setLabelFormat("%.6g");
+    // Values that never change still get a range around them, a tenth of
+    // their size (at least 1) each way, with round numbers at its ends.
+    const double pad = low == high ? std::max(1.0, std::abs(low) * 0.1) : 0;
+    values->setRange(low - pad, high + pad);
+    values->applyNiceNumbers();
     mChart->addAxis(steps, Qt::AlignBottom);
     mChart->addAxis(values, Qt::AlignLeft);
 

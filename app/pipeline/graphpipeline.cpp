@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +18,7 @@
 #include "app/pipeline/drawntextmeasure.h"
 #include "graph/dotlib/dotlib.h"
 #include "graph/drawer/graphdrawer.h"
+#include "graph/drawer/svgwriter.h"
 #include "graph/drawing/drawgraph.h"
 #include "model/statemachine.h"
 
@@ -49,50 +49,56 @@ QString SizeText(const QSize& size)
     return QStringLiteral("%1 \u00d7 %2").arg(size.width()).arg(size.height());
 }
 
-bool SavePng(mfg::DrawGraph& graph, QIODevice& file)
+bool SavePng(mfg::DrawGraph& graph, QIODevice& file, double scale)
 {
-    return RenderGraph(graph).save(&file, "PNG");
+    return RenderGraph(graph, 96, scale).save(&file, "PNG");
 }
 
-void SaveSvg(mfg::DrawGraph& graph, QIODevice& file)
+// The view box keeps the drawing's own coordinates; the size scales it.
+bool SaveSvg(mfg::DrawGraph& graph, QIODevice& file, double scale)
 {
-    const QSize size = PictureSize(mfg::GraphDrawer().Measure(graph));
-    QSvgGenerator generator;
-    generator.setOutputDevice(&file);
-    // The view box keeps the drawing's own coordinates; the size scales it.
-    generator.setSize(FitPicture(size).size);
-    generator.setViewBox(QRect(QPoint(0, 0), size));
-    generator.setResolution(96);
-    generator.setTitle(QStringLiteral("State machine"));
-    QPainter painter(&generator);
-    PaintGraph(painter, graph);
+    const QSize drawing = PictureSize(mfg::GraphDrawer().Measure(graph));
+    const auto scaled = [scale](int length) { return std::max(1, static_cast<int>(std::lround(length * scale))); };
+    const QSize size(scaled(drawing.width()), scaled(drawing.height()));
+    const std::string svg = mfg::WriteSvg(graph, size, mfg::SvgGroupNames{"state", "transition"});
+    return file.write(svg.data(), static_cast<qint64>(svg.size())) == static_cast<qint64>(svg.size());
 }
 
 } // namespace
 
-PictureFit FitPicture(const QSize& drawing)
+PictureFit FitPicture(const QSize& drawing, double scale)
 {
-    const QSize size = PictureSize(drawing);
-    const int longest = std::max(size.width(), size.height());
-    if (longest <= kLargestPictureSide)
-        return PictureFit{size, 1};
-    const double scale = static_cast<double>(kLargestPictureSide) / longest;
-    const auto fitted = [scale](int length) {
-        return std::clamp(static_cast<int>(std::lround(length * scale)), 1, kLargestPictureSide);
+    const QSize own = PictureSize(drawing);
+    const int longest = std::max(own.width(), own.height());
+    const double used =
+        longest * scale <= kLargestPictureSide ? scale : static_cast<double>(kLargestPictureSide) / longest;
+    const auto sized = [used](int length) {
+        return std::clamp(static_cast<int>(std::lround(length * used)), 1, kLargestPictureSide);
     };
-    return PictureFit{QSize(fitted(size.width()), fitted(size.height())), scale};
+    return PictureFit{QSize(sized(own.width()), sized(own.height())), used};
 }
 
-std::string PictureSizeNote(const QSize& drawing)
+std::string PictureSizeNote(const QSize& drawing, double scale)
 {
-    const PictureFit fit = FitPicture(drawing);
-    if (fit.scale == 1)
+    const PictureFit fit = FitPicture(drawing, scale);
+    if (fit.scale >= scale)
         return {};
     return QStringLiteral("the drawing is %1 pixels, more than %2 a side: the picture shows it scaled down to %3")
         .arg(SizeText(PictureSize(drawing)))
         .arg(kLargestPictureSide)
         .arg(SizeText(fit.size))
         .toStdString();
+}
+
+ePictureFormat PictureFormatOf(const QString& fileName, const PictureOptions& options)
+{
+    if (options.format != ePictureFormat::FromName)
+        return options.format;
+    if (fileName.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive))
+        return ePictureFormat::Svg;
+    if (fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        return ePictureFormat::Png;
+    return ePictureFormat::FromName;
 }
 
 GraphRefresh RefreshGraph(const cStateMachine& machine, mfg::DrawGraph& graph)
@@ -145,10 +151,10 @@ void PaintGraph(QPainter& painter, mfg::DrawGraph& graph)
     painter.restore();
 }
 
-QImage RenderGraph(mfg::DrawGraph& graph, int dotsPerInch)
+QImage RenderGraph(mfg::DrawGraph& graph, int dotsPerInch, double scale)
 {
     mfg::GraphDrawer drawer;
-    const PictureFit fit = FitPicture(drawer.Measure(graph));
+    const PictureFit fit = FitPicture(drawer.Measure(graph), scale);
     QImage image(fit.size, QImage::Format_RGB32);
     const int dotsPerMeter = static_cast<int>(dotsPerInch / kMetersPerInch + 0.5);
     image.setDotsPerMeterX(dotsPerMeter);
@@ -164,13 +170,35 @@ QImage RenderGraph(mfg::DrawGraph& graph, int dotsPerInch)
     return image;
 }
 
-bool SaveGraphPicture(mfg::DrawGraph& graph, const QString& fileName, QString& error)
+bool SaveGraphPicture(mfg::DrawGraph& graph, const QString& fileName, QString& error, const PictureOptions& options)
 {
-    const bool svg = fileName.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-    if (!svg && !fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+    const ePictureFormat format = PictureFormatOf(fileName, options);
+    if (format == ePictureFormat::FromName)
     {
         error = QStringLiteral("its name must end in .png or .svg");
         return false;
+    }
+    const bool svg = format == ePictureFormat::Svg;
+    const auto encode = [&](QIODevice& device) {
+        return svg ? SaveSvg(graph, device, options.scale) : SavePng(graph, device, options.scale);
+    };
+    if (fileName == QStringLiteral("-"))
+    {
+        QBuffer picture;
+        picture.open(QIODevice::WriteOnly);
+        if (!encode(picture))
+        {
+            error = QStringLiteral("the picture could not be encoded");
+            return false;
+        }
+        QFile out;
+        if (!out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle) ||
+            out.write(picture.data()) != picture.data().size())
+        {
+            error = out.errorString();
+            return false;
+        }
+        return true;
     }
     // Only a regular file is replaced through a temporary file: a device or
     // a pipe (/dev/stdout, a named pipe) takes the picture as it comes and
@@ -189,22 +217,22 @@ bool SaveGraphPicture(mfg::DrawGraph& graph, const QString& fileName, QString& e
         error = QStringLiteral("it is read-only");
         return false;
     }
-    if (exists && !S_ISREG(existing.st_mode))
+    // A name in /dev or /proc (/dev/stdout, /proc/self/fd/1) stands for an
+    // open file whatever it is: written in place, as a device is.
+    const bool standsForOpenFile =
+        fileName.startsWith(QStringLiteral("/dev/")) || fileName.startsWith(QStringLiteral("/proc/"));
+    if (exists && (!S_ISREG(existing.st_mode) || standsForOpenFile))
     {
         QBuffer picture;
         picture.open(QIODevice::WriteOnly);
-        bool encoded = true;
-        if (svg)
-            SaveSvg(graph, picture);
-        else
-            encoded = SavePng(graph, picture);
-        if (!encoded)
+        if (!encode(picture))
         {
             error = QStringLiteral("the picture could not be encoded");
             return false;
         }
         QFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        // Appended: an open file (/proc/self/fd/1 of a shell's ">>") keeps what it holds.
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) ||
             file.write(picture.data()) != picture.data().size())
         {
             error = file.errorString();
@@ -219,11 +247,7 @@ bool SaveGraphPicture(mfg::DrawGraph& graph, const QString& fileName, QString& e
         error = file.errorString();
         return false;
     }
-    bool written = true;
-    if (svg)
-        SaveSvg(graph, file);
-    else
-        written = SavePng(graph, file);
+    const bool written = encode(file);
     if (!written || !file.commit())
     {
         error = written ? file.errorString() : QStringLiteral("the picture could not be encoded");

@@ -49,17 +49,36 @@ GraphRefresh ReadLaidOutGraph(std::string_view laidOut, std::string layoutError,
 constexpr int kLargestPictureSide = 32767;
 
 // The size a drawing is pictured at, and the scale that gives it: the
-// drawing's own size and 1 when it fits.
+// drawing's own size times the scale asked for, made smaller where that does
+// not fit.
 struct PictureFit
 {
     QSize size;
     double scale = 1;
 };
-PictureFit FitPicture(const QSize& drawing);
+PictureFit FitPicture(const QSize& drawing, double scale = 1);
 
-// For the user when a drawing of that size does not fit a picture; empty
-// when it does.
-std::string PictureSizeNote(const QSize& drawing);
+// For the user when a drawing of that size, at that scale, does not fit a
+// picture of pixels; empty when it does.
+std::string PictureSizeNote(const QSize& drawing, double scale = 1);
+
+// How a picture file is written: its format, by default chosen by the
+// name's suffix, and the scale of the picture to the drawing.
+enum class ePictureFormat
+{
+    FromName,
+    Png,
+    Svg,
+};
+struct PictureOptions
+{
+    ePictureFormat format = ePictureFormat::FromName;
+    double scale = 1;
+};
+
+// The format a file of that name is written in under those options;
+// FromName when the name does not say and the options do not either.
+ePictureFormat PictureFormatOf(const QString& fileName, const PictureOptions& options);
 
 // Paints the drawing at the painter's origin: white over the drawing's size,
 // then the graph. The painter's state is left as it was.
@@ -68,10 +87,12 @@ void PaintGraph(QPainter& painter, mfg::DrawGraph& graph);
 // The drawing as an off-screen picture at the given resolution, which sizes
 // the texts (at least one pixel each way, so an empty drawing is one white
 // pixel), scaled down to fit kLargestPictureSide.
-QImage RenderGraph(mfg::DrawGraph& graph, int dotsPerInch = 96);
+QImage RenderGraph(mfg::DrawGraph& graph, int dotsPerInch = 96, double scale = 1);
 
-// Writes the drawing to fileName as PNG or SVG, chosen by the name's suffix,
-// at the size FitPicture gives; the file is replaced only once the picture
-// is complete. False with the
-// reason in error when it cannot be written.
-bool SaveGraphPicture(mfg::DrawGraph& graph, const QString& fileName, QString& error);
+// Writes the drawing to fileName as PNG or SVG, chosen by the options or
+// else by the name's suffix: a PNG at the size FitPicture gives, an SVG at
+// the drawing's own size times the scale (it has no largest side). The file is replaced only
+// once the picture is complete; "-" is standard output. False with the reason
+// in error when it cannot be written.
+bool SaveGraphPicture(mfg::DrawGraph& graph, const QString& fileName, QString& error,
+                      const PictureOptions& options = {});

@@ -63,7 +63,7 @@ void CSimulationBinding::AddStopKey(QWidget* window)
     // Enabled only while a step runs that Esc can still stop, so that Esc
     // means what it always means the rest of the time.
     mStopKey->setEnabled(false);
-    connect(mStopKey, &QAction::triggered, &mSimulation, &CSimulationController::InterruptStep);
+    connect(mStopKey, &QAction::triggered, &mSimulation, &CSimulationController::StopStep);
     window->addAction(mStopKey);
     Update();
 }

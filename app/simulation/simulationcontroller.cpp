@@ -20,6 +20,7 @@
 #include <boost/python/errors.hpp>
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <cmath>
 
@@ -89,6 +90,9 @@ CSimulationController::CSimulationController(CStateMachineDoc& document, QObject
 CSimulationController::~CSimulationController()
 {
     mTimer.stop();
+    // The window's actions and panes that show this stepper may be gone
+    // already: the last step ends unseen.
+    blockSignals(true);
     StopAndWait();
     // The steps posted hold this object; the interface thread takes the
     // interpreter's lock back (mPython) only once they are over.
@@ -182,6 +186,15 @@ void CSimulationController::ResetAllValues()
 
 void CSimulationController::Advance()
 {
+    if (!FinishStep())
+        return;
+    // Advance does nothing without a current state: the step would only
+    // count.
+    if (mSimulator.GetMachine() && !mSimulator.GetMachine()->GetCurrentState())
+    {
+        Q_EMIT Message(tr("No current state: Reset first"));
+        return;
+    }
     StepAndWait(eStep::Advance);
 }
 
@@ -209,6 +222,8 @@ void CSimulationController::StepBack()
         ShowState();
         return;
     }
+    // A message about the step taken back no longer describes the machine.
+    Q_EMIT Message(QString());
     AfterStep(true, std::string());
 }
 
@@ -226,6 +241,7 @@ void CSimulationController::Dispatch(eStep step, int budgetMilliseconds)
     if (step != eStep::Advance)
         ClearOutput();
     mBusy = true;
+    mStopAsked = false;
     mStepClock.start();
     mSlowStep.start();
     Q_EMIT StatusChanged();
@@ -367,8 +383,17 @@ void CSimulationController::AfterStep(bool ran, const std::string& errorText)
     ShowState();
     if (mSimulator.GetHistory().IsOff())
         Q_EMIT Message(Text(mSimulator.GetHistory().GetProblem()));
-    if (!ran)
+    if (!ran && mStopAsked)
+        Q_EMIT Message(tr("Step stopped"));
+    else if (!ran)
         Q_EMIT ScriptFailed(Text(errorText));
+    mStopAsked = false;
+}
+
+void CSimulationController::StopStep()
+{
+    mStopAsked = mBusy;
+    InterruptStep();
 }
 
 void CSimulationController::InterruptStep()
@@ -462,7 +487,7 @@ void CSimulationController::Run()
     // Advance does nothing without a current state: a run would only count.
     if (!mSimulator.GetMachine()->GetCurrentState())
     {
-        Q_EMIT Message(tr("Nothing to run: the machine has no current state"));
+        Q_EMIT Message(tr("No current state: Reset first"));
         return;
     }
     mRunning = true;
@@ -568,8 +593,11 @@ void CSimulationController::OnInitialUpdate()
 {
     Pause();
     mSimulator.SetMachine(mDocument.GetStateMachine());
-    // What the old machine's scripts printed goes with it.
+    // What the old machine's scripts printed goes with it, and what the
+    // status bar said of it (not what the window said as it opened).
     ClearOutput();
+    if (std::exchange(mShownMachine, true))
+        Q_EMIT Message(QString());
     mBreakpoints->Load();
     mShownTrace.Follow(mSimulator.GetTrace());
     Q_EMIT TraceChanged();

@@ -79,6 +79,9 @@ public:
     bool IsBusy() const { return mBusy; }
     // Interrupts the script of the running step as the time limit would.
     void InterruptStep();
+    // Esc: the user asks the running step to stop, which the status bar then
+    // says ("Step stopped") instead of a script error.
+    void StopStep();
     // Interrupts the running step and waits for it (closing the window); a
     // script that does not answer is not waited for.
     void StopAndWait();
@@ -195,6 +198,8 @@ private:
     cSimulator mSimulator;
     cTrace mShownTrace;
     bool mBusy = false;
+    // A machine was shown before the one of the last initial update.
+    bool mShownMachine = false;
     std::mutex mDoneMutex;
     std::condition_variable mDoneChanged;
     std::optional<cOutcome> mDone;
@@ -203,6 +208,8 @@ private:
     QTimer mAnswerCheck;
     bool mUnanswered = false;
     QString mUnansweredText;
+    // Esc stopped the step that is running.
+    bool mStopAsked = false;
     // Steps a run took that the window has not shown yet.
     bool mUnshown = false;
     QTimer mSlowStep;

@@ -13,7 +13,20 @@ foreach(path
     share/applications/mallowick.desktop
     share/mime/packages/mallowick.xml
     share/icons/hicolor/scalable/apps/mallowick.svg
-    share/icons/hicolor/scalable/mimetypes/application-x-mallowick-document.svg)
+    share/icons/hicolor/scalable/mimetypes/application-x-mallowick-document.svg
+    share/icons/hicolor/16x16/apps/mallowick.png
+    share/icons/hicolor/32x32/apps/mallowick.png
+    share/icons/hicolor/48x48/apps/mallowick.png
+    share/icons/hicolor/64x64/apps/mallowick.png
+    share/icons/hicolor/128x128/apps/mallowick.png
+    share/icons/hicolor/256x256/apps/mallowick.png
+    share/icons/hicolor/48x48/mimetypes/application-x-mallowick-document.png
+    share/man/man1/mallowick.1.gz
+    share/bash-completion/completions/mallowick
+    share/zsh/vendor-completions/_mallowick
+    share/metainfo/io.github.brightfen.mallowick.metainfo.xml
+    share/mallowick/examples/worked-example.stm
+    share/mallowick/examples/README.md)
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed: ${path}")
   endif()
@@ -28,7 +41,8 @@ foreach(line "Exec=mallowick %f" "Icon=mallowick" "MimeType=application/x-mallow
 endforeach()
 
 file(READ ${PREFIX}/share/mime/packages/mallowick.xml mime)
-foreach(text "type=\"application/x-mallowick-document\"" "<glob pattern=\"*.stm\"/>" "<comment>Mallowick.Document</comment>")
+foreach(text "type=\"application/x-mallowick-document\"" "<glob pattern=\"*.stm\"/>" "<comment>Mallowick state machine</comment>"
+    "<match type=\"string\" value=\"&lt;states&gt;\" offset=\"0\"/>")
   string(FIND "${mime}" "${text}" at)
   if(at LESS 0)
     message(FATAL_ERROR "the MIME type lacks ${text}")

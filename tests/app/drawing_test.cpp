@@ -515,10 +515,12 @@ TEST_F(EditorTest, FindStateSelectsAndCentresTheStateNamed)
         auto* name = dialog->findChild<QLineEdit*>("statename");
         ASSERT_NE(name, nullptr);
         QTest::keyClicks(name, text);
-        // A completion list open over the field takes the first Return.
+        // One Return finds the name, whether or not the completion list is
+        // open over the field.
         if (QWidget* popup = name->completer()->popup(); popup->isVisible())
             QTest::keyClick(popup, Qt::Key_Return);
-        QTest::keyClick(name, Qt::Key_Return);
+        else
+            QTest::keyClick(name, Qt::Key_Return);
     };
 
     std::vector<QString> seen;

@@ -115,8 +115,9 @@ First
 void EditorTest::SetUp()
 {
     mUnexpected = std::make_unique<gui::ModalWatcher>();
-    // Each test starts with no recent files.
+    // Each test starts with no recent files, and as on a first start.
     QSettings().remove("Recent File List");
+    QSettings().remove("Window");
 }
 
 void EditorTest::TearDown()
@@ -140,6 +141,9 @@ CMainFrame& EditorTest::Start(const QStringList& files)
     EXPECT_NE(frame, nullptr);
     // The window opens once its first drawing is there, or soon after.
     EXPECT_TRUE(QTest::qWaitFor([frame] { return frame->isVisible(); }, 60000));
+    // The size the tests are written for, whatever the screen.
+    if (frame != nullptr)
+        frame->resize(1000, 700);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
     frame->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(frame));

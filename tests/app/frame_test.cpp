@@ -83,8 +83,8 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
          {"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "Export &Trace...", "&Export Picture...",
           "Export &Code...", "-", "Recent File (greyed)", "-", "E&xit\tCtrl+Q"}},
         {"&Edit",
-         {"Undo\tCtrl+Z (greyed)", "Redo\tCtrl+Shift+Z (greyed)", "-", "Add State", "-", "Add Transition", "-",
-          "Add Action", "-", "Properties", "-", "Delete\tDel", "Set as First State", "-", "&Find...\tCtrl+F", "-",
+         {"Undo\tCtrl+Z (greyed)", "Redo\tCtrl+Shift+Z (greyed)", "-", "Add &State", "-", "Add &Transition", "-",
+          "Add &Action", "-", "&Properties", "-", "&Delete\tDel", "Set as F&irst State", "-", "&Find...\tCtrl+F", "-",
           "Forget Trusted Files"}},
         {"&Machine",
          {"&Reset\tShift+F5", "&Advance\tF10", "R&un\tF5", "Step &Back\tCtrl+F10 (greyed)", "&Speed", "-",
@@ -92,7 +92,8 @@ TEST_F(EditorTest, TheMenuBarHoldsTheMenusWithTheirItemsAccessKeysAndShortcuts)
           "Lay &Out Again"}},
         {"&View",
          {"&Toolbar", "&Status Bar", "Script &Output", "T&race", "Co&verage", "-", "Zoom &In\tCtrl++",
-          "Zoom O&ut\tCtrl+-", "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-", "Follow &Current State"}},
+          "Zoom O&ut\tCtrl+-", "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-", "Follow &Current State",
+          "Layout &Direction"}},
         {"&Help", {"&About Mallowick..."}},
     };
     for (const auto& [title, lines] : menus)

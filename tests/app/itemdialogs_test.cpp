@@ -8,6 +8,7 @@
 #include "model/numbertext.h"
 #include "model/valuebasedaction.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
@@ -325,6 +326,35 @@ TEST_F(EditingTest, AddTransitionRefusesABadThresholdOrOperatorAndAddsNothing)
     }
     EXPECT_TRUE(StateAt(0).GetTransitions().empty());
     EXPECT_FALSE(Tree().GetDocument()->IsModified());
+}
+
+TEST_F(EditingTest, TypingATransitionTypeAfterTabChoosesExactlyTheTextTyped)
+{
+    Start({WriteMachineFile("three.stm", kThreeStates)});
+    // What the box holds after Tab from the target list and the keys typed;
+    // a shorter text completes to the first choice it begins.
+    const std::vector<std::pair<QString, QString>> cases{
+        {">", ">"}, {">=", ">="}, {"<", "<"}, {"<=", "<="}, {"=", "=="}, {"!", "!="},
+    };
+    for (const auto& [typed, chosen] : cases)
+    {
+        SCOPED_TRACE(typed.toStdString());
+        Select("b");
+        const bool keep = typed == ">";
+        DialogScript script{{gui::InDialog("Add Transition", [&, typed = typed, chosen = chosen](QWidget* dialog) {
+            ASSERT_EQ(QApplication::focusWidget(), gui::Control(dialog, kTarget));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            EXPECT_EQ(gui::TextOf(dialog, kOperator), chosen);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClicks(QApplication::focusWidget(), "3");
+            gui::Click(dialog, keep ? kOK : kCancel);
+        })}};
+        Edit("Add Transition");
+    }
+    const TransitionList& transitions = StateAt(0).GetTransitions();
+    ASSERT_EQ(transitions.size(), 1u);
+    EXPECT_EQ(transitions.front()->GetDescription(), "> 3.000");
 }
 
 TEST_F(EditingTest, ActionPropertiesShowTheActionAndReplaceItInPlace)

@@ -365,17 +365,15 @@ TEST_F(EditorTest, EscStopsARunningStepBeforeTheLayout)
         QTest::keyClick(&frame, Qt::Key_Escape);
     });
     QTest::keyClick(&frame, Qt::Key_F10);
-    ASSERT_TRUE(QTest::qWaitFor([&watcher] { return !watcher.Seen().empty(); }, 60000));
-    EXPECT_EQ(watcher.Seen()[0].title, "Script Error!");
+    // A stop the user asked for is said in the status bar, not in a box.
+    ASSERT_TRUE(QTest::qWaitFor([&frame] { return frame.statusBar()->currentMessage() == "Step stopped"; }, 60000));
+    EXPECT_TRUE(watcher.Seen().empty());
     EXPECT_FALSE(layoutKeyDuringStep);
     EXPECT_EQ(shownDuringStep, "Step running\u2026 Esc stops it");
     EXPECT_TRUE(view.IsLayingOut());
 
     // The step is over: Esc is the layout's again.
     ASSERT_TRUE(QTest::qWaitFor([layoutKey] { return layoutKey->isEnabled(); }, 60000));
-    // The keys go to the main window again once the box has gone.
-    frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     QTest::keyClick(&frame, Qt::Key_Escape);
     EXPECT_FALSE(view.IsLayingOut());
 }

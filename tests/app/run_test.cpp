@@ -232,6 +232,35 @@ TEST_F(EditorTest, RunAtEachSpeedStopsAfterTheStepThatMadeABreakpointTrue)
     }
 }
 
+TEST_F(EditorTest, AStopMessageGoesWithTheStateItDescribes)
+{
+    CMainFrame& frame = Start({WriteMachineFile("count.stm", kCounter)});
+    AddConditions(frame, {"Count >= 2"});
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)->trigger();
+    const QString stopped = "Stopped at step 2 by the breakpoint Count >= 2";
+    QTest::keyClick(&frame, Qt::Key_F5);
+    ASSERT_TRUE(WaitForPause(frame));
+    ASSERT_EQ(frame.statusBar()->currentMessage(), stopped);
+    // Step Back leaves step 2.
+    QTest::keyClick(&frame, Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 1);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+
+    // Another file leaves the machine.
+    QTest::keyClick(&frame, Qt::Key_F5);
+    ASSERT_TRUE(WaitForPause(frame));
+    ASSERT_EQ(frame.statusBar()->currentMessage(), stopped);
+    const QString other = WriteMachineFile("other.stm", kTwoStates);
+    {
+        gui::ModalWatcher watcher([&other](QWidget* modal) { gui::ChooseFile(modal, other); });
+        gui::ClickMenuItem(frame, "&File", "&Open...");
+        gui::Settle();
+    }
+    EXPECT_EQ(Machine(frame).GetStates().size(), 2u);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEED5)->trigger();
+}
+
 TEST_F(EditorTest, TheBreakpointsDialogRefusesWhatItCannotReadAndRemoves)
 {
     CMainFrame& frame = Start({WriteMachineFile("count.stm", kCounter)});
@@ -477,17 +506,20 @@ TEST_F(EditorTest, ALongStepLeavesTheWindowWorkingAndEscStopsIt)
     gui::Settle(50);
     EXPECT_EQ(shown, "Step running\u2026 Esc stops it");
     EXPECT_GT(ticks, 20);
-    ASSERT_GE(watcher.Seen().size(), 1u);
-    EXPECT_EQ(watcher.Seen()[0].title, "Script Error!");
-    EXPECT_TRUE(watcher.Seen()[0].text.startsWith("Script Error!\nTimeoutError: script interrupted by the user\n"))
-        << watcher.Seen()[0].text.toStdString();
-    // Nothing was kept to be carried out later, and the step's message went
-    // with it.
+    // A stop the user asked for is no script error: no box, a line in the
+    // status bar in place of the running step's.
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Step stopped");
+    // Nothing was kept to be carried out later.
     gui::Settle(100);
-    EXPECT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_TRUE(watcher.Seen().empty()) << watcher.Seen()[0].title.toStdString();
     EXPECT_FALSE(Machine(frame).GetStates().empty());
     EXPECT_FALSE(Simulation(frame).IsBusy());
-    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+    // The next step is a step like any other.
+    QTimer::singleShot(300, &frame, [&] { QTest::keyClick(&frame, Qt::Key_Escape); });
+    QTest::keyClick(&frame, Qt::Key_F10);
+    ASSERT_TRUE(WaitForStep(frame));
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Step stopped");
+    EXPECT_TRUE(watcher.Seen().empty());
 }
 
 TEST_F(EditorTest, CommandsGivenDuringALongStepAreRefusedNotCarriedOutLater)
@@ -533,14 +565,47 @@ TEST_F(EditorTest, ACommandDuringARunsStepStopsTheRunAndIsCarriedOut)
     frame.GetCommandAction(cmd::ID_MACHINE_SPEED5)->trigger();
 }
 
-TEST_F(EditorTest, RunDoesNotStartWithoutACurrentState)
+TEST_F(EditorTest, RunAndAdvanceDoNotStepWithoutACurrentState)
 {
     CMainFrame& frame = Start();
     QTest::keyClick(&frame, Qt::Key_F5);
     EXPECT_FALSE(Simulation(frame).IsRunning());
-    EXPECT_EQ(frame.statusBar()->currentMessage(), "Nothing to run: the machine has no current state");
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "No current state: Reset first");
     gui::Settle(100);
     EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 0);
+    frame.statusBar()->clearMessage();
+    QTest::keyClick(&frame, Qt::Key_F10);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "No current state: Reset first");
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 0);
+}
+
+TEST_F(EditorTest, AfterTheCurrentStateIsDeletedAdvanceAsksForAReset)
+{
+    CMainFrame& frame = Start({WriteMachineFile("two.stm", kTwoStates)});
+    QTest::keyClick(&frame, Qt::Key_F10);
+    ASSERT_EQ(Simulation(frame).GetSimulator().GetStep(), 1);
+    CStateTreeView& tree = *frame.GetTreeView();
+    gui::ClickItem(tree, gui::FindItem(tree, "A"));
+    QTest::keyClick(&tree, Qt::Key_Delete);
+    gui::Settle();
+    ASSERT_EQ(gui::FindItem(tree, "A"), nullptr);
+    ASSERT_EQ(Machine(frame).GetCurrentState(), nullptr);
+    const long long before = Simulation(frame).GetSimulator().GetStep();
+    for (const auto key : {Qt::Key_F10, Qt::Key_F5})
+    {
+        frame.statusBar()->clearMessage();
+        QTest::keyClick(&frame, key);
+        gui::Settle(50);
+        EXPECT_EQ(frame.statusBar()->currentMessage(), "No current state: Reset first");
+        EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), before);
+        EXPECT_FALSE(Simulation(frame).IsRunning());
+    }
+    // Reset starts from the first state again.
+    QTest::keyClick(&frame, Qt::Key_F5, Qt::ShiftModifier);
+    ASSERT_NE(Machine(frame).GetCurrentState(), nullptr);
+    EXPECT_EQ(Machine(frame).GetCurrentState()->GetName(), "B");
+    QTest::keyClick(&frame, Qt::Key_F10);
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 1);
 }
 
 TEST_F(EditorTest, TheScriptTimeLimitOfTheSettingsBoundsAStep)

@@ -35,6 +35,9 @@ constexpr int kTransitionProperties = 1011;
 
 const char* const kActionEditor = "Python Script Editor";
 const char* const kTransitionEditor = "Python Scripted Transition Editor";
+// The editors of existing items name their scripts.
+const char* const kBumpEditor = "Python Script Editor - Bump";
+const char* const kAlwaysEditor = "Python Scripted Transition Editor - Always";
 
 // Replaces the editor's whole text with text pasted from the clipboard.
 void PasteScript(QWidget* dialog, const QString& text)
@@ -159,7 +162,7 @@ TEST_F(ScriptEditorTest, PropertiesOfAScriptedActionReplaceItInItsPlace)
                            "    def execute(self):\n        self.state().value += 100\n";
     Select("Python Scripted Action");
     {
-        DialogScript steps{{InDialog(kActionEditor, [&](QWidget* dialog) {
+        DialogScript steps{{InDialog(kBumpEditor, [&](QWidget* dialog) {
             EXPECT_EQ(gui::TextOf(dialog, kScriptName), "Bump");
             PasteScript(dialog, bigger);
             gui::Click(dialog, kOK);
@@ -179,7 +182,7 @@ TEST_F(ScriptEditorTest, PropertiesOfAScriptedTransitionPreselectItsTarget)
 {
     StartWith(kEveryItemKind);
     Select("Transition To Third using Python Scripted Transition");
-    DialogScript steps{{InDialog(kTransitionEditor, [](QWidget* dialog) {
+    DialogScript steps{{InDialog(kAlwaysEditor, [](QWidget* dialog) {
         EXPECT_EQ(gui::EntriesOf(dialog, kTarget), QStringList({"Second", "Third"}));
         EXPECT_EQ(gui::TextOf(dialog, kTarget), "Third");
         EXPECT_EQ(gui::TextOf(dialog, kScriptName), "Always");
@@ -200,7 +203,7 @@ TEST_F(ScriptEditorTest, TheStatePropertiesDialogOpensTheScriptEditorForItsScrip
                      gui::Pick(dialog, kActionList, "Python Scripted Action");
                      gui::Click(dialog, kActionProperties);
                  }),
-        InDialog(kActionEditor,
+        InDialog(kBumpEditor,
                  [](QWidget* dialog) {
                      EXPECT_EQ(gui::TextOf(dialog, kScriptName), "Bump");
                      gui::Click(dialog, kCancel);
@@ -210,7 +213,7 @@ TEST_F(ScriptEditorTest, TheStatePropertiesDialogOpensTheScriptEditorForItsScrip
                      gui::Pick(dialog, kTransitionList, "Python Scripted Transition to Third");
                      gui::Click(dialog, kTransitionProperties);
                  }),
-        InDialog(kTransitionEditor,
+        InDialog(kAlwaysEditor,
                  [](QWidget* dialog) {
                      EXPECT_EQ(gui::TextOf(dialog, kTarget), "Third");
                      gui::Click(dialog, kCancel);

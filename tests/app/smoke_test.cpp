@@ -75,6 +75,8 @@ QProcessEnvironment DisplayEnvironment(const QString& display, const QString& ru
     environment.insert("DISPLAY", display);
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("XDG_RUNTIME_DIR", runtime);
+    // Settings of its own: the window's place and size are not the user's.
+    environment.insert("XDG_CONFIG_HOME", runtime + "/config");
     environment.remove("MALLOWICK_QUIT_AFTER_FIRST_PAINT");
     return environment;
 }
@@ -205,7 +207,8 @@ TEST(EditorSmoke, ARealWindowShowsTheGraphAndAdvanceMovesTheCurrentState)
     {
         QThread::msleep(200);
         before = Screenshot(folder.filePath("before.png"), environment);
-        advance = FindColour(before, kAdvanceBlue, QRect(0, 0, 400, 120));
+        // The window opens where the settings or the screen put it.
+        advance = FindColour(before, kAdvanceBlue, before.rect());
     }
     ASSERT_TRUE(advance.has_value()) << "no toolbar appeared";
 

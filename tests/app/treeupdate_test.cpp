@@ -112,7 +112,7 @@ TEST_F(TreeUpdateTest, AddDeleteAndUndoKeepTheOpenFoldersAndTheSelection)
     // the state back with its folders as they were, and the transitions.
     Select("Second");
     {
-        DialogScript script{{[](QWidget* box) { gui::PressButton(box, "OK"); }}};
+        DialogScript script{{[](QWidget* box) { gui::PressButton(box, "Delete"); }}};
         Key(Qt::Key_Delete);
     }
     EXPECT_EQ(gui::FindItem(Tree(), "Transition To Second when Value < 5.000"), nullptr);
@@ -229,7 +229,7 @@ TEST_F(TreeUpdateTest, TheDocumentSaysWhatEachEditAndItsUndoChanged)
         {"Delete a state transitions lead to",
          [&] {
              Select("Second");
-             DialogScript script{{[](QWidget* box) { gui::PressButton(box, "OK"); }}};
+             DialogScript script{{[](QWidget* box) { gui::PressButton(box, "Delete"); }}};
              Edit("Delete");
          },
          {{eKind::Removed, eObject::Transition},

@@ -17,7 +17,9 @@
 #include "scripting/pythonlock.h"
 #include "scripting/pythonscriptengine.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
 #include <QToolBar>
@@ -178,13 +180,21 @@ protected:
     }
 };
 
-// Answers the delete question with the button, recording its text.
+// Answers the delete question with the button, recording its text. The
+// question offers Delete and Cancel, Cancel the default.
 DialogScript::Step AnswerQuestion(QString* text, const QString& button)
 {
     return [text, button](QWidget* box) {
         auto* message = qobject_cast<QMessageBox*>(box);
         ASSERT_NE(message, nullptr);
         *text = message->text();
+        QStringList buttons;
+        for (const QAbstractButton* shown : message->buttons())
+            buttons << shown->text();
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{"&Delete", "Cancel"}));
+        ASSERT_NE(message->defaultButton(), nullptr);
+        EXPECT_EQ(message->defaultButton()->text(), "Cancel");
         gui::PressButton(box, button);
     };
 }
@@ -296,14 +306,14 @@ TEST_F(UndoTest, EveryEditIsUndoneAndRedoneToTheSameFileBytes)
          [&] {
              Select("Second");
              QString question;
-             DialogScript script{{AnswerQuestion(&question, "OK")}};
+             DialogScript script{{AnswerQuestion(&question, "Delete")}};
              Edit("Delete");
              EXPECT_EQ(question, "Delete state Second and the 2 transitions that lead to it?");
          }},
         {"Delete State",
          [&] {
              QString question;
-             DialogScript script{{AnswerQuestion(&question, "OK")}};
+             DialogScript script{{AnswerQuestion(&question, "Delete")}};
              Choose("Third", "Delete");
              EXPECT_EQ(question, "Delete state Third and the transition that leads to it?");
          }},
@@ -414,7 +424,7 @@ TEST_F(UndoTest, ARandomSequenceOfEditsIsUndoneToTheStartAndRedoneToTheEnd)
             const auto states = items(isState);
             select(states[pick(states.size())]);
             // Agrees when asked; a state nothing leads to is deleted at once.
-            gui::ModalWatcher agree([](QWidget* box) { gui::PressButton(box, "OK"); });
+            gui::ModalWatcher agree([](QWidget* box) { gui::PressButton(box, "Delete"); });
             Frame().OnCommand(cmd::ID_EDIT_CLEAR);
         }
         else if (kind == 6)
@@ -502,7 +512,7 @@ TEST_F(UndoTest, DeletingATargetedStateAsksFirstAndCancelChangesNothing)
     EXPECT_EQ(SelectedLabel(), "Second");
 
     {
-        DialogScript script{{AnswerQuestion(&question, "OK")}};
+        DialogScript script{{AnswerQuestion(&question, "Delete")}};
         Key(Qt::Key_Delete);
     }
     EXPECT_EQ(StateNames(), (std::vector<std::string>{"First", "Third"}));
@@ -516,7 +526,7 @@ TEST_F(UndoTest, DeletingATargetedStateAsksFirstAndCancelChangesNothing)
     // The last state has no next sibling: the machine is selected.
     Select("Third");
     {
-        DialogScript script{{AnswerQuestion(&question, "OK")}};
+        DialogScript script{{AnswerQuestion(&question, "Delete")}};
         Key(Qt::Key_Delete);
     }
     EXPECT_EQ(question, "Delete state Third and the transition that leads to it?");
@@ -571,7 +581,7 @@ TEST_F(UndoTest, DeletingTheCurrentStateLeavesNoneUntilUndoOrReset)
     Select("Third");
     {
         QString question;
-        DialogScript script{{AnswerQuestion(&question, "OK")}};
+        DialogScript script{{AnswerQuestion(&question, "Delete")}};
         Edit("Delete");
     }
     ASSERT_EQ(Machine().GetCurrentState(), first);

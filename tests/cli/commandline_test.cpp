@@ -51,6 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
                       GoodCase{{"--render", "g.png", "m.stm"}, eTask::Render, "m.stm", "g.png", 0},
                       GoodCase{{"--render", "g.svg", "m.stm", "--steps", "4"}, eTask::Render, "m.stm", "g.svg", 4},
                       GoodCase{{"--run", "--", "-odd.stm"}, eTask::Run, "-odd.stm", "", 10},
+                      GoodCase{{"--steps=3", "--run", "m.stm"}, eTask::Run, "m.stm", "", 3},
+                      GoodCase{{"--run=m.stm"}, eTask::Run, "m.stm", "", 10},
+                      GoodCase{{"--render=g.png", "m.stm", "--steps=2"}, eTask::Render, "m.stm", "g.png", 2},
+                      GoodCase{{"--render", "-", "--format=svg", "m.stm"}, eTask::Render, "m.stm", "-", 0},
+                      GoodCase{{"--run", "--", "--steps=3"}, eTask::Run, "--steps=3", "", 10},
                       GoodCase{{"--help"}, eTask::Help, "", "", -1},
                       GoodCase{{"--version"}, eTask::Version, "", "", -1}),
     [](const ::testing::TestParamInfo<GoodCase>& info) { return "Case" + std::to_string(info.index); });
@@ -106,5 +111,31 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{
             {"--run", "m.stm", "--dot"},
             "only one of --run, --dot, --save, --render, --trace, --expect, --help and --version may be given (--dot)"},
-        BadCase{{"--help", "m.stm"}, "--help and --version take no other arguments"}),
+        BadCase{{"--help", "m.stm"}, "--help and --version take no other arguments"},
+        BadCase{{"--no-scripts=yes", "--run", "m.stm"}, "--no-scripts takes no value"},
+        BadCase{{"--version=--run", "m.stm"}, "--version takes no value"},
+        BadCase{{"--run", "m.stm", "--steps="}, "--steps needs a whole number of zero or more"},
+        BadCase{{"--render", "-", "m.stm"}, "--render - needs --format png or --format svg"},
+        BadCase{{"--render", "g", "m.stm", "--format", "gif"}, "--format needs png or svg"},
+        BadCase{{"--render", "g.png", "m.stm", "--rankdir", "BT"}, "--rankdir needs LR or TB"},
+        BadCase{{"--render", "g.png", "m.stm", "--scale", "0"}, "--scale needs a number greater than zero, at most 16"},
+        BadCase{{"--render", "g.png", "m.stm", "--scale=17"}, "--scale needs a number greater than zero, at most 16"},
+        BadCase{{"--render", "g.png", "m.stm", "--scale"}, "--scale needs a number greater than zero, at most 16"},
+        BadCase{{"--run", "m.stm", "--rankdir", "LR"}, "--format, --rankdir and --scale belong to --render"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST(PictureOptions, AreReadForRender)
+{
+    cCommandLine commandLine;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(
+        {"--render", "/dev/stdout", "m.stm", "--format", "png", "--rankdir=LR", "--scale", "2.5"}, commandLine, error))
+        << error;
+    EXPECT_EQ(commandLine.pictureFormat, "png");
+    EXPECT_TRUE(commandLine.leftToRight);
+    EXPECT_EQ(commandLine.pictureScale, 2.5);
+    ASSERT_TRUE(ParseCommandLine({"--render", "g.svg", "m.stm", "--rankdir", "TB"}, commandLine, error)) << error;
+    EXPECT_EQ(commandLine.pictureFormat, "");
+    EXPECT_FALSE(commandLine.leftToRight);
+    EXPECT_EQ(commandLine.pictureScale, 1);
+}

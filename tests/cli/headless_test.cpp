@@ -172,7 +172,7 @@ class WrongArguments : public ::testing::TestWithParam<std::vector<std::string>>
 
 } // namespace
 
-TEST_P(WrongArguments, ShowTheUsageOnStandardErrorAndExitWithTwo)
+TEST_P(WrongArguments, SayTheProblemInOneLineAndPointToTheHelpAndExitWithTwo)
 {
     cScratchFolder scratch;
     WriteFile(scratch / "m.stm", "<states> </states>");
@@ -183,7 +183,12 @@ TEST_P(WrongArguments, ShowTheUsageOnStandardErrorAndExitWithTwo)
     const ProgramResult result = RunMallowick(arguments, scratch);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("Usage:\n  mallowick [FILE.stm]"), std::string::npos) << result.err;
+    // The problem on one line, then the way to the usage rather than all of it.
+    const std::string tail = "\nTry 'mallowick --help'.\n";
+    ASSERT_TRUE(result.err.starts_with("mallowick: ")) << result.err;
+    ASSERT_TRUE(result.err.ends_with(tail)) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - tail.size()) << result.err;
+    EXPECT_EQ(result.err.find("Usage:"), std::string::npos) << result.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(

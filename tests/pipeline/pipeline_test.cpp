@@ -422,12 +422,14 @@ TEST_F(PictureFile, SvgHoldsThePictureAtItsSize)
     EXPECT_TRUE(text.contains(">Idle<"));
     EXPECT_TRUE(text.contains("Value: 1.000"));
     EXPECT_TRUE(text.contains("#ff0000"));
-    // The face the window and the PNG paint the machine's Courier in, not a
-    // name the viewer would resolve again.
+    // The face the window and the PNG paint the machine's Courier in first,
+    // then the name and the generic family for a viewer without that face.
     mfg::DrawStyle courier;
     courier.fontName = "Courier";
     const QString family = QFontInfo(mfg::GraphDrawer::MakeFont(courier, 96)).family();
-    EXPECT_TRUE(text.contains(QString("font-family=\"%1\"").arg(family).toUtf8())) << family.toStdString();
+    const QString quoted = family.contains(' ') ? "'" + family + "'" : family;
+    EXPECT_TRUE(text.contains(QString("font-family=\"%1, Courier, monospace\"").arg(quoted).toUtf8()))
+        << family.toStdString();
     EXPECT_FALSE(text.contains("font-family=\"Courier\""));
 }
 

@@ -78,11 +78,11 @@ TEST_F(RenderCommand, WithoutAnyFontStillDrawsQuietly)
     EXPECT_GT(CountRed(image), 20);
 
     // The picture that keeps its texts as text names a family any viewer
-    // resolves.
+    // resolves: Courier's generic family, as this machine has no face.
     result = RunMallowick({"--render", Out("graph.svg"), Machine()}, scratch, {config});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_NE(ReadFile(scratch / "graph.svg").find("font-family=\"serif\""), std::string::npos);
+    EXPECT_NE(ReadFile(scratch / "graph.svg").find("font-family=\"Courier, monospace\""), std::string::npos);
 }
 
 TEST_F(RenderCommand, DrawsTheWorkedExampleFile)

@@ -72,18 +72,22 @@ TEST(PictureSize, ATallRingIsScaledDownToTheLargestPictureWithANote)
     EXPECT_LT(result.peakKb, 200l << 10) << "peak memory";
 }
 
-TEST(PictureSize, ATallRingAsSvgIsScaledTheSameWay)
+TEST(PictureSize, ATallRingAsSvgKeepsItsOwnSizeWithoutANote)
 {
+    // A vector picture has no largest side: it is neither scaled down nor
+    // said to be.
     TempFolder folder;
     const auto result = Render(folder, 300, "ring.svg");
     ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
     const std::string svg = reliability::ReadWhole(folder.Path() / "ring.svg");
     std::smatch parts;
-    ASSERT_TRUE(std::regex_search(svg, parts, std::regex("width=\"([0-9.]+)mm\" height=\"([0-9.]+)mm\"")))
+    ASSERT_TRUE(std::regex_search(
+        svg, parts, std::regex("width=\"([0-9]+)\" height=\"([0-9]+)\" viewBox=\"0 0 ([0-9]+) ([0-9]+)\"")))
         << svg.substr(0, 400);
-    // Millimetres at 96 pixels to the inch.
-    EXPECT_NEAR(std::stod(parts[2]) / 25.4 * 96, kLargestSide, 2);
-    EXPECT_NE(result.err.find("scaled down to"), std::string::npos) << result.err;
+    EXPECT_GT(std::stol(parts[2]), 40000);
+    EXPECT_EQ(parts[1], parts[3]);
+    EXPECT_EQ(parts[2], parts[4]);
 }
 
 TEST(PictureSize, ASmallMachineIsDrawnAtItsOwnSizeWithoutANote)
