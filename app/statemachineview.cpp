@@ -866,6 +866,32 @@ void CStateMachineView::keyPressEvent(QKeyEvent* event)
         Q_EMIT StateActivated(Text(mSelectedState));
         return;
     }
+    // Up and Down move the selection through the states in machine order
+    // (Left and Right step the machine in this pane).
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) && event->modifiers() == Qt::NoModifier &&
+        GetDocument() != nullptr && GetDocument()->GetStateMachine() != nullptr)
+    {
+        const StateList& states = GetDocument()->GetStateMachine()->GetStates();
+        if (!states.empty())
+        {
+            const auto selected = std::find_if(states.begin(), states.end(), [this](const auto& state) {
+                return state->GetName() == mSelectedState;
+            });
+            std::size_t next = 0;
+            if (selected != states.end())
+            {
+                const auto at = static_cast<std::size_t>(selected - states.begin());
+                next = event->key() == Qt::Key_Down ? std::min(at + 1, states.size() - 1) : (at > 0 ? at - 1 : 0);
+            }
+            else if (event->key() == Qt::Key_Up)
+            {
+                next = states.size() - 1;
+            }
+            event->accept();
+            Q_EMIT StateClicked(Text(states[next]->GetName()));
+            return;
+        }
+    }
     QAbstractScrollArea::keyPressEvent(event);
 }
 

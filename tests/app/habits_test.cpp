@@ -464,6 +464,22 @@ TEST_F(EditorTest, TheGraphPaneShowsItsFocusAndEnterOpensTheSelectedStatesProper
         QTest::keyClick(&view, Qt::Key_Return);
     }
     EXPECT_TRUE(opened);
+
+    // Up and Down move the selection through the states, in the graph and
+    // the tree; Left and Right still step the machine.
+    const auto selectedInTree = [&frame] {
+        const QTreeWidgetItem* item = frame.GetTreeView()->currentItem();
+        return item ? item->text(0) : QString();
+    };
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(view.GetSelectedState(), "Idle");
+    EXPECT_EQ(selectedInTree(), "Idle");
+    QTest::keyClick(&view, Qt::Key_Up);
+    EXPECT_EQ(view.GetSelectedState(), "Idle");
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.GetSelectedState(), "Busy");
+    EXPECT_EQ(selectedInTree(), "Busy");
 }
 TEST_F(EditorTest, TheMessageAreaShowsOneTextAtATime)
 {
