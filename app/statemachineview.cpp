@@ -874,9 +874,8 @@ void CStateMachineView::keyPressEvent(QKeyEvent* event)
         const StateList& states = GetDocument()->GetStateMachine()->GetStates();
         if (!states.empty())
         {
-            const auto selected = std::find_if(states.begin(), states.end(), [this](const auto& state) {
-                return state->GetName() == mSelectedState;
-            });
+            const auto selected = std::find_if(
+                states.begin(), states.end(), [this](const auto& state) { return state->GetName() == mSelectedState; });
             std::size_t next = 0;
             if (selected != states.end())
             {
