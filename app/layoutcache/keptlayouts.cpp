@@ -4,9 +4,7 @@
 
 #include <utility>
 
-cKeptLayouts::cKeptLayouts(std::filesystem::path folder) : mCache(std::move(folder))
-{
-}
+cKeptLayouts::cKeptLayouts(std::filesystem::path folder) : mCache(std::move(folder)) {}
 
 cLayoutCache::cKey cKeptLayouts::Key(const std::string& input) const
 {
