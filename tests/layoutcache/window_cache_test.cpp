@@ -63,7 +63,8 @@ protected:
     // The file an entry is: a new store renames a new one into place.
     static ino_t FileOf(const fs::path& entry)
     {
-        struct stat status{};
+        struct stat status
+        {};
         return stat(entry.c_str(), &status) == 0 ? status.st_ino : 0;
     }
 
