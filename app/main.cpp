@@ -2,6 +2,7 @@
 #include "app/cli/commandline.h"
 #include "app/cli/headlesstasks.h"
 #include "app/cli/noscripts.h"
+#include "app/layoutcache/keptlayouts.h"
 #include "app/mallowickapp.h"
 #include "model/machinefile.h"
 #include "app/pipeline/layoutqueue.h"
@@ -9,6 +10,7 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unistd.h>
@@ -62,5 +64,8 @@ int main(int argc, char* argv[])
             return kExitFileProblem;
     }
     CLayoutQueue::UseLayoutWorker(ThisExecutable());
+    // The window's layouts are kept between runs, as --render's are.
+    if (!commandLine.noLayoutCache)
+        CLayoutQueue::UseLayoutStore(std::make_shared<cKeptLayouts>(cLayoutCache::DefaultFolder()));
     return RunEditor(argc, argv, commandLine.file, std::move(bytes));
 }

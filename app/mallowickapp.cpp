@@ -3,6 +3,7 @@
 #include "app/aboutdlg.h"
 #include "app/dialogs/scripteditordialogs.h"
 #include "app/docview.h"
+#include "app/drawingpaintquitter.h"
 #include "app/mainframe.h"
 #include "app/simulation/simulationcontroller.h"
 #include "app/simulation/stepthread.h"
@@ -180,6 +181,9 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     }
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint))
         mMainFrame->GetMachineView()->viewport()->installEventFilter(new CFirstPaintQuitter(mMainFrame.get()));
+    if (qEnvironmentVariableIsSet(kQuitAfterDrawingPaint))
+        mMainFrame->GetMachineView()->viewport()->installEventFilter(
+            new CDrawingPaintQuitter(*mMainFrame->GetMachineView(), mMainFrame.get()));
 
     // A file whose scripts the user would not run leaves a new machine. The
     // file is read once: the bytes checked are the bytes loaded.

@@ -110,6 +110,13 @@ GraphRefresh RefreshGraph(const cStateMachine& machine, mfg::DrawGraph& graph)
 
 GraphRefresh RefreshGraphFromDot(std::string& dot, mfg::DrawGraph& graph)
 {
+    std::string error;
+    const std::string laidOut = LayOutDot(dot, error);
+    return ReadLaidOutGraph(laidOut, std::move(error), graph);
+}
+
+std::string LayOutDot(std::string& dot, std::string& error)
+{
     CDotLib layout(CDrawnTextMeasure::Instance());
     {
         // Graphviz keeps global state: one layout at a time in the process,
@@ -118,7 +125,8 @@ GraphRefresh RefreshGraphFromDot(std::string& dot, mfg::DrawGraph& graph)
         const std::lock_guard lock(layoutMutex);
         layout.Execute(dot);
     }
-    return ReadLaidOutGraph(std::string_view(layout.GetText(), layout.GetLength()), layout.GetError(), graph);
+    error = layout.GetError();
+    return std::string(layout.GetText(), layout.GetLength());
 }
 
 GraphRefresh ReadLaidOutGraph(std::string_view laidOut, std::string layoutError, mfg::DrawGraph& graph)

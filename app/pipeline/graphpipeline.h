@@ -39,6 +39,11 @@ GraphRefresh RefreshGraph(const cStateMachine& machine, mfg::DrawGraph& graph);
 // The same from a DOT text already written.
 GraphRefresh RefreshGraphFromDot(std::string& dot, mfg::DrawGraph& graph);
 
+// Lays out dot (the layout component may change the text) and gives back the
+// laid-out text; empty, with the reason in error, when it rejects the text.
+// One layout at a time in the process, whichever thread asks.
+std::string LayOutDot(std::string& dot, std::string& error);
+
 // Reads a text the layout component laid out (empty when it rejected the
 // input, with the reason in layoutError) into graph and measures it.
 GraphRefresh ReadLaidOutGraph(std::string_view laidOut, std::string layoutError, mfg::DrawGraph& graph);

@@ -2,7 +2,9 @@
 
 #include "app/pipeline/drawingroom.h"
 #include "app/pipeline/dotsummary.h"
+#include "app/pipeline/graphpipeline.h"
 #include "app/pipeline/layoutworker.h"
+#include "app/pipeline/layoutstore.h"
 #include "app/pipeline/machinedrawing.h"
 #include "graph/dotlib/graphviz.h"
 
@@ -23,6 +25,7 @@ namespace
 std::mutex gWorkerMutex;
 std::string gWorkerProgram;
 bool gHoldLayouts = false;
+std::shared_ptr<const ILayoutStore> gLayoutStore;
 
 // The process's layout thread: runs jobs one after another.
 class CLayoutThread
@@ -90,6 +93,32 @@ private:
     std::thread mThread;
 };
 
+// Keeps a complete layout in store, once the layout thread is done with the
+// requests waiting now: the drawing is shown first.
+void KeepLater(std::shared_ptr<const ILayoutStore> store, const GraphRefresh& refresh, std::string dot,
+               std::string laidOut)
+{
+    if (!store || !refresh.layoutError.empty() || !refresh.readComplete)
+        return;
+    CLayoutThread::Instance().Post(
+        [store = std::move(store), dot = std::move(dot), laidOut = std::move(laidOut)] { store->Keep(dot, laidOut); });
+}
+
+// Lays out dot in this process, keeping the result in store.
+std::unique_ptr<CMachineDrawing> LayOutHere(std::shared_ptr<const ILayoutStore> store, std::string dot)
+{
+    if (!store)
+        return CMachineDrawing::LayOut(std::move(dot));
+    // The layout component may change the text it is given; the key is the
+    // text as it was given.
+    std::string given = dot;
+    std::string error;
+    std::string laidOut = LayOutDot(given, error);
+    std::unique_ptr<CMachineDrawing> drawing = CMachineDrawing::FromLaidOut(dot, laidOut, std::move(error));
+    KeepLater(std::move(store), drawing->GetRefresh(), std::move(dot), std::move(laidOut));
+    return drawing;
+}
+
 } // namespace
 
 struct CLayoutQueue::State
@@ -135,6 +164,12 @@ void CLayoutQueue::HoldLayoutsForTesting(bool hold)
 {
     const std::lock_guard lock(gWorkerMutex);
     gHoldLayouts = hold;
+}
+
+void CLayoutQueue::UseLayoutStore(std::shared_ptr<const ILayoutStore> store)
+{
+    const std::lock_guard lock(gWorkerMutex);
+    gLayoutStore = std::move(store);
 }
 
 CLayoutQueue::CLayoutQueue(QObject* receiver, Result onResult)
@@ -272,15 +307,22 @@ std::unique_ptr<CMachineDrawing> CLayoutQueue::LayOutText(const std::shared_ptr<
 {
     std::string program;
     bool hold = false;
+    std::shared_ptr<const ILayoutStore> store;
     {
         const std::lock_guard lock(gWorkerMutex);
         program = gWorkerProgram;
         hold = gHoldLayouts;
+        store = gLayoutStore;
+    }
+    if (store)
+    {
+        if (std::optional<std::string> kept = store->Find(dot))
+            return CMachineDrawing::FromLaidOut(dot, *kept, std::string());
     }
     if (program.empty())
     {
         ++state->started;
-        return CMachineDrawing::LayOut(std::move(dot));
+        return LayOutHere(std::move(store), std::move(dot));
     }
     // The worker measures texts on the window's platform, as the window
     // paints them.
@@ -303,7 +345,14 @@ std::unique_ptr<CMachineDrawing> CLayoutQueue::LayOutText(const std::shared_ptr<
     switch (outcome)
     {
     case CLayoutProcess::eOutcome::LaidOut:
-        return CMachineDrawing::FromLaidOut(dot, laidOut.text, std::move(laidOut.error));
+    {
+        const bool accepted = laidOut.error.empty();
+        std::unique_ptr<CMachineDrawing> drawing =
+            CMachineDrawing::FromLaidOut(dot, laidOut.text, std::move(laidOut.error));
+        if (accepted)
+            KeepLater(std::move(store), drawing->GetRefresh(), std::move(dot), std::move(laidOut.text));
+        return drawing;
+    }
     case CLayoutProcess::eOutcome::Killed:
         return nullptr;
     case CLayoutProcess::eOutcome::Failed:
@@ -313,5 +362,5 @@ std::unique_ptr<CMachineDrawing> CLayoutQueue::LayOutText(const std::shared_ptr<
     // the layout to this process: it cannot be ended early, but it is drawn.
     qWarning("mallowick: the layout worker failed (%s); laying out in the window's process", why.c_str());
     ++state->started;
-    return CMachineDrawing::LayOut(std::move(dot));
+    return LayOutHere(std::move(store), std::move(dot));
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 class CMachineDrawing;
+class ILayoutStore;
 class QObject;
 
 // How a layout request is laid out.
@@ -49,6 +50,11 @@ public:
     // they are ended, for tests of a layout that takes long. Only with a
     // layout worker.
     static void HoldLayoutsForTesting(bool hold);
+    // Where laid-out texts are kept between runs: a request whose text
+    // was laid out before is drawn from the kept text, on the layout
+    // thread, without a layout; every complete layout is kept there. Null
+    // (the default) keeps none. For the whole process.
+    static void UseLayoutStore(std::shared_ptr<const ILayoutStore> store);
 
     // Asks for dot to be laid out, abandoning every earlier request; returns
     // the request's ticket.
@@ -67,7 +73,7 @@ public:
     bool IsBusy() const;
 
     // How many layouts have been handed to Graphviz, or their whole text to
-    // a worker, so far.
+    // a worker, so far; a drawing from a kept layout is none.
     int GetStartedCount() const;
 
 private:

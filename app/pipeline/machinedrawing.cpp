@@ -10,7 +10,9 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace
 {
@@ -56,14 +58,27 @@ public:
     // Where text would lie painted in place of the drawn one.
     TextBox Box(const mfg::DrawStyle& style, const mfg::DrawCmdText& drawn, const std::string& text)
     {
+        // A text's extent moves with its anchor and depends on nothing else
+        // but its face, size, justification and the text: each one is
+        // measured once (most nodes show the same value lines).
+        const int x = drawn.GetX();
+        const int y = drawn.GetY();
+        MeasureKey key{style.fontName, style.fontFamily,         style.fontStyle,
+                       style.fontSize, drawn.GetJustification(), text};
+        const auto found = mMeasured.find(key);
+        if (found != mMeasured.end())
+        {
+            const TextBox& at = found->second;
+            return {at.left + x, at.bottom + y, at.right + x, at.top + y};
+        }
         if (!mPainter)
             mPainter.emplace(&mImage);
         mfg::DrawInfo slot(nullptr, 0, kLabelSlot);
         slot.SetStyle(style);
-        slot.AddCommand(mfg::DRAW_CMD_TEXT,
-                        std::make_unique<mfg::DrawCmdText>(drawn.GetX(), drawn.GetY(), text, drawn.GetJustification()));
+        slot.AddCommand(mfg::DRAW_CMD_TEXT, std::make_unique<mfg::DrawCmdText>(x, y, text, drawn.GetJustification()));
         mDrawer.DrawSlot(*mPainter, slot);
         const int* extent = slot.GetCommand(0)->GetBounds();
+        mMeasured.emplace(std::move(key), TextBox{extent[0] - x, extent[1] - y, extent[2] - x, extent[3] - y});
         return {extent[0], extent[1], extent[2], extent[3]};
     }
 
@@ -74,9 +89,12 @@ public:
     }
 
 private:
+    using MeasureKey = std::tuple<std::string, int, int, int, int, std::string>;
+
     QImage mImage;
     std::optional<QPainter> mPainter;
     mfg::GraphDrawer mDrawer;
+    std::map<MeasureKey, TextBox> mMeasured;
 };
 
 // The shape a node's label must stay inside: the innermost of its outlines

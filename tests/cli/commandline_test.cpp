@@ -139,3 +139,23 @@ TEST(PictureOptions, AreReadForRender)
     EXPECT_FALSE(commandLine.leftToRight);
     EXPECT_EQ(commandLine.pictureScale, 1);
 }
+
+TEST(LayoutCacheOption, IsTakenByTheEditorAndRender)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        eTask task;
+        bool noLayoutCache;
+    };
+    for (const Case& c : {Case{{"m.stm"}, eTask::Edit, false}, Case{{"--no-layout-cache", "m.stm"}, eTask::Edit, true},
+                          Case{{"--no-layout-cache"}, eTask::Edit, true},
+                          Case{{"--render", "g.png", "m.stm", "--no-layout-cache"}, eTask::Render, true}})
+    {
+        cCommandLine commandLine;
+        std::string error;
+        ASSERT_TRUE(ParseCommandLine(c.arguments, commandLine, error)) << error;
+        EXPECT_EQ(commandLine.task, c.task);
+        EXPECT_EQ(commandLine.noLayoutCache, c.noLayoutCache) << c.arguments.front();
+    }
+}

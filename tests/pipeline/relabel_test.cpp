@@ -414,3 +414,27 @@ TEST(LayoutQueue, AResultFinishedBeforeTheQueueWentNeverReachesIt)
     QCoreApplication::sendPostedEvents(&receiver);
     EXPECT_FALSE(delivered);
 }
+
+TEST(MachineDrawing, ManyStatesGrowingByTheSameDigitAtOnceArePatchedIn)
+{
+    // Every state shows the same new line at once, each in its own place:
+    // each must be found to fit where it is drawn.
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i)
+    {
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 'S');
+        names.push_back(name);
+    }
+    const auto machine = Ring(names);
+    for (const std::shared_ptr<cState>& state : machine->GetStates())
+        state->SetValue(9.0f);
+    const auto drawing = CMachineDrawing::LayOut(Dot(*machine));
+    const std::string geometry = Geometry(drawing->GetGraph());
+    for (const std::shared_ptr<cState>& state : machine->GetStates())
+        state->SetValue(10.0f);
+    ASSERT_EQ(drawing->Relabel(SummariseDot(Dot(*machine))), eRelabel::Patched);
+    for (const std::string& name : names)
+        EXPECT_EQ(LabelTexts(*drawing, name).back(), "Value: 10.000") << name;
+    EXPECT_EQ(Geometry(drawing->GetGraph()), geometry);
+}
