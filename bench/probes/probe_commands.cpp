@@ -112,10 +112,7 @@ private:
 class CPaintStamps : public QObject
 {
 public:
-    explicit CPaintStamps(CStateMachineView& view) : QObject(&view)
-    {
-        view.viewport()->installEventFilter(this);
-    }
+    explicit CPaintStamps(CStateMachineView& view) : QObject(&view) { view.viewport()->installEventFilter(this); }
 
     // The end of the first paint that began when shows() held, after since.
     void Expect(std::function<bool()> shows, qint64 since)
@@ -314,8 +311,11 @@ int main(int argc, char** argv)
     const int layoutWaitMs = static_cast<int>(probe::Option(argc, argv, "--layout-wait-ms", 600000));
     const char* dotPrefix = probe::TextOption(argc, argv, "--write-dot");
     const char* commandList = probe::TextOption(argc, argv, "--commands");
-    const std::vector<std::string> commands = Split(commandList ? commandList : "open,add,delete,undo,advance,run,new,close");
-    const auto wanted = [&](const char* name) { return std::find(commands.begin(), commands.end(), name) != commands.end(); };
+    const std::vector<std::string> commands =
+        Split(commandList ? commandList : "open,add,delete,undo,advance,run,new,close");
+    const auto wanted = [&](const char* name) {
+        return std::find(commands.begin(), commands.end(), name) != commands.end();
+    };
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
