@@ -277,6 +277,10 @@ void WriteDot(const CStateMachineDoc& document, const std::string& path)
 {
     std::string text;
     document.GetStateMachine()->WriteDot(text);
+    // As the command line's --dot prints it: without the closing "};",
+    // which Graphviz's dot takes for a syntax error.
+    if (text.ends_with("};\n"))
+        text.replace(text.size() - 3, 3, "}\n");
     std::ofstream(path, std::ios::binary) << text;
 }
 
