@@ -130,7 +130,7 @@ bool CMainFrame::OnCreateClient()
                       *mMachineView,
                       [this](int id) { return GetCommandAction(id); },
                       [this] { OnProperties(); },
-                      [this] { return mSimulation->FinishStep(); }};
+                      [this](std::function<void()> later) { return mSimulation->FinishStep(std::move(later)); }};
     mDrawingCommands = new CDrawingCommands(std::move(host), mApp, mDocument);
     mInsightCommands = new CInsightCommands(*this, mDocument);
     return true;
@@ -322,9 +322,11 @@ bool CMainFrame::CreateStatusBar()
 void CMainFrame::OnCommand(int id)
 {
     // While a step runs its thread owns the machine: a command that may touch
-    // the machine stops a run, and is dropped while a long step runs.
+    // the machine is refused, or, given during a run, stops the run and is
+    // carried out as the step ends.
     if (mSimulation->IsBusy() && !CSimulationController::RunsWhileStepping(id) &&
-        !(mSimulation->DoesNotAnswer() && CSimulationController::RunsWhileUnanswered(id)) && !mSimulation->FinishStep())
+        !(mSimulation->DoesNotAnswer() && CSimulationController::RunsWhileUnanswered(id)) &&
+        !mSimulation->FinishStep([this, id] { OnCommand(id); }))
         return;
     switch (id)
     {
