@@ -125,11 +125,13 @@ bool CMainFrame::OnCreateClient()
     connect(mSimulation, &CSimulationController::BreakpointsChanged, mMachineView,
             [this] { mMachineView->SetBreakOnEnterStates(mSimulation->GetBreakpoints().GetBreakOnEnter()); });
     mTreeView->setFocus();
+    // Properties from the graph go through the command: not while a step
+    // owns the machine.
     CDrawingHost host{*this,
                       *mTreeView,
                       *mMachineView,
                       [this](int id) { return GetCommandAction(id); },
-                      [this] { OnProperties(); },
+                      [this] { OnCommand(cmd::ID_EDIT_PROPERTIES); },
                       [this](std::function<void()> later) { return mSimulation->FinishStep(std::move(later)); }};
     mDrawingCommands = new CDrawingCommands(std::move(host), mApp, mDocument);
     mInsightCommands = new CInsightCommands(*this, mDocument);

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -584,15 +585,21 @@ TEST_F(EditorTest, TheWindowKeepsAnsweringWhileAdvanceRunsAStep)
     });
     ticker.start(1);
     QTest::qWait(20);
+    // The window's own event loop, as between a user's keys: the test's
+    // waits sleep between their rounds.
+    QEventLoop loop;
+    QObject::connect(&Simulation(frame), &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     // Through the command the key gives, without the tests' wait after keys.
     frame.OnCommand(cmd::ID_MACHINE_ADVANCE);
     EXPECT_TRUE(Simulation(frame).IsBusy());
-    ASSERT_TRUE(WaitForStep(frame));
+    loop.exec();
     ticker.stop();
+    ASSERT_FALSE(Simulation(frame).IsBusy());
     EXPECT_EQ(Machine(frame).GetCurrentState()->GetValue(), 1.0f);
     EXPECT_EQ(Pane(frame, "steppane"), "Step 1");
     EXPECT_GT(ticks, 50);
-    EXPECT_LE(widestGap, 50);
+    EXPECT_LE(widestGap, 50) << ticks << " ticks";
 }
 
 // A single step refuses what is given meanwhile, at once.
@@ -615,6 +622,29 @@ TEST_F(EditorTest, ACommandDuringASingleStepIsRefusedAtOnce)
     gui::Settle(50);
     EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 1);
     EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+}
+
+// A command kept for the end of a run's step is dropped, with the word, once
+// the step turns out long: it is not carried out seconds later.
+TEST_F(EditorTest, ACommandKeptForARunsStepIsDroppedWhenTheStepTurnsOutLong)
+{
+    CMainFrame& frame = Start({WriteMachineFile("nap.stm", NappingMachine())});
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)->trigger();
+    frame.OnCommand(cmd::ID_MACHINE_RUN);
+    ASSERT_TRUE(Simulation(frame).IsBusy());
+    frame.OnCommand(cmd::ID_FILE_NEW);
+    EXPECT_FALSE(Simulation(frame).IsRunning());
+    ASSERT_TRUE(Simulation(frame).HasPendingCommands());
+    QElapsedTimer clock;
+    clock.start();
+    while (Simulation(frame).HasPendingCommands() && clock.elapsed() < 30000)
+        gui::Settle(5);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Step running\u2026 Esc stops it");
+    ASSERT_TRUE(WaitForStep(frame));
+    gui::Settle(100);
+    EXPECT_FALSE(Machine(frame).GetStates().empty());
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 1);
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEED5)->trigger();
 }
 
 TEST_F(EditorTest, ACommandDuringARunsStepStopsTheRunAndIsCarriedOut)
