@@ -192,7 +192,7 @@ void CDrawingCommands::OnExportPicture()
 bool CDrawingCommands::OpenFile(const QString& path)
 {
     // A step that is running owns the machine that opening replaces.
-    if (!mHost.finishStep())
+    if (!mHost.finishStep([this, path] { OpenFile(path); }))
         return false;
     if (!mDocument.SaveModified(&mFrame))
         return false;

@@ -27,9 +27,10 @@ struct CDrawingHost
     std::function<QAction*(int id)> action;
     // Opens the Properties of the tree's selection.
     std::function<void()> openProperties;
-    // Lets a step that is running end; false when it still runs and the
-    // caller must drop its command.
-    std::function<bool()> finishStep;
+    // Stops a run; false while a step runs, and the caller must drop its
+    // command: the function given is then called as the step ends, if the
+    // stepper keeps it (CSimulationController::FinishStep).
+    std::function<bool(std::function<void()>)> finishStep;
 };
 
 // The frame's commands for exploring and exporting the drawing and for the

@@ -125,12 +125,14 @@ bool CMainFrame::OnCreateClient()
     connect(mSimulation, &CSimulationController::BreakpointsChanged, mMachineView,
             [this] { mMachineView->SetBreakOnEnterStates(mSimulation->GetBreakpoints().GetBreakOnEnter()); });
     mTreeView->setFocus();
+    // Properties from the graph go through the command: not while a step
+    // owns the machine.
     CDrawingHost host{*this,
                       *mTreeView,
                       *mMachineView,
                       [this](int id) { return GetCommandAction(id); },
-                      [this] { OnProperties(); },
-                      [this] { return mSimulation->FinishStep(); }};
+                      [this] { OnCommand(cmd::ID_EDIT_PROPERTIES); },
+                      [this](std::function<void()> later) { return mSimulation->FinishStep(std::move(later)); }};
     mDrawingCommands = new CDrawingCommands(std::move(host), mApp, mDocument);
     mInsightCommands = new CInsightCommands(*this, mDocument);
     return true;
@@ -322,9 +324,11 @@ bool CMainFrame::CreateStatusBar()
 void CMainFrame::OnCommand(int id)
 {
     // While a step runs its thread owns the machine: a command that may touch
-    // the machine stops a run, and is dropped while a long step runs.
+    // the machine is refused, or, given during a run, stops the run and is
+    // carried out as the step ends.
     if (mSimulation->IsBusy() && !CSimulationController::RunsWhileStepping(id) &&
-        !(mSimulation->DoesNotAnswer() && CSimulationController::RunsWhileUnanswered(id)) && !mSimulation->FinishStep())
+        !(mSimulation->DoesNotAnswer() && CSimulationController::RunsWhileUnanswered(id)) &&
+        !mSimulation->FinishStep([this, id] { OnCommand(id); }))
         return;
     switch (id)
     {

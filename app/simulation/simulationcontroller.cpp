@@ -34,11 +34,9 @@ const char* const kTimeLimitKey = "Machine/ScriptTimeLimit";
 // the window shows the machine; the window meanwhile answers keys, clicks
 // and paints.
 constexpr int kBatchMilliseconds = CSimulationController::kRefreshMilliseconds;
-// A step that runs longer than this says so in the status bar.
+// A step that runs longer than this says so in the status bar, and the
+// commands kept for its end are dropped.
 constexpr int kSlowStepMilliseconds = 500;
-// A single Reset or Advance that ends within this is over when its command
-// returns; the window stops answering no longer than that.
-constexpr int kShortStepMilliseconds = 100;
 
 constexpr int kGraceMilliseconds = static_cast<int>(cPythonScriptEngine::kGraceSeconds * 1000);
 
@@ -72,6 +70,7 @@ CSimulationController::CSimulationController(CStateMachineDoc& document, QObject
     connect(&mSlowStep, &QTimer::timeout, this, [this] {
         if (!mBusy)
             return;
+        mPending.clear();
         mSlowShown = true;
         Q_EMIT Message(tr("Step running\u2026 Esc stops it"));
     });
@@ -176,17 +175,19 @@ bool CSimulationController::AScriptDoesNotAnswer()
 
 void CSimulationController::Reset()
 {
-    StepAndWait(eStep::Reset);
+    if (FinishStep([this] { Reset(); }))
+        Dispatch(eStep::Reset, 0);
 }
 
 void CSimulationController::ResetAllValues()
 {
-    StepAndWait(eStep::ResetAllValues);
+    if (FinishStep([this] { ResetAllValues(); }))
+        Dispatch(eStep::ResetAllValues, 0);
 }
 
 void CSimulationController::Advance()
 {
-    if (!FinishStep())
+    if (!FinishStep([this] { Advance(); }))
         return;
     // Advance does nothing without a current state: the step would only
     // count.
@@ -195,24 +196,12 @@ void CSimulationController::Advance()
         Q_EMIT Message(tr("No current state: Reset first"));
         return;
     }
-    StepAndWait(eStep::Advance);
-}
-
-// A short step is over when the command returns, as if it had run here; a
-// long one goes on while the window answers, and its outcome comes through
-// the event loop.
-void CSimulationController::StepAndWait(eStep step)
-{
-    if (!FinishStep())
-        return;
-    Dispatch(step, 0);
-    if (mBusy)
-        WaitForStep(kShortStepMilliseconds);
+    Dispatch(eStep::Advance, 0);
 }
 
 void CSimulationController::StepBack()
 {
-    if (!FinishStep())
+    if (!FinishStep([this] { StepBack(); }))
         return;
     std::string errorText;
     if (!mSimulator.StepBack(errorText))
@@ -241,6 +230,9 @@ void CSimulationController::Dispatch(eStep step, int budgetMilliseconds)
     if (step != eStep::Advance)
         ClearOutput();
     mBusy = true;
+    // A command given during a run's step, or during a step that a kept
+    // command began, is kept for its end.
+    mKeepsCommands = mRunning || mCarryingOut;
     mStopAsked = false;
     mStepClock.start();
     mSlowStep.start();
@@ -369,6 +361,24 @@ void CSimulationController::OnStepsDone(const cOutcome& outcome)
     Q_EMIT StepFinished();
     if (mRunning && mSpeed == 0 && !mBusy)
         Dispatch(eStep::Advance, kBatchMilliseconds);
+    CarryOutPending();
+}
+
+// In the order given, until one of them begins a step: the rest wait for
+// its end.
+void CSimulationController::CarryOutPending()
+{
+    while (!mBusy && !mPending.empty())
+    {
+        const std::function<void()> command = std::move(mPending.front());
+        mPending.pop_front();
+        mCarryingOut = true;
+        command();
+        mCarryingOut = false;
+    }
+    // An edit carried out now still says that it stopped the run.
+    if (mPending.empty())
+        mRunStoppedForCommand = false;
 }
 
 void CSimulationController::AfterStep(bool ran, const std::string& errorText)
@@ -417,6 +427,7 @@ void CSimulationController::OnAnswerCheck()
     // only reads the machine goes on.
     mUnanswered = true;
     gScriptDoesNotAnswer = true;
+    mPending.clear();
     Pause();
     mSlowStep.stop();
     Q_EMIT StatusChanged();
@@ -430,9 +441,12 @@ void CSimulationController::OnAnswerCheck()
            "Save, Save As, Export and Exit still work, and Exit does not wait for the script."));
 }
 
+// The one wait on the interface thread, as the window closes: it must not
+// lose the end of the step, and it is bounded by the grace period.
 void CSimulationController::StopAndWait()
 {
     Pause();
+    mPending.clear();
     if (!mBusy || mUnanswered)
         return;
     InterruptStep();
@@ -441,32 +455,31 @@ void CSimulationController::StopAndWait()
         OnAnswerCheck();
 }
 
-bool CSimulationController::FinishStep()
+bool CSimulationController::FinishStep(std::function<void()> carryOutLater)
 {
-    // The command carried out after this, at once, may be an edit: it still
-    // says that it stopped the run.
+    // The command carried out after this may be an edit: it still says that
+    // it stopped the run.
     if (mRunning)
     {
         mRunStoppedForCommand = true;
-        QTimer::singleShot(0, this, [this] { mRunStoppedForCommand = false; });
+        if (!mBusy)
+            QTimer::singleShot(0, this, [this] { mRunStoppedForCommand = false; });
     }
     Pause();
-    if (mBusy && mUnanswered)
+    if (!mBusy)
+        return true;
+    if (mUnanswered)
     {
         Q_EMIT Message(mUnansweredText);
         return false;
     }
-    return !mBusy || WaitForShortStep();
-}
-
-// A run's steps are short: a command given during one is carried out as soon
-// as it ends. The wait runs no event loop, so that no key or click is taken
-// meanwhile, and no command starts inside another; a long step is never
-// waited for.
-bool CSimulationController::WaitForShortStep()
-{
-    if (WaitForStep(kSlowStepMilliseconds - mStepClock.elapsed()))
-        return true;
+    // A run's steps are short: the command is carried out as soon as the
+    // step ends, unless the step turns out long (mSlowStep).
+    if (mKeepsCommands && carryOutLater && !mSlowShown)
+    {
+        mPending.push_back(std::move(carryOutLater));
+        return false;
+    }
     mSlowShown = true;
     Q_EMIT Message(tr("Step running\u2026 Esc stops it"));
     return false;

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,15 +33,15 @@ class CStateMachineDoc;
 // breakpoints live in a CBreakpointStore; the actions, keys and status bar
 // panes that show its state are bound by a CSimulationBinding the frame owns.
 //
-// Steps run on a thread of their own. While one runs, that thread owns the
-// machine: the views show what they last drew, and a command that could
-// touch the machine waits for a step that has only just begun (a run's
-// steps), but is refused while a long step runs, with the status bar saying
-// so; nothing is kept to be carried out later. No wait runs the event loop:
-// a single Reset, Advance or Reset All Values returns once its step is done
-// if that is soon (a tenth of a second), and otherwise leaves it running with
-// the window painting and Esc interrupting the script; a run goes on by
-// itself.
+// Steps run on a thread of their own, and the interface thread never waits
+// for one, except as the window closes (StopAndWait). While a step runs, that
+// thread owns the machine: the views show what they last drew, and a command
+// that could touch the machine is refused at once, with the status bar
+// saying so; given during a run's step it stops the run and is carried out
+// as that step ends, unless the step turns out long (half a second): then it
+// is dropped with the same word. Reset, Advance and Reset All Values return
+// at once; their step's outcome comes through the event loop (StepFinished),
+// with the window painting and Esc interrupting the script meanwhile.
 class CSimulationController : public QObject, public CView
 {
     Q_OBJECT
@@ -96,10 +97,13 @@ public:
     // Commands that only read the machine, which may be carried out while a
     // script that does not answer holds it.
     static bool RunsWhileUnanswered(int command);
-    // Stops a run and lets a step that has only just begun end, taking no
-    // input meanwhile. False while a long step still runs: the status bar
-    // then says so, and the caller drops its command.
-    bool FinishStep();
+    // Stops a run; true when no step runs, and the caller may carry out its
+    // command now. Otherwise false, and the caller drops its command: during
+    // a run's step carryOutLater, when given, is kept and called as the step
+    // ends; else the status bar says that a step runs.
+    bool FinishStep(std::function<void()> carryOutLater = {});
+    // Whether commands are kept for the end of the running step.
+    bool HasPendingCommands() const { return !mPending.empty(); }
 
     // Steps a second, 0 for as fast as possible; kept in the settings.
     void SetSpeed(int stepsPerSecond);
@@ -175,11 +179,10 @@ private:
     void TakeOutcome();
     // Waits, without running the event loop, until the trip is back or the
     // time is up, and carries out its outcome; true when no step runs any
-    // more.
+    // more. Only as the window closes.
     bool WaitForStep(qint64 milliseconds);
     void OnStepsDone(const cOutcome& outcome);
-    void StepAndWait(eStep step);
-    bool WaitForShortStep();
+    void CarryOutPending();
     void ClearOutput();
     void OnTick();
     void AfterStep(bool ran, const std::string& errorText);
@@ -223,8 +226,13 @@ private:
     bool mCanStepBack = false;
     QTimer mTimer;
     bool mRunning = false;
-    // FinishStep stopped a run for the command being carried out.
+    // FinishStep stopped a run for the command being carried out, or kept.
     bool mRunStoppedForCommand = false;
+    // The running step is a run's, or began by a kept command.
+    bool mKeepsCommands = false;
+    bool mCarryingOut = false;
+    // Commands given during the running step, for its end.
+    std::deque<std::function<void()>> mPending;
     int mSpeed = 5;
     double mTimeLimitSeconds = 10;
 

@@ -1,11 +1,14 @@
 #include "editorfixture.h"
 
 #include "app/mainframe.h"
+#include "app/simulation/simulationcontroller.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
 #include "model/statemachine.h"
 #include "app/trust/scripttrust.h"
 
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QSettings>
 #include <QTest>
@@ -112,8 +115,92 @@ First
 </state>
 )";
 
+namespace
+{
+struct StepperState
+{
+    bool busy = false;
+    bool running = false;
+    bool pending = false;
+};
+
+StepperState Stepper()
+{
+    const CMainFrame* frame = static_cast<CMallowickApp*>(qApp)->GetMainFrame();
+    const CSimulationController* simulation = frame ? frame->GetSimulation() : nullptr;
+    if (!simulation)
+        return {};
+    return {simulation->IsBusy(), simulation->IsRunning(), simulation->HasPendingCommands()};
+}
+
+// Takes the stepper's state as each key or click begins, and waits after it
+// when the key or click began a step, stopped a run or left a command for a
+// step's end. A key pressed while a step runs that it did not begin (from a
+// test's timer) waits for nothing.
+class StepSettler : public QObject
+{
+public:
+    StepSettler()
+    {
+        qApp->installEventFilter(this);
+        gui::SetAfterClick([this] { Settle(); });
+    }
+    ~StepSettler() override
+    {
+        gui::SetAfterClick({});
+        qApp->removeEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type())
+        {
+        // A key's shortcut is carried out before the press would be sent.
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            mBefore = Stepper();
+            break;
+        case QEvent::KeyRelease:
+            Settle();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Settle() const
+    {
+        const StepperState before = mBefore;
+        const StepperState now = Stepper();
+        if ((!before.busy && now.busy) || (before.running && !now.running) || (!before.pending && now.pending))
+            EditorTest::WaitForSteps();
+    }
+
+    StepperState mBefore;
+};
+} // namespace
+
+void EditorTest::WaitForSteps()
+{
+    const auto waiting = [] {
+        const CMainFrame* frame = static_cast<CMallowickApp*>(qApp)->GetMainFrame();
+        const CSimulationController* simulation = frame ? frame->GetSimulation() : nullptr;
+        return simulation && ((simulation->IsBusy() && !simulation->IsRunning() && !simulation->DoesNotAnswer()) ||
+                              simulation->HasPendingCommands());
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (waiting() && clock.elapsed() < 60000)
+        QTest::qWait(1);
+}
+
 void EditorTest::SetUp()
 {
+    mStepSettler = std::make_unique<StepSettler>();
     mUnexpected = std::make_unique<gui::ModalWatcher>();
     // Each test starts with no recent files, and as on a first start.
     QSettings().remove("Recent File List");
@@ -127,6 +214,7 @@ void EditorTest::TearDown()
         ADD_FAILURE() << "unexpected " << box.className.toStdString() << " \"" << box.title.toStdString()
                       << "\": " << box.text.toStdString();
     mUnexpected.reset();
+    mStepSettler.reset();
 }
 
 CMallowickApp& EditorTest::App()

@@ -24,6 +24,14 @@ constexpr std::size_t kWaitForLayoutUpTo = 100;
 
 class EditorTest : public ::testing::Test
 {
+public:
+    // Runs the event loop while a step that the window began runs (unless
+    // it is a run's, or its script does not answer) or commands wait for a
+    // step's end. The steps of Reset and Advance end after their commands
+    // have returned: each key and each click of the driver waits so by
+    // itself; a test calling the frame's commands directly calls this.
+    static void WaitForSteps();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -44,6 +52,8 @@ protected:
     static QByteArray ReadAll(const QString& path);
 
     QTemporaryDir mFolder;
+    // Watches keys and the driver's clicks for steps they began.
+    std::unique_ptr<QObject> mStepSettler;
     // Closes, and fails the test on, any box that no test watcher expects.
     std::unique_ptr<gui::ModalWatcher> mUnexpected;
 };

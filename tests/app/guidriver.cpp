@@ -152,6 +152,26 @@ QMenu* FindMenu(QMainWindow& window, const QString& menuTitle)
     return nullptr;
 }
 
+namespace
+{
+std::function<void()>& AfterClick()
+{
+    static std::function<void()> afterClick;
+    return afterClick;
+}
+
+void CallAfterClick()
+{
+    if (AfterClick())
+        AfterClick()();
+}
+} // namespace
+
+void SetAfterClick(std::function<void()> afterClick)
+{
+    AfterClick() = std::move(afterClick);
+}
+
 void ClickMenuItem(QMainWindow& window, const QString& menuTitle, const QString& itemText)
 {
     QMenu* menu = FindMenu(window, menuTitle);
@@ -167,6 +187,7 @@ void ClickMenuItem(QMainWindow& window, const QString& menuTitle, const QString&
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     if (menu->isVisible())
         menu->close();
+    CallAfterClick();
 }
 
 void ClickToolButton(QMainWindow& window, QAction* action)
@@ -176,6 +197,7 @@ void ClickToolButton(QMainWindow& window, QAction* action)
     QWidget* button = bar->widgetForAction(action);
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
+    CallAfterClick();
 }
 
 namespace

@@ -95,4 +95,8 @@ SeenPopup RightClick(QTreeWidget& tree, QPoint viewportPoint, const QString& cho
 
 // Lets queued events, layouts and paints happen.
 void Settle(int milliseconds = 20);
+// Called after each menu item or toolbar button the driver clicks, once the
+// command it gave has returned (the editor's tests wait there for a step the
+// click began); none when empty.
+void SetAfterClick(std::function<void()> afterClick);
 } // namespace gui

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -26,6 +27,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace
 {
@@ -322,8 +325,8 @@ TEST_F(EditorTest, BreakOnEnterStopsTheRunIsMarkedAndKeptBesideTheMachine)
     EXPECT_EQ(ReadAll(path), machineBytes);
 }
 
-// An edit given while one of the run's steps is on the stepping thread waits
-// for that step, stops the run and says why.
+// An edit given while one of the run's steps is on the stepping thread stops
+// the run, is carried out as that step ends, and says why.
 TEST_F(EditorTest, AnEditDuringARunsStepStopsTheRunWithItsWord)
 {
     const QString script = "import time\n"
@@ -345,7 +348,11 @@ TEST_F(EditorTest, AnEditDuringARunsStepStopsTheRunWithItsWord)
     while (!Simulation(frame).IsBusy() && clock.elapsed() < 10000)
         gui::Settle(1);
     ASSERT_TRUE(Simulation(frame).IsBusy());
-    QTest::keyClick(&tree, Qt::Key_Delete);
+    frame.OnCommand(cmd::ID_EDIT_CLEAR);
+    EXPECT_FALSE(Simulation(frame).IsRunning());
+    EXPECT_TRUE(Simulation(frame).HasPendingCommands());
+    EXPECT_NE(gui::FindItem(tree, "Add 1.000 to Value"), nullptr);
+    WaitForSteps();
     EXPECT_EQ(gui::FindItem(tree, "Add 1.000 to Value"), nullptr);
     EXPECT_FALSE(Simulation(frame).IsRunning());
     EXPECT_FALSE(Simulation(frame).IsBusy());
@@ -549,6 +556,95 @@ TEST_F(EditorTest, CommandsGivenDuringALongStepAreRefusedNotCarriedOutLater)
     // Once the step is over the same keys work again.
     QTest::keyClick(&frame, Qt::Key_F10);
     EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 2);
+}
+
+// Advance hands its step to the stepping thread and returns: the window goes
+// on answering while a script takes 300 ms. The bound is far above a frame,
+// so that a loaded machine does not fail it; the old wait of 100 ms for a
+// short step did.
+TEST_F(EditorTest, TheWindowKeepsAnsweringWhileAdvanceRunsAStep)
+{
+    const QString script = "import time\n"
+                           "from ZEPHRAN import *\n"
+                           "class Slow(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        self.state().value = self.state().value + 1\n"
+                           "        time.sleep(0.3)\n";
+    CMainFrame& frame = Start(
+        {WriteMachineFile("slow.stm", "<states>\nSlow\n</states>\n" + ScriptedState("Slow", "0", "Slow", script))});
+    QElapsedTimer sinceTick;
+    qint64 widestGap = 0;
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (sinceTick.isValid())
+            widestGap = std::max(widestGap, sinceTick.elapsed());
+        sinceTick.start();
+        ++ticks;
+    });
+    ticker.start(1);
+    QTest::qWait(20);
+    // The window's own event loop, as between a user's keys: the test's
+    // waits sleep between their rounds.
+    QEventLoop loop;
+    QObject::connect(&Simulation(frame), &CSimulationController::StepFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    // Through the command the key gives, without the tests' wait after keys.
+    frame.OnCommand(cmd::ID_MACHINE_ADVANCE);
+    EXPECT_TRUE(Simulation(frame).IsBusy());
+    loop.exec();
+    ticker.stop();
+    ASSERT_FALSE(Simulation(frame).IsBusy());
+    EXPECT_EQ(Machine(frame).GetCurrentState()->GetValue(), 1.0f);
+    EXPECT_EQ(Pane(frame, "steppane"), "Step 1");
+    EXPECT_GT(ticks, 50);
+    EXPECT_LE(widestGap, 50) << ticks << " ticks";
+}
+
+// A single step refuses what is given meanwhile, at once.
+TEST_F(EditorTest, ACommandDuringASingleStepIsRefusedAtOnce)
+{
+    const QString script = "import time\n"
+                           "from ZEPHRAN import *\n"
+                           "class Slow(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        self.state().value = self.state().value + 1\n"
+                           "        time.sleep(0.3)\n";
+    CMainFrame& frame = Start(
+        {WriteMachineFile("slow.stm", "<states>\nSlow\n</states>\n" + ScriptedState("Slow", "0", "Slow", script))});
+    frame.OnCommand(cmd::ID_MACHINE_ADVANCE);
+    ASSERT_TRUE(Simulation(frame).IsBusy());
+    frame.OnCommand(cmd::ID_MACHINE_RESET);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Step running\u2026 Esc stops it");
+    EXPECT_FALSE(Simulation(frame).HasPendingCommands());
+    ASSERT_TRUE(WaitForStep(frame));
+    gui::Settle(50);
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 1);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "");
+}
+
+// A command kept for the end of a run's step is dropped, with the word, once
+// the step turns out long: it is not carried out seconds later.
+TEST_F(EditorTest, ACommandKeptForARunsStepIsDroppedWhenTheStepTurnsOutLong)
+{
+    CMainFrame& frame = Start({WriteMachineFile("nap.stm", NappingMachine())});
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)->trigger();
+    frame.OnCommand(cmd::ID_MACHINE_RUN);
+    ASSERT_TRUE(Simulation(frame).IsBusy());
+    frame.OnCommand(cmd::ID_FILE_NEW);
+    EXPECT_FALSE(Simulation(frame).IsRunning());
+    ASSERT_TRUE(Simulation(frame).HasPendingCommands());
+    QElapsedTimer clock;
+    clock.start();
+    while (Simulation(frame).HasPendingCommands() && clock.elapsed() < 30000)
+        gui::Settle(5);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Step running\u2026 Esc stops it");
+    ASSERT_TRUE(WaitForStep(frame));
+    gui::Settle(100);
+    EXPECT_FALSE(Machine(frame).GetStates().empty());
+    EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 1);
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEED5)->trigger();
 }
 
 TEST_F(EditorTest, ACommandDuringARunsStepStopsTheRunAndIsCarriedOut)

@@ -458,6 +458,7 @@ TEST_F(UndoTest, ARandomSequenceOfEditsIsUndoneToTheStartAndRedoneToTheEnd)
         {
             // Stepping is no edit: it leaves the history alone.
             Frame().OnCommand(pick(2) ? cmd::ID_MACHINE_ADVANCE : cmd::ID_MACHINE_RESET);
+            WaitForSteps();
             EXPECT_EQ(Stack().index(), stepsBefore);
             continue;
         }
@@ -589,6 +590,7 @@ TEST_F(UndoTest, DeletingTheCurrentStateLeavesNoneUntilUndoOrReset)
     Edit("Delete");
     EXPECT_EQ(Machine().GetCurrentState(), nullptr);
     Frame().OnCommand(cmd::ID_MACHINE_ADVANCE);
+    WaitForSteps();
     EXPECT_EQ(Machine().GetCurrentState(), nullptr);
 
     // The current state comes back current; Third, never current, comes
@@ -604,6 +606,7 @@ TEST_F(UndoTest, DeletingTheCurrentStateLeavesNoneUntilUndoOrReset)
     Redo(0);
     EXPECT_EQ(Machine().GetCurrentState(), nullptr);
     Frame().OnCommand(cmd::ID_MACHINE_RESET);
+    WaitForSteps();
     EXPECT_EQ(Machine().GetCurrentState()->GetName(), "Second");
     Undo(1);
     Undo(1);
@@ -623,9 +626,11 @@ TEST_F(UndoTest, AStateThatAnUndoRemovesIsNoLongerCurrent)
     Undo(1);
     EXPECT_EQ(Machine().GetCurrentState(), nullptr);
     Frame().OnCommand(cmd::ID_MACHINE_ADVANCE);
+    WaitForSteps();
     EXPECT_EQ(Machine().GetCurrentState(), nullptr);
     Redo(1);
     Frame().OnCommand(cmd::ID_MACHINE_RESET);
+    WaitForSteps();
     EXPECT_EQ(Machine().GetCurrentState()->GetName(), "Only");
 }
 
@@ -646,6 +651,7 @@ TEST_F(UndoTest, SetAsFirstStateMovesTheStateToTheTopForTheNextReset)
     const std::string states = "<states>\r\nThird\r\nFirst\r\nSecond\r\n</states>\r\n";
     EXPECT_EQ(Bytes().substr(0, states.size()), states);
     Frame().OnCommand(cmd::ID_MACHINE_RESET);
+    WaitForSteps();
     EXPECT_EQ(Machine().GetCurrentState()->GetName(), "Third");
 
     Undo(2);
@@ -720,6 +726,7 @@ TEST_F(UndoTest, ADeletedScriptedActionComesBackAsTheSameInstanceAndGoesWithItsS
     Start({WriteMachineFile("tracked.stm", kTrackedMachine)});
     const long before = LiveTrackedInstances();
     Frame().OnCommand(cmd::ID_MACHINE_ADVANCE);
+    WaitForSteps();
     const long instance = PythonGlobal("tracked_id");
     EXPECT_EQ(PythonGlobal("tracked_runs"), 1);
 
@@ -731,6 +738,7 @@ TEST_F(UndoTest, ADeletedScriptedActionComesBackAsTheSameInstanceAndGoesWithItsS
     EXPECT_EQ(LiveTrackedInstances(), before);
     Undo(0);
     Frame().OnCommand(cmd::ID_MACHINE_ADVANCE);
+    WaitForSteps();
     EXPECT_EQ(PythonGlobal("tracked_id"), instance);
     EXPECT_EQ(PythonGlobal("tracked_runs"), 2);
 
