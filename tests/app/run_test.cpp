@@ -29,6 +29,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -181,12 +182,17 @@ QStringList RunLines(const CMainFrame& frame)
 // types them; a refused condition's message is answered with OK.
 std::vector<gui::SeenBox> AddConditions(CMainFrame& frame, const QStringList& conditions)
 {
-    gui::ModalWatcher watcher([&conditions](QWidget* modal) {
+    // The dialog is seen again each time a box it opened has gone; it is
+    // filled in once.
+    bool filledIn = false;
+    gui::ModalWatcher watcher([&conditions, &filledIn](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal))
         {
             gui::PressButton(box, "OK");
             return;
         }
+        if (std::exchange(filledIn, true))
+            return;
         auto* dialog = qobject_cast<QDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         auto* field = dialog->findChild<QLineEdit*>("condition");
