@@ -74,6 +74,9 @@ public:
     // asked for.
     int GetDiscardedLayoutCount() const { return mDiscardedLayoutCount; }
     bool IsLayingOut() const { return mLayoutPending; }
+    // A layout for values grown past their room is due once a second of
+    // the last one has gone.
+    bool IsWideningDue() const { return mWideningTimer.isActive(); }
     // How many layouts have been handed to the layout worker.
     int GetStartedLayoutCount() const;
     // Abandons the layout on its way: the last drawing stays.

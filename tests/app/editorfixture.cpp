@@ -7,7 +7,6 @@
 #include "model/statemachine.h"
 #include "app/trust/scripttrust.h"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QSettings>
@@ -192,10 +191,7 @@ void EditorTest::WaitForSteps()
         return simulation && ((simulation->IsBusy() && !simulation->IsRunning() && !simulation->DoesNotAnswer()) ||
                               simulation->HasPendingCommands());
     };
-    QElapsedTimer clock;
-    clock.start();
-    while (waiting() && clock.elapsed() < 60000)
-        QTest::qWait(1);
+    QTest::qWaitFor([&waiting] { return !waiting(); }, 60000);
 }
 
 void EditorTest::SetUp()

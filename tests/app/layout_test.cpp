@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
@@ -180,7 +181,12 @@ TEST_F(EditorTest, ARunOfGrowingValuesLaysOutAtMostOnceASecondAndResetNotAtAll)
     QTest::keyClick(&frame, Qt::Key_F5);
     QAction* run = frame.GetCommandAction(cmd::ID_MACHINE_RUN);
     ASSERT_EQ(run->toolTip(), "Pause");
-    QTest::qWait(5000);
+    // Five seconds of run, by which the values have outgrown their room.
+    QElapsedTimer running;
+    running.start();
+    const std::size_t room = std::string("Value: -1234567.891").size();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return running.elapsed() >= 5000 && LabelTexts(view, "Grow")[2].size() > room; }, 60000));
     QTest::keyClick(&frame, Qt::Key_F5);
     ASSERT_TRUE(QTest::qWaitFor([run] { return run->toolTip() == "Run"; }, 60000));
     // Wider than the room by now: it was laid out again, but not at every
@@ -195,8 +201,8 @@ TEST_F(EditorTest, ARunOfGrowingValuesLaysOutAtMostOnceASecondAndResetNotAtAll)
     gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_MACHINE_RESET));
     EXPECT_EQ(LabelTexts(view, "Grow")[2], "Value: 1.000");
     EXPECT_FALSE(view.IsLayingOut());
-    // Nor a moment later, when a widening would be due.
-    QTest::qWait(1200);
+    // Nor once a widening asked for during the run has come due.
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.IsWideningDue(); }, 10000));
     EXPECT_FALSE(view.IsLayingOut());
     EXPECT_EQ(view.GetLayoutCount(), before);
 }

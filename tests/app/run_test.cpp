@@ -590,7 +590,8 @@ TEST_F(EditorTest, TheWindowKeepsAnsweringWhileAdvanceRunsAStep)
         ++ticks;
     });
     ticker.start(1);
-    QTest::qWait(20);
+    // The ticks have begun before the step does.
+    ASSERT_TRUE(QTest::qWaitFor([&ticks] { return ticks >= 5; }, 10000));
     // The window's own event loop, as between a user's keys: the test's
     // waits sleep between their rounds.
     QEventLoop loop;

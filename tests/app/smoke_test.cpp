@@ -223,7 +223,6 @@ TEST(EditorSmoke, ARealWindowShowsTheGraphAndAdvanceMovesTheCurrentState)
     while (clock.elapsed() < kTimeoutMilliseconds)
     {
         previous = before;
-        QThread::msleep(100);
         before = Screenshot(folder.filePath("before.png"), environment);
         if (!RedArea(before, graphPane).isEmpty() && DarkPixels(before, graphPane) > 200 && before == previous)
             break;
