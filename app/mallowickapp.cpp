@@ -3,12 +3,13 @@
 #include "app/aboutdlg.h"
 #include "app/dialogs/scripteditordialogs.h"
 #include "app/docview.h"
-#include "app/drawingpaintquitter.h"
+#include "app/paintquitter.h"
 #include "app/mainframe.h"
 #include "app/simulation/simulationcontroller.h"
 #include "app/simulation/stepthread.h"
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
+#include "graph/drawing/drawgraph.h"
 #include "app/trust/bytenames.h"
 #include "app/trust/diskwatcher.h"
 #include "app/trust/scripttrust.h"
@@ -39,39 +40,8 @@
 
 namespace
 {
-// Set by the start-up benchmark: the program quits as soon as its window has
-// been painted once and prints when that was, so that start-up can be timed
-// from outside, from the moment the benchmark started the program.
-constexpr const char* kQuitAfterFirstPaint = "MALLOWICK_QUIT_AFTER_FIRST_PAINT";
 // The longest the window waits for its first drawing before it opens.
 constexpr int kFirstDrawingWaitMs = 250;
-
-// The first paint is stamped once it is over: the event loop comes back to
-// the timer only after the window's whole paint has been drawn and flushed.
-class CFirstPaintQuitter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !mQuitting)
-        {
-            mQuitting = true;
-            QTimer::singleShot(0, qApp, [] {
-                timespec now{};
-                clock_gettime(CLOCK_MONOTONIC, &now);
-                std::cout << "first_paint_ns " << now.tv_sec * 1'000'000'000LL + now.tv_nsec << std::endl;
-                QCoreApplication::quit();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool mQuitting = false;
-};
 } // namespace
 
 CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -179,11 +149,13 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
         CloseEditor();
         return false;
     }
+    CStateMachineView* const view = mMainFrame->GetMachineView();
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint))
-        mMainFrame->GetMachineView()->viewport()->installEventFilter(new CFirstPaintQuitter(mMainFrame.get()));
+        view->viewport()->installEventFilter(new CPaintQuitter("first_paint_ns", {}, mMainFrame.get()));
     if (qEnvironmentVariableIsSet(kQuitAfterDrawingPaint))
-        mMainFrame->GetMachineView()->viewport()->installEventFilter(
-            new CDrawingPaintQuitter(*mMainFrame->GetMachineView(), mMainFrame.get()));
+        view->viewport()->installEventFilter(new CPaintQuitter(
+            "drawing_paint_ns", [view] { return !view->IsLayingOut() && !view->GetGraph().GetNodes().empty(); },
+            mMainFrame.get()));
 
     // A file whose scripts the user would not run leaves a new machine. The
     // file is read once: the bytes checked are the bytes loaded.

@@ -8,6 +8,7 @@
 #include "model/state.h"
 #include "model/statemachine.h"
 #include "model/transition.h"
+#include "model/unrunitems.h"
 
 #include <algorithm>
 #include <array>
@@ -175,20 +176,6 @@ bool HasNoItem(const cState& state)
     return state.GetTransitions().empty() && state.GetEnterActions().empty() && state.GetIterateActions().empty() &&
            state.GetExitActions().empty();
 }
-
-// Stand-ins for scripted items when no script may run: they do nothing and
-// never fire.
-class cUnrunAction : public cAction
-{
-public:
-    using cAction::cAction;
-};
-
-class cUnrunTransition : public cTransition
-{
-public:
-    using cTransition::cTransition;
-};
 
 class cUnrunSupport : public cScriptEngine, public cScriptedItemFactory
 {

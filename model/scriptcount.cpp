@@ -6,26 +6,13 @@
 #include "model/state.h"
 #include "model/statemachine.h"
 #include "model/transition.h"
+#include "model/unrunitems.h"
 
 #include <algorithm>
 #include <istream>
 
 namespace
 {
-
-// Stand-ins for scripted items: the reader needs an item to append, and
-// these do nothing, hold no script and never leave the count.
-class cUnrunAction : public cAction
-{
-public:
-    using cAction::cAction;
-};
-
-class cUnrunTransition : public cTransition
-{
-public:
-    using cTransition::cTransition;
-};
 
 // Counts each script where the reader would run it, and makes the stand-in
 // the reader appends; the first entry is remembered by its item, whose list
