@@ -84,7 +84,8 @@ public:
     std::unique_ptr<NodeSet> EndSubgraph();
     // The node of that name, made on its first mention with the node
     // defaults in force; a node first made at top level moves into the first
-    // subgraph that mentions it.
+    // subgraph that mentions it. name is a text pooled by the scanner, so
+    // equal names are the same pointer.
     std::unique_ptr<NodeRef> FindOrCreateNode(const char* name, const char* port);
     // name = value written as a statement of its own.
     void SetAttribute(const char* name, const char* value);
@@ -95,7 +96,7 @@ public:
 private:
     MfgLexer* mScanner;
     Graph* mGraph;
-    std::unordered_map<std::string, Node*> mNodes;
+    std::unordered_map<const char*, Node*> mNodes; // by pooled name
     Subgraph* mCurrent = nullptr;
     std::deque<NodeSet> mNodeSets;
 };
