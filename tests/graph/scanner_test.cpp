@@ -125,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"LineFeedInsideLongerRunKeptUncounted", "\"a\nb\"", {{STR, "a\nb"}}, 1},
                       ScanCase{"LoneLineFeedBeforeQuoteCountedAndDropped", "\"a\\\\\n\"", {{STR, "a\\\\"}}, 2},
                       ScanCase{"LineFeedRunStartingTheStringBeforeQuote", "\"\n\"", {{STR, ""}}, 2},
+                      ScanCase{"LineFeedInsideRunBeforeContinuationKept", "\"a\nb\\\ncd\"", {{STR, "a\nbcd"}}, 2},
+                      ScanCase{"LoneLineFeedBeforeContinuationCountedAndDropped", "\"\n\\\nx\"", {{STR, "x"}}, 3},
+                      ScanCase{"LoneCrLfBeforeEscapeCountedAndDropped", "\"\r\n\\\"\"", {{STR, "\\\""}}, 2},
                       ScanCase{"UnterminatedStringIsLost", "a \"bc", {{ID, "a"}}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
