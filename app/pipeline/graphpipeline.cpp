@@ -126,7 +126,7 @@ std::string LayOutDot(std::string& dot, std::string& error)
         layout.Execute(dot);
     }
     error = layout.GetError();
-    return std::string(layout.GetText(), layout.GetLength());
+    return layout.TakeText();
 }
 
 GraphRefresh ReadLaidOutGraph(std::string_view laidOut, std::string layoutError, mfg::DrawGraph& graph)

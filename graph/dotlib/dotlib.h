@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace dotlib
 {
@@ -32,6 +33,8 @@ public:
     // rejected text.
     const char* GetText() const { return m_text.c_str(); }
     std::size_t GetLength() const { return m_text.size(); }
+    // The laid-out text handed over whole; the layout holds none afterwards.
+    std::string TakeText() { return std::exchange(m_text, std::string()); }
 
     // Why the last text was rejected; empty when it was laid out.
     const std::string& GetError() const { return m_error; }

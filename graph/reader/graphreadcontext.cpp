@@ -74,7 +74,8 @@ std::unique_ptr<NodeSet> GraphReadContext::EndSubgraph()
         mCurrent = static_cast<Subgraph*>(parent);
     else
         mCurrent = mGraph->GetRoot();
-    mNodeSets.back().InsertAll(*result);
+    if (mNodeSets.size() > 1)
+        mNodeSets.back().InsertAll(*result);
     return result;
 }
 
@@ -98,7 +99,9 @@ std::unique_ptr<NodeRef> GraphReadContext::FindOrCreateNode(const char* name, co
     Subgraph* root = mGraph->GetRoot();
     if (node->GetParent() == root && mCurrent != root)
         node->SetParent(mCurrent);
-    mNodeSets.back().Insert(node, port);
+    // Only a block's set is asked for later: the graph's own is not kept.
+    if (mNodeSets.size() > 1)
+        mNodeSets.back().Insert(node, port);
     return std::make_unique<NodeRef>(NodeRef{node, port});
 }
 

@@ -76,8 +76,9 @@ private:
     // text, and a laid-out graph's thousands of texts fit its first size or two.
     static constexpr std::size_t kPoolFirstSlots = 2048;
     // The bytes of ready input per slot when the table is sized up front,
-    // and the most slots it starts with.
+    // and the fewest and most slots it then starts with.
     static constexpr std::size_t kPoolBytesPerSlot = 48;
+    static constexpr std::size_t kPoolLeastSlots = 256;
     static constexpr std::size_t kPoolMostFirstSlots = std::size_t{1} << 20;
 
     char* Store(std::string_view text);
