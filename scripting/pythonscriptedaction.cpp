@@ -11,8 +11,8 @@
 cPythonScriptedAction::cPythonScriptedAction(const std::shared_ptr<cState>& state, std::string name, std::string script)
     : cScriptedAction(state), mName(std::move(name)), mScript(std::move(script))
 {
-    const cRunningScript running(state.get());
     const cPythonLock lock;
+    const cRunningScript running(state.get());
     mExecute = MethodName("execute");
     // The instance shares ownership of the state while its constructor runs;
     // the inherited constructor keeps only a weak pointer.
@@ -39,8 +39,8 @@ void cPythonScriptedAction::Execute()
 {
     // Held for the call, so that the state can be named while it runs.
     const std::shared_ptr<const cState> state = LockState();
-    const cRunningScript running(state.get());
     const cPythonLock lock;
+    const cRunningScript running(state.get());
     CallMethod(*mInstance, mExecute);
 }
 

@@ -13,8 +13,8 @@ cPythonScriptedTransition::cPythonScriptedTransition(const std::shared_ptr<cStat
                                                      std::string script)
     : cScriptedTransition(source, target), mName(std::move(name)), mScript(std::move(script))
 {
-    const cRunningScript running(source.get());
     const cPythonLock lock;
+    const cRunningScript running(source.get());
     mShouldTransition = MethodName("should_transition");
     try
     {
@@ -39,8 +39,8 @@ bool cPythonScriptedTransition::ShouldTransition()
 {
     // Held for the call, so that the state can be named while it runs.
     const std::shared_ptr<const cState> source = LockSourceState();
-    const cRunningScript running(source.get());
     const cPythonLock lock;
+    const cRunningScript running(source.get());
     return ToBool(CallMethod(*mInstance, mShouldTransition));
 }
 
