@@ -3,6 +3,7 @@
 #include "scripting/pythonlock.h"
 #include "scripting/runningscript.h"
 #include "scripting/scriptcalls.h"
+#include "scripting/zephranmodule.h"
 
 #include <boost/python/errors.hpp>
 
@@ -19,11 +20,14 @@ cPythonScriptedTransition::cPythonScriptedTransition(const std::shared_ptr<cStat
     try
     {
         mInstance = ScriptClass(mName)(source, target);
+        if (!OwnStateMethods(Py_TYPE(mInstance->ptr())))
+            boost::python::throw_error_already_set();
     }
     catch (const boost::python::error_already_set&)
     {
-        // The name goes under the lock too; the error stays pending.
+        // The instance and the name go under the lock too; the error stays pending.
         mShouldTransition.reset();
+        mInstance.reset();
         throw;
     }
 }

@@ -329,6 +329,60 @@ struct cSharedStateFromPython
 };
 } // namespace
 
+namespace
+{
+// What the class finds first under the name along its bases, borrowed; null
+// when nothing does. Only dictionaries are read, so none of the script's
+// code runs.
+PyObject* FoundAlongBases(PyTypeObject* itemClass, PyObject* name)
+{
+    PyObject* bases = itemClass->tp_mro;
+    if (!bases || !PyTuple_Check(bases))
+        return nullptr;
+    for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(bases); ++i)
+    {
+        PyObject* dictionary = reinterpret_cast<PyTypeObject*>(PyTuple_GET_ITEM(bases, i))->tp_dict;
+        if (!dictionary)
+            continue;
+        if (PyObject* found = PyDict_GetItemWithError(dictionary, name))
+            return found;
+        if (PyErr_Occurred())
+            return nullptr;
+    }
+    return nullptr;
+}
+
+bool IsModuleMethod(PyObject* found, const PyMethodDef& definition)
+{
+    return Py_IS_TYPE(found, &PyMethodDescr_Type) &&
+           reinterpret_cast<PyMethodDescrObject*>(found)->d_method == &definition;
+}
+} // namespace
+
+bool OwnStateMethods(PyTypeObject* itemClass)
+{
+    bool changed = false;
+    for (PyMethodDef* definition : {&kStateMethod, &kSourceMethod, &kTargetMethod})
+    {
+        const bp::handle<> name(PyUnicode_InternFromString(definition->ml_name));
+        PyObject* found = FoundAlongBases(itemClass, name.get());
+        if (PyErr_Occurred())
+            return false;
+        if (!found || !IsModuleMethod(found, *definition) ||
+            reinterpret_cast<PyDescrObject*>(found)->d_type == itemClass)
+            continue;
+        // Straight into the class's dictionary: a plain name, so no slot of
+        // the class changes, and no metaclass of the script's is asked.
+        const bp::handle<> own(bp::allow_null(PyDescr_NewMethod(itemClass, definition)));
+        if (!own || PyDict_SetItem(itemClass->tp_dict, name.get(), own.get()) != 0)
+            return false;
+        changed = true;
+    }
+    if (changed)
+        PyType_Modified(itemClass);
+    return true;
+}
+
 BOOST_PYTHON_MODULE(ZEPHRAN)
 {
     using StatePointer = std::shared_ptr<cState>;
