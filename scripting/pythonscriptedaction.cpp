@@ -14,7 +14,7 @@ cPythonScriptedAction::cPythonScriptedAction(const std::shared_ptr<cState>& stat
 {
     const cPythonLock lock;
     const cRunningScript running(state.get());
-    mExecute = MethodName("execute");
+    mExecute = cMethodCall("execute");
     // The instance shares ownership of the state while its constructor runs;
     // the inherited constructor keeps only a weak pointer.
     try
@@ -26,7 +26,7 @@ cPythonScriptedAction::cPythonScriptedAction(const std::shared_ptr<cState>& stat
     catch (const boost::python::error_already_set&)
     {
         // The instance and the name go under the lock too; the error stays pending.
-        mExecute.reset();
+        mExecute.Reset();
         mInstance.reset();
         throw;
     }
@@ -36,7 +36,7 @@ cPythonScriptedAction::~cPythonScriptedAction()
 {
     const cPythonLock lock;
     mInstance.reset();
-    mExecute.reset();
+    mExecute.Reset();
 }
 
 void cPythonScriptedAction::Execute()
@@ -45,7 +45,7 @@ void cPythonScriptedAction::Execute()
     const std::shared_ptr<const cState> state = LockState();
     const cPythonLock lock;
     const cRunningScript running(state.get());
-    CallMethod(*mInstance, mExecute);
+    mExecute(*mInstance);
 }
 
 std::string cPythonScriptedAction::GetDescription() const

@@ -16,7 +16,7 @@ cPythonScriptedTransition::cPythonScriptedTransition(const std::shared_ptr<cStat
 {
     const cPythonLock lock;
     const cRunningScript running(source.get());
-    mShouldTransition = MethodName("should_transition");
+    mShouldTransition = cMethodCall("should_transition");
     try
     {
         mInstance = ScriptClass(mName)(source, target);
@@ -26,7 +26,7 @@ cPythonScriptedTransition::cPythonScriptedTransition(const std::shared_ptr<cStat
     catch (const boost::python::error_already_set&)
     {
         // The instance and the name go under the lock too; the error stays pending.
-        mShouldTransition.reset();
+        mShouldTransition.Reset();
         mInstance.reset();
         throw;
     }
@@ -36,7 +36,7 @@ cPythonScriptedTransition::~cPythonScriptedTransition()
 {
     const cPythonLock lock;
     mInstance.reset();
-    mShouldTransition.reset();
+    mShouldTransition.Reset();
 }
 
 bool cPythonScriptedTransition::ShouldTransition()
@@ -45,7 +45,7 @@ bool cPythonScriptedTransition::ShouldTransition()
     const std::shared_ptr<const cState> source = LockSourceState();
     const cPythonLock lock;
     const cRunningScript running(source.get());
-    return ToBool(CallMethod(*mInstance, mShouldTransition));
+    return ToBool(mShouldTransition(*mInstance));
 }
 
 std::string cPythonScriptedTransition::GetDescription() const

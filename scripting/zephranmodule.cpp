@@ -1,6 +1,7 @@
 #include "scripting/zephranmodule.h"
 
 #include "scripting/pythonscriptedwraps.h"
+#include "scripting/scriptcalls.h"
 
 #include "model/state.h"
 
@@ -331,27 +332,6 @@ struct cSharedStateFromPython
 
 namespace
 {
-// What the class finds first under the name along its bases, borrowed; null
-// when nothing does. Only dictionaries are read, so none of the script's
-// code runs.
-PyObject* FoundAlongBases(PyTypeObject* itemClass, PyObject* name)
-{
-    PyObject* bases = itemClass->tp_mro;
-    if (!bases || !PyTuple_Check(bases))
-        return nullptr;
-    for (Py_ssize_t i = 0; i < PyTuple_GET_SIZE(bases); ++i)
-    {
-        PyObject* dictionary = reinterpret_cast<PyTypeObject*>(PyTuple_GET_ITEM(bases, i))->tp_dict;
-        if (!dictionary)
-            continue;
-        if (PyObject* found = PyDict_GetItemWithError(dictionary, name))
-            return found;
-        if (PyErr_Occurred())
-            return nullptr;
-    }
-    return nullptr;
-}
-
 bool IsModuleMethod(PyObject* found, const PyMethodDef& definition)
 {
     return Py_IS_TYPE(found, &PyMethodDescr_Type) &&

@@ -314,6 +314,35 @@ TEST(ScriptedItems, ItemsOfADerivedClassAndOfItsBaseEachReachTheirOwnStates)
     EXPECT_TRUE(link->ShouldTransition());
 }
 
+// Each script's first execute adds 1 and then changes which execute the next
+// call finds; that one adds 100.
+class ScriptedActionMethod : public testing::TestWithParam<const char*>
+{};
+
+TEST_P(ScriptedActionMethod, TheMethodFoundNowIsTheOneCalled)
+{
+    TwoStates m;
+    const std::string script = std::string("from ZEPHRAN import *\n"
+                                           "def later(self=None):\n"
+                                           "    item.state().value += 100\n"
+                                           "class Changing(PythonScriptedAction):\n"
+                                           "    def execute(self):\n"
+                                           "        global item\n"
+                                           "        item = self\n"
+                                           "        self.state().value += 1\n") +
+                               GetParam();
+    const auto action = m.Scripted(m.a, "Changing", script.c_str());
+    for (int i = 0; i < 3; ++i)
+        action->Execute();
+    EXPECT_EQ(m.a->GetValue(), 201.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ScriptedActionMethod,
+    testing::Values("        Changing.execute = later\n", "        self.execute = later\n",
+                    "        Changing.__getattribute__ = lambda self, name: later if name == 'execute' else "
+                    "object.__getattribute__(self, name)\n"));
+
 TEST(ScriptedItems, AClassNamedUnlikeItsScriptCannotBeMade)
 {
     const char* const script = "from ZEPHRAN import *\nclass Other(PythonScriptedAction):\n"
