@@ -41,10 +41,12 @@ cPythonScriptedAction::~cPythonScriptedAction()
 
 void cPythonScriptedAction::Execute()
 {
-    // Held for the call, so that the state can be named while it runs.
-    const std::shared_ptr<const cState> state = LockState();
+    // The state outlives the call without a reference of the call's own:
+    // whoever runs the action holds it (the step holds the current state,
+    // and a state running its own lists is alive by being called), so it can
+    // be named from another thread while the script runs.
     const cPythonLock lock;
-    const cRunningScript running(state.get());
+    const cRunningScript running(StateIfAlive());
     mExecute(*mInstance);
 }
 

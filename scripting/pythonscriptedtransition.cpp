@@ -41,10 +41,10 @@ cPythonScriptedTransition::~cPythonScriptedTransition()
 
 bool cPythonScriptedTransition::ShouldTransition()
 {
-    // Held for the call, so that the state can be named while it runs.
-    const std::shared_ptr<const cState> source = LockSourceState();
+    // The source outlives the call without a reference of the call's own:
+    // the step that asks the transition holds its current state.
     const cPythonLock lock;
-    const cRunningScript running(source.get());
+    const cRunningScript running(SourceIfAlive());
     return ToBool(mShouldTransition(*mInstance));
 }
 
