@@ -86,9 +86,9 @@ bp::handle<> cMethodCall::operator()(const bp::object& instance)
             return CallMethod(instance, mName);
         }
     }
-    // Held for the call: the call may replace the method in its class.
-    const bp::handle<> function = mFunction;
-    return bp::handle<>(PyObject_Vectorcall(function.get(), &self, 1, nullptr));
+    // The function's own call holds it from its start, should the script
+    // replace the method in its class meanwhile.
+    return bp::handle<>(PyObject_Vectorcall(mFunction.get(), &self, 1, nullptr));
 }
 
 PyObject* FoundAlongBases(PyTypeObject* type, PyObject* name)

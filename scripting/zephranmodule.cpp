@@ -283,6 +283,17 @@ int SetStateAttribute(PyObject* self, PyObject* attribute, PyObject* value)
 {
     if (!gValueShortcut.Applies(self, attribute))
         return gValueShortcut.setAttribute(self, attribute, value);
+    // What a script's arithmetic gives, through a reference from state().
+    if (value && PyFloat_CheckExact(value))
+    {
+        cStateReferenceHolder* holder = ReferenceHolder(self);
+        if (cState* state = holder ? holder->Get() : nullptr)
+        {
+            state->SetValue(static_cast<float>(PyFloat_AS_DOUBLE(value)));
+            holder->KeepValue(value, state->GetValue());
+            return 0;
+        }
+    }
     const int result = SetNumber<&cState::SetValue>(self, value, nullptr);
     if (result == 0)
         if (cStateReferenceHolder* holder = ReferenceHolder(self))
