@@ -58,6 +58,8 @@ void cMethodCall::Keep(PyTypeObject* type)
     PyObject* found = FoundAlongBases(type, mName.get());
     if (!found)
     {
+        // Nothing kept: the general call looks again and reports what it
+        // finds, a missing method or a failing lookup.
         PyErr_Clear();
         return;
     }

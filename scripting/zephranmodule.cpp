@@ -403,11 +403,13 @@ bool OwnStateMethods(PyTypeObject* itemClass)
     for (PyMethodDef* definition : {&kStateMethod, &kSourceMethod, &kTargetMethod})
     {
         const bp::handle<> name(PyUnicode_InternFromString(definition->ml_name));
-        PyObject* found = FoundAlongBases(itemClass, name.get());
+        // Whatever the class holds itself stays, even the module's method.
+        if (PyDict_GetItemWithError(itemClass->tp_dict, name.get()))
+            continue;
+        PyObject* found = PyErr_Occurred() ? nullptr : FoundAlongBases(itemClass, name.get());
         if (PyErr_Occurred())
             return false;
-        if (!found || !IsModuleMethod(found, *definition) ||
-            reinterpret_cast<PyDescrObject*>(found)->d_type == itemClass)
+        if (!found || !IsModuleMethod(found, *definition))
             continue;
         // Straight into the class's dictionary: a plain name, so no slot of
         // the class changes, and no metaclass of the script's is asked.
