@@ -2,7 +2,9 @@
 
 cPythonLock::cPythonLock()
 {
-    if (Py_IsInitialized())
+    // A thread that holds the lock already (the one that started the
+    // interpreter and kept it) has nothing to take or give back.
+    if (Py_IsInitialized() && !PyGILState_Check())
     {
         mState = PyGILState_Ensure();
         mHeld = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scripting/scriptcalls.h"
 #include "scripting/scriptedaction.h"
 
 #include "model/scriptholder.h"
@@ -37,7 +38,7 @@ public:
 private:
     // Released under the interpreter's lock when the item goes.
     std::optional<boost::python::object> mInstance;
-    boost::python::handle<> mExecute;
+    cMethodCall mExecute;
     std::string mName;
     std::string mScript;
 };

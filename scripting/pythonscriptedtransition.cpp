@@ -3,6 +3,7 @@
 #include "scripting/pythonlock.h"
 #include "scripting/runningscript.h"
 #include "scripting/scriptcalls.h"
+#include "scripting/zephranmodule.h"
 
 #include <boost/python/errors.hpp>
 
@@ -13,17 +14,20 @@ cPythonScriptedTransition::cPythonScriptedTransition(const std::shared_ptr<cStat
                                                      std::string script)
     : cScriptedTransition(source, target), mName(std::move(name)), mScript(std::move(script))
 {
-    const cRunningScript running(source.get());
     const cPythonLock lock;
-    mShouldTransition = MethodName("should_transition");
+    const cRunningScript running(source.get());
+    mShouldTransition = cMethodCall("should_transition");
     try
     {
         mInstance = ScriptClass(mName)(source, target);
+        if (!OwnStateMethods(Py_TYPE(mInstance->ptr())))
+            boost::python::throw_error_already_set();
     }
     catch (const boost::python::error_already_set&)
     {
-        // The name goes under the lock too; the error stays pending.
-        mShouldTransition.reset();
+        // The instance and the name go under the lock too; the error stays pending.
+        mShouldTransition.Reset();
+        mInstance.reset();
         throw;
     }
 }
@@ -32,16 +36,16 @@ cPythonScriptedTransition::~cPythonScriptedTransition()
 {
     const cPythonLock lock;
     mInstance.reset();
-    mShouldTransition.reset();
+    mShouldTransition.Reset();
 }
 
 bool cPythonScriptedTransition::ShouldTransition()
 {
-    // Held for the call, so that the state can be named while it runs.
-    const std::shared_ptr<const cState> source = LockSourceState();
-    const cRunningScript running(source.get());
+    // The source outlives the call without a reference of the call's own:
+    // the step that asks the transition holds its current state.
     const cPythonLock lock;
-    return ToBool(CallMethod(*mInstance, mShouldTransition));
+    const cRunningScript running(SourceIfAlive());
+    return ToBool(mShouldTransition(*mInstance));
 }
 
 std::string cPythonScriptedTransition::GetDescription() const

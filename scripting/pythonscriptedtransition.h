@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scripting/scriptcalls.h"
 #include "scripting/scriptedtransition.h"
 
 #include "model/scriptholder.h"
@@ -38,7 +39,7 @@ public:
 private:
     // Released under the interpreter's lock when the item goes.
     std::optional<boost::python::object> mInstance;
-    boost::python::handle<> mShouldTransition;
+    cMethodCall mShouldTransition;
     std::string mName;
     std::string mScript;
 };

@@ -7,8 +7,8 @@ class cState;
 // Which state's script the program is calling right now, so that a script
 // that no longer answers can be named from another thread (the watchdog's,
 // or the window's). Made around each call of a scripted item, on the thread
-// that calls it; guards nest, and the outer one is noted again when an inner
-// one ends.
+// that calls it, with the interpreter's lock held for the guard's whole life;
+// guards nest, and the outer one is noted again when an inner one ends.
 class cRunningScript
 {
 public:

@@ -1,6 +1,7 @@
 #include "scripting/zephranmodule.h"
 
 #include "scripting/pythonscriptedwraps.h"
+#include "scripting/scriptcalls.h"
 
 #include "model/state.h"
 
@@ -13,6 +14,7 @@
 #include <boost/python/object/make_instance.hpp>
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -40,9 +42,32 @@ public:
 
     cState* Get() const { return mState.expired() ? nullptr : mAddress; }
 
+    // The number object that `value` last read or wrote, handed out again
+    // while the state's value is still exactly that number, so that reading
+    // a value makes no new object each time.
+    PyObject* KeptValue(float value) const
+    {
+        return mValue && SameNumber(PyFloat_AS_DOUBLE(mValue.get()), value) ? mValue.get() : nullptr;
+    }
+    void KeepValue(PyObject* number, float value)
+    {
+        if (PyFloat_CheckExact(number) && SameNumber(PyFloat_AS_DOUBLE(number), value))
+            mValue = bp::handle<>(bp::borrowed(number));
+        else
+            mValue.reset();
+    }
+
 private:
+    // Bit for bit, so that 0.0 and -0.0 stay apart.
+    static bool SameNumber(double number, float value)
+    {
+        const double wide = value;
+        return std::memcmp(&number, &wide, sizeof wide) == 0;
+    }
+
     std::weak_ptr<cState> mState;
     cState* mAddress;
+    bp::handle<> mValue;
 };
 
 // Makes State objects holding a reference. Every state is shown as State,
@@ -229,18 +254,52 @@ struct cStateValueShortcut
 
 cStateValueShortcut gValueShortcut;
 
+// The holder of a State that state() handed out, or null for any other.
+cStateReferenceHolder* ReferenceHolder(PyObject* self)
+{
+    bp::instance_holder* first = reinterpret_cast<bp::objects::instance<>*>(self)->objects;
+    return first && typeid(*first) == typeid(cStateReferenceHolder) ? static_cast<cStateReferenceHolder*>(first)
+                                                                    : nullptr;
+}
+
 PyObject* GetStateAttribute(PyObject* self, PyObject* attribute)
 {
-    if (gValueShortcut.Applies(self, attribute))
+    if (!gValueShortcut.Applies(self, attribute))
+        return gValueShortcut.getAttribute(self, attribute);
+    cStateReferenceHolder* holder = ReferenceHolder(self);
+    const cState* state = holder ? holder->Get() : nullptr;
+    if (!state)
         return GetNumber<&cState::GetValue>(self, nullptr);
-    return gValueShortcut.getAttribute(self, attribute);
+    const float value = state->GetValue();
+    if (PyObject* kept = holder->KeptValue(value))
+        return bp::incref(kept);
+    PyObject* number = PyFloat_FromDouble(value);
+    if (number)
+        holder->KeepValue(number, value);
+    return number;
 }
 
 int SetStateAttribute(PyObject* self, PyObject* attribute, PyObject* value)
 {
-    if (gValueShortcut.Applies(self, attribute))
-        return SetNumber<&cState::SetValue>(self, value, nullptr);
-    return gValueShortcut.setAttribute(self, attribute, value);
+    if (!gValueShortcut.Applies(self, attribute))
+        return gValueShortcut.setAttribute(self, attribute, value);
+    // What a script's arithmetic gives, through a reference from state().
+    if (value && PyFloat_CheckExact(value))
+    {
+        cStateReferenceHolder* holder = ReferenceHolder(self);
+        if (cState* state = holder ? holder->Get() : nullptr)
+        {
+            state->SetValue(static_cast<float>(PyFloat_AS_DOUBLE(value)));
+            holder->KeepValue(value, state->GetValue());
+            return 0;
+        }
+    }
+    const int result = SetNumber<&cState::SetValue>(self, value, nullptr);
+    if (result == 0)
+        if (cStateReferenceHolder* holder = ReferenceHolder(self))
+            if (const cState* state = holder->Get())
+                holder->KeepValue(value, state->GetValue());
+    return result;
 }
 
 // Called once the State class has all its attributes.
@@ -328,6 +387,41 @@ struct cSharedStateFromPython
     }
 };
 } // namespace
+
+namespace
+{
+bool IsModuleMethod(PyObject* found, const PyMethodDef& definition)
+{
+    return Py_IS_TYPE(found, &PyMethodDescr_Type) &&
+           reinterpret_cast<PyMethodDescrObject*>(found)->d_method == &definition;
+}
+} // namespace
+
+bool OwnStateMethods(PyTypeObject* itemClass)
+{
+    bool changed = false;
+    for (PyMethodDef* definition : {&kStateMethod, &kSourceMethod, &kTargetMethod})
+    {
+        const bp::handle<> name(PyUnicode_InternFromString(definition->ml_name));
+        // Whatever the class holds itself stays, even the module's method.
+        if (PyDict_GetItemWithError(itemClass->tp_dict, name.get()))
+            continue;
+        PyObject* found = PyErr_Occurred() ? nullptr : FoundAlongBases(itemClass, name.get());
+        if (PyErr_Occurred())
+            return false;
+        if (!found || !IsModuleMethod(found, *definition))
+            continue;
+        // Straight into the class's dictionary: a plain name, so no slot of
+        // the class changes, and no metaclass of the script's is asked.
+        const bp::handle<> own(bp::allow_null(PyDescr_NewMethod(itemClass, definition)));
+        if (!own || PyDict_SetItem(itemClass->tp_dict, name.get(), own.get()) != 0)
+            return false;
+        changed = true;
+    }
+    if (changed)
+        PyType_Modified(itemClass);
+    return true;
+}
 
 BOOST_PYTHON_MODULE(ZEPHRAN)
 {

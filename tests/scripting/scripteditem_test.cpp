@@ -262,6 +262,87 @@ TEST(ScriptedItems, AttributesOfAnInstancePersistBetweenSteps)
     EXPECT_EQ(m.a->GetValue(), 6.f) << "Reset restores values, not the script's own attributes";
 }
 
+TEST(ScriptedItems, AStateMethodOfTheScriptsOwnIsTheOneCalled)
+{
+    TwoStates m;
+    const auto action = m.Scripted(m.a, "Mixed",
+                                   "from ZEPHRAN import *\n"
+                                   "class Mixin:\n"
+                                   "    def state(self):\n"
+                                   "        global asked\n"
+                                   "        asked += 1\n"
+                                   "        return PythonScriptedAction.state(self)\n"
+                                   "class Mixed(Mixin, PythonScriptedAction):\n"
+                                   "    def execute(self):\n"
+                                   "        self.state().value += 1\n"
+                                   "asked = 0\n");
+    action->Execute();
+    action->Execute();
+    EXPECT_EQ(m.a->GetValue(), 2.f);
+    EXPECT_EQ(EvaluateAs<int>("asked"), 2);
+    EXPECT_FALSE(EvaluateAs<bool>("'state' in Mixed.__dict__"));
+}
+
+TEST(ScriptedItems, ItemsOfADerivedClassAndOfItsBaseEachReachTheirOwnStates)
+{
+    TwoStates m;
+    const char* const script = "from ZEPHRAN import *\n"
+                               "class Base(PythonScriptedAction):\n"
+                               "    def execute(self):\n"
+                               "        self.state().value += self.step()\n"
+                               "    def step(self):\n"
+                               "        return 1\n"
+                               "class Derived(Base):\n"
+                               "    def step(self):\n"
+                               "        return 10\n"
+                               "class Link(PythonScriptedTransition):\n"
+                               "    def should_transition(self):\n"
+                               "        return self.source().value > self.target().value\n";
+    RunCleanly("Base", script);
+    const auto derived = std::make_shared<cPythonScriptedAction>(m.b, "Derived", script);
+    const auto base = std::make_shared<cPythonScriptedAction>(m.a, "Base", script);
+    const auto link = std::make_shared<cPythonScriptedTransition>(m.a, m.b, "Link", script);
+    for (int i = 0; i < 3; ++i)
+    {
+        derived->Execute();
+        base->Execute();
+    }
+    EXPECT_EQ(m.a->GetValue(), 3.f);
+    EXPECT_EQ(m.b->GetValue(), 30.f);
+    EXPECT_FALSE(link->ShouldTransition());
+    m.a->SetValue(31.f);
+    EXPECT_TRUE(link->ShouldTransition());
+}
+
+// Each script's first execute adds 1 and then changes which execute the next
+// call finds; that one adds 100.
+class ScriptedActionMethod : public testing::TestWithParam<const char*>
+{};
+
+TEST_P(ScriptedActionMethod, TheMethodFoundNowIsTheOneCalled)
+{
+    TwoStates m;
+    const std::string script = std::string("from ZEPHRAN import *\n"
+                                           "def later(self=None):\n"
+                                           "    item.state().value += 100\n"
+                                           "class Changing(PythonScriptedAction):\n"
+                                           "    def execute(self):\n"
+                                           "        global item\n"
+                                           "        item = self\n"
+                                           "        self.state().value += 1\n") +
+                               GetParam();
+    const auto action = m.Scripted(m.a, "Changing", script.c_str());
+    for (int i = 0; i < 3; ++i)
+        action->Execute();
+    EXPECT_EQ(m.a->GetValue(), 201.f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ScriptedActionMethod,
+    testing::Values("        Changing.execute = later\n", "        self.execute = later\n",
+                    "        Changing.__getattribute__ = lambda self, name: later if name == 'execute' else "
+                    "object.__getattribute__(self, name)\n"));
+
 TEST(ScriptedItems, AClassNamedUnlikeItsScriptCannotBeMade)
 {
     const char* const script = "from ZEPHRAN import *\nclass Other(PythonScriptedAction):\n"

@@ -222,6 +222,25 @@ TEST_F(ZephranModule, TheProgramsStateIsSeenAndChangedThroughState)
     EXPECT_EQ(EvaluateAs<double>("kept.value"), 1.5);
 }
 
+TEST_F(ZephranModule, AValueReadAgainFollowsEveryChangeOfTheState)
+{
+    RunCleanly("Recorder", kRecorder);
+    const auto state = std::make_shared<cState>(0.f, "S");
+    cPythonScriptedAction recorder(state, "Recorder", kRecorder);
+    recorder.Execute();
+    RunCleanly("Read", "import math\nfirst = kept.value\n");
+    state->SetValue(-0.f);
+    EXPECT_EQ(EvaluateAs<double>("math.copysign(1, kept.value)"), -1.0) << "-0.0 is not 0.0";
+    RunCleanly("Narrow", "kept.value = 0.1\n");
+    EXPECT_EQ(EvaluateAs<double>("kept.value"), static_cast<double>(0.1f)) << "the narrowed number, not 0.1";
+    RunCleanly("Assign", "kept.value = 2.5\n");
+    EXPECT_EQ(EvaluateAs<double>("kept.value"), 2.5);
+    state->SetValue(3.f);
+    EXPECT_EQ(EvaluateAs<double>("kept.value"), 3.0);
+    RunCleanly("Whole", "kept.value = 4\n");
+    EXPECT_TRUE(Holds("type(kept.value) is float and kept.value == 4.0"));
+}
+
 TEST_F(ZephranModule, AReferencePassedToAConstructorExpiresWithTheCall)
 {
     RunCleanly("Recorder", kRecorder);
