@@ -1,6 +1,7 @@
 #include "app/mallowickapp.h"
 
 #include "app/aboutdlg.h"
+#include "app/afterfirstpaint.h"
 #include "app/dialogs/scripteditordialogs.h"
 #include "app/docview.h"
 #include "app/paintquitter.h"
@@ -42,6 +43,13 @@ namespace
 {
 // The longest the window waits for its first drawing before it opens.
 constexpr int kFirstDrawingWaitMs = 250;
+
+// Whether a machine file's bytes may hold a script: every scripted entry
+// is marked by this word, so bytes without it run none.
+bool MayHoldScripts(const cMachineFileBytes& bytes)
+{
+    return bytes.data.find("Python") != std::string::npos;
+}
 } // namespace
 
 CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -150,6 +158,10 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
         return false;
     }
     CStateMachineView* const view = mMainFrame->GetMachineView();
+    // The interpreter, when no file below needed it yet, starts once the
+    // window has been painted.
+    new CAfterFirstPaint(
+        *view->viewport(), [this] { StartScriptEngine(); }, mMainFrame.get());
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint))
         view->viewport()->installEventFilter(new CPaintQuitter("first_paint_ns", {}, mMainFrame.get()));
     if (qEnvironmentVariableIsSet(kQuitAfterDrawingPaint))
@@ -177,9 +189,12 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     mFirstFileBytes.reset();
     const std::string rawName = std::exchange(mFirstFileRawName, std::string());
 
-    // The window is built; what reads the machine and lays it out needs the
-    // interpreter and Graphviz from here on.
-    StartScriptEngine();
+    // The window is built; what lays the machine out needs Graphviz from
+    // here on, and a file with scripts needs the interpreter to be read. A
+    // machine without scripts opens without waiting for the interpreter,
+    // which then starts once the window has been painted.
+    if (!files.isEmpty() && MayHoldScripts(bytes))
+        StartScriptEngine();
     WaitForLayout();
 
     bool opened = false;
@@ -276,6 +291,7 @@ bool CMallowickApp::OpenDocumentFile(const QString& path)
     if (!ConfirmTrustBeforeOpening(mMainFrame.get(), path, bytes))
         return false;
     RunAfterTrustCheck();
+    StartScriptEngine();
     // A file that cannot be read at all leaves the document as it was.
     if (!mDocument->OpenBytes(path, bytes))
     {

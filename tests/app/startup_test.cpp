@@ -1,0 +1,102 @@
+// The editor's start-up as the program runs it: the window does not wait for
+// the interpreter unless the file it opens holds scripts.
+#include "app/mainframe.h"
+#include "app/mallowickapp.h"
+#include "app/pipeline/layoutqueue.h"
+#include "app/statemachinedoc.h"
+#include "app/trust/scripttrust.h"
+#include "model/scriptholder.h"
+#include "model/state.h"
+#include "model/transition.h"
+#include "model/statemachine.h"
+#include "tests/offscreensession.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+
+namespace
+{
+
+CMallowickApp* theApp = nullptr;
+
+// An example copied to dir, trusted to run its scripts.
+QString TrustedCopy(const QTemporaryDir& dir, const QString& example)
+{
+    const QString path = dir.filePath(example);
+    QFile::copy(QStringLiteral(MALLOWICK_EXAMPLES_DIR "/") + example, path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    TrustSavedFile(path, file.readAll().toStdString());
+    return path;
+}
+
+bool HoldsAScriptedTransition(const CStateMachineDoc& doc)
+{
+    for (const auto& state : doc.GetStateMachine()->GetStates())
+        for (const auto& transition : state->GetTransitions())
+            if (dynamic_cast<const cScriptHolder*>(transition.get()) != nullptr)
+                return true;
+    return false;
+}
+
+// The first test of the program: the interpreter has not been started yet.
+TEST(Startup, MachineWithoutScriptsIsShownBeforeTheInterpreterStarts)
+{
+    ASSERT_FALSE(theApp->IsScriptEngineStarted());
+    ASSERT_TRUE(theApp->OpenEditor({QStringLiteral(MALLOWICK_EXAMPLES_DIR "/counter.stm")}));
+    EXPECT_FALSE(theApp->IsScriptEngineStarted());
+    EXPECT_FALSE(theApp->GetDocument()->GetStateMachine()->GetStates().empty());
+    // Once the window has been painted.
+    EXPECT_TRUE(QTest::qWaitFor([] { return theApp->IsScriptEngineStarted(); }, 60'000));
+    EXPECT_TRUE(theApp->GetMainFrame()->isVisible());
+    theApp->CloseEditor();
+}
+
+TEST(Startup, FileWithScriptsIsReadWithTheInterpreterStarted)
+{
+    const QTemporaryDir dir;
+    const QString path = TrustedCopy(dir, "thermostat.stm");
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(theApp->OpenEditor({path}));
+    EXPECT_TRUE(theApp->IsScriptEngineStarted());
+    EXPECT_TRUE(HoldsAScriptedTransition(*theApp->GetDocument()));
+    theApp->CloseEditor();
+}
+
+TEST(Startup, FileWithScriptsOpenedBeforeThePaintStartsTheInterpreter)
+{
+    const QTemporaryDir dir;
+    const QString path = TrustedCopy(dir, "thermostat.stm");
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(theApp->OpenEditor({}));
+    ASSERT_TRUE(theApp->OpenDocumentFile(path));
+    EXPECT_TRUE(theApp->IsScriptEngineStarted());
+    EXPECT_TRUE(HoldsAScriptedTransition(*theApp->GetDocument()));
+    theApp->CloseEditor();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    const OffscreenSession session;
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    CLayoutQueue::UseLayoutWorker(MALLOWICK_EXECUTABLE);
+    CMallowickApp app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    theApp = &app;
+    app.BeginBackgroundStart();
+    const int status = RUN_ALL_TESTS();
+    app.ExitInstance();
+    return status;
+}
