@@ -35,8 +35,8 @@ CTracePane::CTracePane(CSimulationController& simulation, QWidget* parent)
     setObjectName("tracepane");
     mModel = new CTraceTableModel(mSimulation.GetShownTrace(), this);
 
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    mTable = new QTableView(splitter);
+    mSplitter = new QSplitter(Qt::Vertical, this);
+    mTable = new QTableView(mSplitter);
     mTable->setObjectName("tracetable");
     mTable->setAccessibleName(tr("Trace table"));
     mTable->setModel(mModel);
@@ -44,10 +44,29 @@ CTracePane::CTracePane(CSimulationController& simulation, QWidget* parent)
     mTable->verticalHeader()->setDefaultSectionSize(mTable->fontMetrics().height() + 4);
     mTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     mTable->setWordWrap(false);
+    mSplitter->addWidget(mTable);
+    setWidget(mSplitter);
 
+    mPlotLater.setSingleShot(true);
+    mPlotLater.setInterval(kPlotMilliseconds);
+    connect(&mPlotLater, &QTimer::timeout, this, &CTracePane::Plot);
+    connect(&mSimulation, &CSimulationController::TraceChanged, this, &CTracePane::OnTraceChanged);
+    // The chart costs the start-up a good deal and is seldom shown: it is
+    // made the first time the pane is.
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible)
+            return;
+        if (mChart == nullptr)
+            MakePlot();
+        Plot();
+    });
+}
+
+void CTracePane::MakePlot()
+{
     mChart = new QChart;
     mChart->legend()->setAlignment(Qt::AlignRight);
-    mChartView = new QChartView(mChart, splitter);
+    mChartView = new QChartView(mChart, mSplitter);
     mChartView->setObjectName("traceplot");
     mChartView->setAccessibleName(tr("Trace plot"));
     mChartView->setRenderHint(QPainter::Antialiasing);
@@ -55,20 +74,8 @@ CTracePane::CTracePane(CSimulationController& simulation, QWidget* parent)
     // that the chart cuts every label to "...".
     mChart->setMargins(QMargins(2, 2, 2, 2));
     mChartView->setMinimumHeight(mChartView->fontMetrics().height() * kPlotLines);
-    splitter->addWidget(mTable);
-    splitter->addWidget(mChartView);
-    splitter->setCollapsible(1, false);
-    setWidget(splitter);
-
-    mPlotLater.setSingleShot(true);
-    mPlotLater.setInterval(kPlotMilliseconds);
-    connect(&mPlotLater, &QTimer::timeout, this, &CTracePane::Plot);
-    connect(&mSimulation, &CSimulationController::TraceChanged, this, &CTracePane::OnTraceChanged);
-    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (visible)
-            Plot();
-    });
-    Plot();
+    mSplitter->addWidget(mChartView);
+    mSplitter->setCollapsible(1, false);
 }
 
 void CTracePane::OnTraceChanged()
@@ -83,6 +90,8 @@ void CTracePane::OnTraceChanged()
 
 void CTracePane::Plot()
 {
+    if (mChart == nullptr)
+        return;
     const cTrace& trace = mSimulation.GetShownTrace();
     mChart->removeAllSeries();
     for (QAbstractAxis* axis : mChart->axes())

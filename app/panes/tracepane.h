@@ -7,6 +7,7 @@ class CSimulationController;
 class CTraceTableModel;
 class QChart;
 class QChartView;
+class QSplitter;
 class QTableView;
 
 // View > Trace: the steps since the Reset as a table that scrolls with the
@@ -24,15 +25,18 @@ public:
     CTracePane(CSimulationController& simulation, QWidget* parent);
 
     QTableView* GetTable() const { return mTable; }
+    // The plot is made when the pane is first shown: null until then.
     QChart* GetChart() const { return mChart; }
 
 private:
     void OnTraceChanged();
+    void MakePlot();
     void Plot();
 
     CSimulationController& mSimulation;
     CTraceTableModel* mModel = nullptr;
     QTableView* mTable = nullptr;
+    QSplitter* mSplitter = nullptr;
     QChartView* mChartView = nullptr;
     QChart* mChart = nullptr;
     // The plot follows a run a few times a second, not at every step.
