@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/panes/traceplotmodule.h"
+
 #include <QDockWidget>
 #include <QTimer>
 
 class CSimulationController;
 class CTraceTableModel;
-class QChart;
-class QChartView;
 class QSplitter;
 class QTableView;
 
@@ -25,8 +25,6 @@ public:
     CTracePane(CSimulationController& simulation, QWidget* parent);
 
     QTableView* GetTable() const { return mTable; }
-    // The plot is made when the pane is first shown: null until then.
-    QChart* GetChart() const { return mChart; }
 
 private:
     void OnTraceChanged();
@@ -37,8 +35,10 @@ private:
     CTraceTableModel* mModel = nullptr;
     QTableView* mTable = nullptr;
     QSplitter* mSplitter = nullptr;
-    QChartView* mChartView = nullptr;
-    QChart* mChart = nullptr;
+    // Made when the pane is first shown: the plot, or what says why there
+    // is none.
+    QWidget* mPlot = nullptr;
+    DrawTracePlotFunction mDrawPlot = nullptr;
     // The plot follows a run a few times a second, not at every step.
     QTimer mPlotLater;
 };

@@ -1,7 +1,11 @@
 // The editor's start-up as the program runs it: the window does not wait for
-// the interpreter unless the file it opens holds scripts.
+// the interpreter unless the file it opens holds scripts, and the trace plot's
+// library is loaded only when the plot is first shown. Each case runs in a
+// program of its own, as each starts from a fresh start-up.
 #include "app/mainframe.h"
 #include "app/mallowickapp.h"
+#include "app/panes/tracepane.h"
+#include "app/panes/traceplotmodule.h"
 #include "app/pipeline/layoutqueue.h"
 #include "app/statemachinedoc.h"
 #include "app/trust/scripttrust.h"
@@ -14,8 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
 
 #include <algorithm>
@@ -24,6 +30,16 @@ namespace
 {
 
 CMallowickApp* theApp = nullptr;
+
+// Whether a library whose file name contains name is mapped into this
+// process.
+bool Mapped(const QString& name)
+{
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return QString::fromUtf8(maps.readAll()).contains(name);
+}
 
 // An example copied to dir, trusted to run its scripts.
 QString TrustedCopy(const QTemporaryDir& dir, const QString& example)
@@ -56,6 +72,30 @@ TEST(Startup, MachineWithoutScriptsIsShownBeforeTheInterpreterStarts)
     // Once the window has been painted.
     EXPECT_TRUE(QTest::qWaitFor([] { return theApp->IsScriptEngineStarted(); }, 60'000));
     EXPECT_TRUE(theApp->GetMainFrame()->isVisible());
+    EXPECT_FALSE(Mapped("libQt6Charts"));
+    EXPECT_FALSE(Mapped("mallowick_traceplot"));
+
+    SetPlotModuleFolder(MALLOWICK_PLOT_MODULE_DIR);
+    theApp->GetMainFrame()->GetTracePane()->show();
+    EXPECT_NE(theApp->GetMainFrame()->GetTracePane()->findChild<QWidget*>("traceplot"), nullptr);
+    EXPECT_TRUE(Mapped("libQt6Charts"));
+    theApp->CloseEditor();
+}
+
+TEST(Startup, AMissingPlotLibrarySaysSoInThePaneAndKeepsTheTable)
+{
+    const QTemporaryDir empty;
+    SetPlotModuleFolder(empty.path());
+    ASSERT_TRUE(theApp->OpenEditor({QStringLiteral(MALLOWICK_EXAMPLES_DIR "/counter.stm")}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return theApp->GetMainFrame()->isVisible(); }, 60'000));
+    CTracePane& pane = *theApp->GetMainFrame()->GetTracePane();
+    pane.show();
+    EXPECT_EQ(pane.findChild<QWidget*>("traceplot"), nullptr);
+    const auto* missing = pane.findChild<QLabel*>("traceplotmissing");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->text().startsWith("The trace plot cannot be shown: ")) << missing->text().toStdString();
+    EXPECT_TRUE(missing->text().contains("libmallowick_traceplot.so")) << missing->text().toStdString();
+    EXPECT_TRUE(pane.GetTable()->isVisible());
     theApp->CloseEditor();
 }
 
