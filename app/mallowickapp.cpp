@@ -159,9 +159,16 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     }
     CStateMachineView* const view = mMainFrame->GetMachineView();
     // The interpreter, when no file below needed it yet, starts once the
-    // window has been painted.
+    // window has been painted; so does the watch on the file's folder, whose
+    // start can take long in a folder of many files.
     new CAfterFirstPaint(
-        *view->viewport(), [this] { StartScriptEngine(); }, mMainFrame.get());
+        *view->viewport(),
+        [this] {
+            StartScriptEngine();
+            mDiskWatcher = std::make_unique<CDiskWatcher>(*mDocument, *mMainFrame,
+                                                          [this](const QString& path) { OpenDocumentFile(path); });
+        },
+        mMainFrame.get());
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint))
         view->viewport()->installEventFilter(new CPaintQuitter("first_paint_ns", {}, mMainFrame.get()));
     if (qEnvironmentVariableIsSet(kQuitAfterDrawingPaint))
@@ -229,8 +236,6 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
         return false;
     }
     mDocument->SendInitialUpdate();
-    mDiskWatcher = std::make_unique<CDiskWatcher>(*mDocument, *mMainFrame,
-                                                  [this](const QString& path) { OpenDocumentFile(path); });
 
     RestoreWindowLayout(*mMainFrame);
     // A small machine's first drawing comes from the layout worker in a
