@@ -64,8 +64,21 @@ CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
     setDesktopFileName("mallowick");
     // Before anything reads the settings.
     mStartMessage = GuardSettingsFile();
-    // The scripted items' commands open the script editor.
-    SetScriptItemDialogs(ScriptEditorDialogs());
+    // The scripted items' commands open the script editor, which runs what
+    // the user wrote: the interpreter is started first if the window has
+    // not started it yet.
+    CScriptItemDialogs editor = ScriptEditorDialogs();
+    SetScriptItemDialogs(
+        {[this, edit = std::move(editor.editAction)](QWidget* parent, const CScriptedActionValues* preset) {
+             StartScriptEngine();
+             return edit(parent, preset);
+         },
+         [this, edit = std::move(editor.editTransition)](QWidget* parent, cStateMachine& machine,
+                                                         const std::shared_ptr<cState>& source,
+                                                         const CScriptedTransitionValues* preset) {
+             StartScriptEngine();
+             return edit(parent, machine, source, preset);
+         }});
 }
 
 CMallowickApp::~CMallowickApp()

@@ -3,6 +3,7 @@
 // library is loaded only when the plot is first shown. Each case runs in a
 // program of its own, as each starts from a fresh start-up.
 #include "app/mainframe.h"
+#include "app/dialogs/scriptitemdialogs.h"
 #include "app/mallowickapp.h"
 #include "app/panes/tracepane.h"
 #include "app/panes/traceplotmodule.h"
@@ -17,12 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -120,6 +123,20 @@ TEST(Startup, FileWithScriptsOpenedBeforeThePaintStartsTheInterpreter)
     EXPECT_TRUE(theApp->IsScriptEngineStarted());
     EXPECT_TRUE(HoldsAScriptedTransition(*theApp->GetDocument()));
     theApp->CloseEditor();
+}
+
+TEST(Startup, TheScriptEditorStartsTheInterpreterBeforeItOpens)
+{
+    ASSERT_FALSE(theApp->IsScriptEngineStarted());
+    // No window: nothing else could start it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    closer.start(10);
+    EXPECT_FALSE(EditScriptedAction(nullptr, nullptr).has_value());
+    EXPECT_TRUE(theApp->IsScriptEngineStarted());
 }
 
 } // namespace
