@@ -1,6 +1,7 @@
 #include "app/mallowickapp.h"
 
 #include "app/aboutdlg.h"
+#include "app/afterfirstpaint.h"
 #include "app/dialogs/scripteditordialogs.h"
 #include "app/docview.h"
 #include "app/paintquitter.h"
@@ -42,6 +43,13 @@ namespace
 {
 // The longest the window waits for its first drawing before it opens.
 constexpr int kFirstDrawingWaitMs = 250;
+
+// Whether a machine file's bytes may hold a script: every scripted entry
+// is marked by this word, so bytes without it run none.
+bool MayHoldScripts(const cMachineFileBytes& bytes)
+{
+    return bytes.data.find("Python") != std::string::npos;
+}
 } // namespace
 
 CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -56,8 +64,21 @@ CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
     setDesktopFileName("mallowick");
     // Before anything reads the settings.
     mStartMessage = GuardSettingsFile();
-    // The scripted items' commands open the script editor.
-    SetScriptItemDialogs(ScriptEditorDialogs());
+    // The scripted items' commands open the script editor, which runs what
+    // the user wrote: the interpreter is started first if the window has
+    // not started it yet.
+    CScriptItemDialogs editor = ScriptEditorDialogs();
+    SetScriptItemDialogs(
+        {[this, edit = std::move(editor.editAction)](QWidget* parent, const CScriptedActionValues* preset) {
+             StartScriptEngine();
+             return edit(parent, preset);
+         },
+         [this, edit = std::move(editor.editTransition)](QWidget* parent, cStateMachine& machine,
+                                                         const std::shared_ptr<cState>& source,
+                                                         const CScriptedTransitionValues* preset) {
+             StartScriptEngine();
+             return edit(parent, machine, source, preset);
+         }});
 }
 
 CMallowickApp::~CMallowickApp()
@@ -150,6 +171,17 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
         return false;
     }
     CStateMachineView* const view = mMainFrame->GetMachineView();
+    // The interpreter, when no file below needed it yet, starts once the
+    // window has been painted; so does the watch on the file's folder, whose
+    // start can take long in a folder of many files.
+    new CAfterFirstPaint(
+        *view->viewport(),
+        [this] {
+            StartScriptEngine();
+            mDiskWatcher = std::make_unique<CDiskWatcher>(*mDocument, *mMainFrame,
+                                                          [this](const QString& path) { OpenDocumentFile(path); });
+        },
+        mMainFrame.get());
     if (qEnvironmentVariableIsSet(kQuitAfterFirstPaint))
         view->viewport()->installEventFilter(new CPaintQuitter("first_paint_ns", {}, mMainFrame.get()));
     if (qEnvironmentVariableIsSet(kQuitAfterDrawingPaint))
@@ -177,9 +209,12 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     mFirstFileBytes.reset();
     const std::string rawName = std::exchange(mFirstFileRawName, std::string());
 
-    // The window is built; what reads the machine and lays it out needs the
-    // interpreter and Graphviz from here on.
-    StartScriptEngine();
+    // The window is built; what lays the machine out needs Graphviz from
+    // here on, and a file with scripts needs the interpreter to be read. A
+    // machine without scripts opens without waiting for the interpreter,
+    // which then starts once the window has been painted.
+    if (!files.isEmpty() && MayHoldScripts(bytes))
+        StartScriptEngine();
     WaitForLayout();
 
     bool opened = false;
@@ -214,8 +249,6 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
         return false;
     }
     mDocument->SendInitialUpdate();
-    mDiskWatcher = std::make_unique<CDiskWatcher>(*mDocument, *mMainFrame,
-                                                  [this](const QString& path) { OpenDocumentFile(path); });
 
     RestoreWindowLayout(*mMainFrame);
     // A small machine's first drawing comes from the layout worker in a
@@ -276,6 +309,7 @@ bool CMallowickApp::OpenDocumentFile(const QString& path)
     if (!ConfirmTrustBeforeOpening(mMainFrame.get(), path, bytes))
         return false;
     RunAfterTrustCheck();
+    StartScriptEngine();
     // A file that cannot be read at all leaves the document as it was.
     if (!mDocument->OpenBytes(path, bytes))
     {

@@ -17,10 +17,10 @@ class CMainFrame;
 class CStateMachineDoc;
 struct CDocTemplate;
 
-// The editor application: starts the script engine before any document
-// exists, carries out the command line (a new machine, or the file named on
-// it), shows the main window, and stops the script engine once the document
-// and its window are gone.
+// The editor application: carries out the command line (a new machine, or
+// the file named on it), shows the main window, starts the script engine
+// before the first file with scripts is read (else just after the window's
+// first paint), and stops it once the document and its window are gone.
 class CMallowickApp : public QApplication, public CFileCommands
 {
     Q_OBJECT
@@ -40,9 +40,11 @@ public:
     int Exit(int status);
 
     // The interpreter, with the file reader's scripted items, for the whole
-    // run: started before any document exists, stopped after the last.
+    // run: started once, before the first file with scripts is read or once
+    // the window has been painted, stopped after the last document.
     void StartScriptEngine();
     void StopScriptEngine();
+    bool IsScriptEngineStarted() const { return mScriptEngineStarted; }
     // Start-up work that the first paint waits for, begun on worker threads
     // so that it runs while the window is built: the interpreter (which
     // StartScriptEngine then finishes on this thread), and Graphviz's context

@@ -1,20 +1,17 @@
 #include "app/panes/tracepane.h"
 
+#include "app/panes/traceplotmodule.h"
 #include "app/panes/tracetablemodel.h"
 #include "app/simulation/simulationcontroller.h"
 
 #include "model/safesave.h"
 
-#include <QChart>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QChartView>
 #include <QHeaderView>
-#include <QLineSeries>
-#include <QScatterSeries>
+#include <QLabel>
 #include <QSplitter>
 #include <QTableView>
-#include <QValueAxis>
 
 #include <cmath>
 
@@ -35,8 +32,8 @@ CTracePane::CTracePane(CSimulationController& simulation, QWidget* parent)
     setObjectName("tracepane");
     mModel = new CTraceTableModel(mSimulation.GetShownTrace(), this);
 
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    mTable = new QTableView(splitter);
+    mSplitter = new QSplitter(Qt::Vertical, this);
+    mTable = new QTableView(mSplitter);
     mTable->setObjectName("tracetable");
     mTable->setAccessibleName(tr("Trace table"));
     mTable->setModel(mModel);
@@ -44,31 +41,41 @@ CTracePane::CTracePane(CSimulationController& simulation, QWidget* parent)
     mTable->verticalHeader()->setDefaultSectionSize(mTable->fontMetrics().height() + 4);
     mTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     mTable->setWordWrap(false);
-
-    mChart = new QChart;
-    mChart->legend()->setAlignment(Qt::AlignRight);
-    mChartView = new QChartView(mChart, splitter);
-    mChartView->setObjectName("traceplot");
-    mChartView->setAccessibleName(tr("Trace plot"));
-    mChartView->setRenderHint(QPainter::Antialiasing);
-    // Room for a plot between the tick labels and the axis titles: below
-    // that the chart cuts every label to "...".
-    mChart->setMargins(QMargins(2, 2, 2, 2));
-    mChartView->setMinimumHeight(mChartView->fontMetrics().height() * kPlotLines);
-    splitter->addWidget(mTable);
-    splitter->addWidget(mChartView);
-    splitter->setCollapsible(1, false);
-    setWidget(splitter);
+    mSplitter->addWidget(mTable);
+    setWidget(mSplitter);
 
     mPlotLater.setSingleShot(true);
     mPlotLater.setInterval(kPlotMilliseconds);
     connect(&mPlotLater, &QTimer::timeout, this, &CTracePane::Plot);
     connect(&mSimulation, &CSimulationController::TraceChanged, this, &CTracePane::OnTraceChanged);
+    // The chart costs the start-up a good deal and is seldom shown: it is
+    // made the first time the pane is.
     connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (visible)
-            Plot();
+        if (!visible)
+            return;
+        if (mPlot == nullptr)
+            MakePlot();
+        Plot();
     });
-    Plot();
+}
+
+void CTracePane::MakePlot()
+{
+    const cTracePlotModule& module = LoadTracePlotModule();
+    if (module.make == nullptr)
+    {
+        auto* missing = new QLabel(tr("The trace plot cannot be shown: %1").arg(module.error), mSplitter);
+        missing->setObjectName("traceplotmissing");
+        missing->setWordWrap(true);
+        mPlot = missing;
+    }
+    else
+    {
+        mPlot = module.make(mSplitter, fontMetrics().height() * kPlotLines);
+        mDrawPlot = module.draw;
+    }
+    mSplitter->addWidget(mPlot);
+    mSplitter->setCollapsible(1, false);
 }
 
 void CTracePane::OnTraceChanged()
@@ -83,14 +90,9 @@ void CTracePane::OnTraceChanged()
 
 void CTracePane::Plot()
 {
+    if (mDrawPlot == nullptr)
+        return;
     const cTrace& trace = mSimulation.GetShownTrace();
-    mChart->removeAllSeries();
-    for (QAbstractAxis* axis : mChart->axes())
-    {
-        // Removing an axis hands it back to the caller.
-        mChart->removeAxis(axis);
-        delete axis;
-    }
 
     const std::vector<cStepRecord>& records = trace.GetRecords();
     const std::size_t stride = std::max<std::size_t>(1, records.size() / kPlotPoints);
@@ -126,40 +128,24 @@ void CTracePane::Plot()
     double interval = 1;
     for (int factor = 0; lastStep / interval > kPlotTicks; factor = (factor + 1) % 3)
         interval *= factor == 1 ? 2.5 : 2;
-    auto* steps = new QValueAxis;
-    steps->setTitleText(tr("Step"));
-    steps->setLabelFormat("%d");
-    steps->setRange(0, lastStep);
-    steps->setTickType(QValueAxis::TicksDynamic);
-    steps->setTickAnchor(0);
-    steps->setTickInterval(interval);
-    auto* values = new QValueAxis;
-    values->setTitleText(tr("Value"));
-    values->setLabelFormat("%.6g");
+    cTracePlotData data;
+    for (const std::string& name : trace.GetNames())
+        data.names << QString::fromStdString(name);
+    data.lines.reserve(static_cast<qsizetype>(lines.size()));
+    for (QList<QPointF>& line : lines)
+        data.lines << std::move(line);
+    data.current = std::move(current);
+    data.currentName = tr("current");
+    data.stepTitle = tr("Step");
+    data.valueTitle = tr("Value");
+    data.lastStep = lastStep;
+    data.stepInterval = interval;
     // Values that never change still get a range around them, a tenth of
     // their size (at least 1) each way, with round numbers at its ends.
     const double pad = low == high ? std::max(1.0, std::abs(low) * 0.1) : 0;
-    values->setRange(low - pad, high + pad);
-    values->applyNiceNumbers();
-    mChart->addAxis(steps, Qt::AlignBottom);
-    mChart->addAxis(values, Qt::AlignLeft);
-
-    for (std::size_t state = 0; state < lines.size(); ++state)
-    {
-        auto* line = new QLineSeries;
-        line->setName(QString::fromStdString(trace.GetNames()[state]));
-        line->replace(lines[state]);
-        mChart->addSeries(line);
-        line->attachAxis(steps);
-        line->attachAxis(values);
-    }
-    auto* marks = new QScatterSeries;
-    marks->setName(tr("current"));
-    marks->setMarkerSize(6);
-    marks->replace(current);
-    mChart->addSeries(marks);
-    marks->attachAxis(steps);
-    marks->attachAxis(values);
+    data.low = low - pad;
+    data.high = high + pad;
+    mDrawPlot(mPlot, data);
 }
 
 bool ExportTrace(const cTrace& trace, QWidget* parent)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/panes/traceplotmodule.h"
+
 #include <QDockWidget>
 #include <QTimer>
 
 class CSimulationController;
 class CTraceTableModel;
-class QChart;
-class QChartView;
+class QSplitter;
 class QTableView;
 
 // View > Trace: the steps since the Reset as a table that scrolls with the
@@ -24,17 +25,20 @@ public:
     CTracePane(CSimulationController& simulation, QWidget* parent);
 
     QTableView* GetTable() const { return mTable; }
-    QChart* GetChart() const { return mChart; }
 
 private:
     void OnTraceChanged();
+    void MakePlot();
     void Plot();
 
     CSimulationController& mSimulation;
     CTraceTableModel* mModel = nullptr;
     QTableView* mTable = nullptr;
-    QChartView* mChartView = nullptr;
-    QChart* mChart = nullptr;
+    QSplitter* mSplitter = nullptr;
+    // Made when the pane is first shown: the plot, or what says why there
+    // is none.
+    QWidget* mPlot = nullptr;
+    DrawTracePlotFunction mDrawPlot = nullptr;
     // The plot follows a run a few times a second, not at every step.
     QTimer mPlotLater;
 };

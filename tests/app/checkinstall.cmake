@@ -10,6 +10,7 @@ endif()
 
 foreach(path
     bin/mallowick
+    lib/mallowick/libmallowick_traceplot.so
     share/applications/mallowick.desktop
     share/mime/packages/mallowick.xml
     share/icons/hicolor/scalable/apps/mallowick.svg

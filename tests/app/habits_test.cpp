@@ -119,6 +119,20 @@ TEST_F(EditorTest, TheTracePlotShowsItsLabelsWholeAtTheFirstSizeWithWholeSteps)
     }
 }
 
+TEST_F(EditorTest, TheTracePlotIsMadeWhenThePaneIsFirstShownWithTheStepsBeforeIt)
+{
+    CMainFrame& frame = Start({WriteMachineFile("still.stm", kStill)});
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&frame, Qt::Key_F10);
+    EXPECT_EQ(TracePlot(frame), nullptr);
+    gui::ClickMenuItem(frame, "&View", "T&race");
+    QChartView* plot = TracePlot(frame);
+    ASSERT_NE(plot, nullptr);
+    const auto stepAxis = [plot] { return qobject_cast<QValueAxis*>(plot->chart()->axes(Qt::Horizontal).value(0)); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stepAxis() != nullptr && stepAxis()->max() == 3; }));
+    App().CloseEditor();
+}
+
 TEST_F(EditorTest, TheTracePlotOfValuesThatNeverChangeHasARangeAroundThem)
 {
     CMainFrame& frame = Start({WriteMachineFile("still.stm", kStill)});

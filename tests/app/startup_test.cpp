@@ -1,0 +1,159 @@
+// The editor's start-up as the program runs it: the window does not wait for
+// the interpreter unless the file it opens holds scripts, and the trace plot's
+// library is loaded only when the plot is first shown. Each case runs in a
+// program of its own, as each starts from a fresh start-up.
+#include "app/mainframe.h"
+#include "app/dialogs/scriptitemdialogs.h"
+#include "app/mallowickapp.h"
+#include "app/panes/tracepane.h"
+#include "app/panes/traceplotmodule.h"
+#include "app/pipeline/layoutqueue.h"
+#include "app/statemachinedoc.h"
+#include "app/trust/scripttrust.h"
+#include "model/scriptholder.h"
+#include "model/state.h"
+#include "model/transition.h"
+#include "model/statemachine.h"
+#include "tests/offscreensession.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace
+{
+
+CMallowickApp* theApp = nullptr;
+
+// Whether a library whose file name contains name is mapped into this
+// process.
+bool Mapped(const QString& name)
+{
+    QFile maps("/proc/self/maps");
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return QString::fromUtf8(maps.readAll()).contains(name);
+}
+
+// An example copied to dir, trusted to run its scripts.
+QString TrustedCopy(const QTemporaryDir& dir, const QString& example)
+{
+    const QString path = dir.filePath(example);
+    QFile::copy(QStringLiteral(MALLOWICK_EXAMPLES_DIR "/") + example, path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    TrustSavedFile(path, file.readAll().toStdString());
+    return path;
+}
+
+bool HoldsAScriptedTransition(const CStateMachineDoc& doc)
+{
+    for (const auto& state : doc.GetStateMachine()->GetStates())
+        for (const auto& transition : state->GetTransitions())
+            if (dynamic_cast<const cScriptHolder*>(transition.get()) != nullptr)
+                return true;
+    return false;
+}
+
+// The first test of the program: the interpreter has not been started yet.
+TEST(Startup, MachineWithoutScriptsIsShownBeforeTheInterpreterStarts)
+{
+    ASSERT_FALSE(theApp->IsScriptEngineStarted());
+    ASSERT_TRUE(theApp->OpenEditor({QStringLiteral(MALLOWICK_EXAMPLES_DIR "/counter.stm")}));
+    EXPECT_FALSE(theApp->IsScriptEngineStarted());
+    EXPECT_FALSE(theApp->GetDocument()->GetStateMachine()->GetStates().empty());
+    // Once the window has been painted.
+    EXPECT_TRUE(QTest::qWaitFor([] { return theApp->IsScriptEngineStarted(); }, 60'000));
+    EXPECT_TRUE(theApp->GetMainFrame()->isVisible());
+    EXPECT_FALSE(Mapped("libQt6Charts"));
+    EXPECT_FALSE(Mapped("mallowick_traceplot"));
+
+    SetPlotModuleFolder(MALLOWICK_PLOT_MODULE_DIR);
+    theApp->GetMainFrame()->GetTracePane()->show();
+    EXPECT_NE(theApp->GetMainFrame()->GetTracePane()->findChild<QWidget*>("traceplot"), nullptr);
+    EXPECT_TRUE(Mapped("libQt6Charts"));
+    theApp->CloseEditor();
+}
+
+TEST(Startup, AMissingPlotLibrarySaysSoInThePaneAndKeepsTheTable)
+{
+    const QTemporaryDir empty;
+    SetPlotModuleFolder(empty.path());
+    ASSERT_TRUE(theApp->OpenEditor({QStringLiteral(MALLOWICK_EXAMPLES_DIR "/counter.stm")}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return theApp->GetMainFrame()->isVisible(); }, 60'000));
+    CTracePane& pane = *theApp->GetMainFrame()->GetTracePane();
+    pane.show();
+    EXPECT_EQ(pane.findChild<QWidget*>("traceplot"), nullptr);
+    const auto* missing = pane.findChild<QLabel*>("traceplotmissing");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->text().startsWith("The trace plot cannot be shown: ")) << missing->text().toStdString();
+    EXPECT_TRUE(missing->text().contains("libmallowick_traceplot.so")) << missing->text().toStdString();
+    EXPECT_TRUE(pane.GetTable()->isVisible());
+    theApp->CloseEditor();
+}
+
+TEST(Startup, FileWithScriptsIsReadWithTheInterpreterStarted)
+{
+    const QTemporaryDir dir;
+    const QString path = TrustedCopy(dir, "thermostat.stm");
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(theApp->OpenEditor({path}));
+    EXPECT_TRUE(theApp->IsScriptEngineStarted());
+    EXPECT_TRUE(HoldsAScriptedTransition(*theApp->GetDocument()));
+    theApp->CloseEditor();
+}
+
+TEST(Startup, FileWithScriptsOpenedBeforeThePaintStartsTheInterpreter)
+{
+    const QTemporaryDir dir;
+    const QString path = TrustedCopy(dir, "thermostat.stm");
+    ASSERT_FALSE(path.isEmpty());
+    ASSERT_TRUE(theApp->OpenEditor({}));
+    ASSERT_TRUE(theApp->OpenDocumentFile(path));
+    EXPECT_TRUE(theApp->IsScriptEngineStarted());
+    EXPECT_TRUE(HoldsAScriptedTransition(*theApp->GetDocument()));
+    theApp->CloseEditor();
+}
+
+TEST(Startup, TheScriptEditorStartsTheInterpreterBeforeItOpens)
+{
+    ASSERT_FALSE(theApp->IsScriptEngineStarted());
+    // No window: nothing else could start it.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            dialog->close();
+    });
+    closer.start(10);
+    EXPECT_FALSE(EditScriptedAction(nullptr, nullptr).has_value());
+    EXPECT_TRUE(theApp->IsScriptEngineStarted());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    const OffscreenSession session;
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    CLayoutQueue::UseLayoutWorker(MALLOWICK_EXECUTABLE);
+    CMallowickApp app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    theApp = &app;
+    app.BeginBackgroundStart();
+    const int status = RUN_ALL_TESTS();
+    app.ExitInstance();
+    return status;
+}
