@@ -191,7 +191,8 @@ void EditorTest::WaitForSteps()
         return simulation && ((simulation->IsBusy() && !simulation->IsRunning() && !simulation->DoesNotAnswer()) ||
                               simulation->HasPendingCommands());
     };
-    QTest::qWaitFor([&waiting] { return !waiting(); }, 60000);
+    if (!QTest::qWaitFor([&waiting] { return !waiting(); }, 60000))
+        ADD_FAILURE() << "the step begun did not end within a minute";
 }
 
 void EditorTest::SetUp()

@@ -82,7 +82,8 @@ std::pair<QString, QStringList> PopupOfKey(QWidget& widget, Qt::Key key, Qt::Key
     });
     poll.start(20);
     QTest::keyClick(&widget, key, modifiers);
-    QTest::qWaitFor([&seen] { return !seen.first.isEmpty(); }, 1000);
+    // A key that opens no popup leaves seen empty, which the caller checks.
+    static_cast<void>(QTest::qWaitFor([&seen] { return !seen.first.isEmpty(); }, 1000));
     return seen;
 }
 
