@@ -31,6 +31,9 @@ CDiskWatcher::CDiskWatcher(CStateMachineDoc& document, QWidget& owner, std::func
         Schedule(kSettleMilliseconds);
     });
     Follow();
+    // The watch begins after the window is shown: a change made since the
+    // file was read is looked at as one made later would be.
+    Schedule(kSettleMilliseconds);
 }
 
 void CDiskWatcher::Follow()

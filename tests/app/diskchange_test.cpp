@@ -114,8 +114,16 @@ TEST_F(DiskChange, AFileReplacedAfterTheCommandLinesTrustCheckLoadsTheCheckedByt
     const QString evil = WriteUntrustedFile("evil.stm", ScriptedMachine());
     SetAfterTrustCheck(
         [&] { std::filesystem::rename(QFile::encodeName(evil).toStdString(), QFile::encodeName(path).toStdString()); });
+    gui::ModalWatcher watcher([](QWidget* modal) { gui::PressButton(modal, "Ignore"); });
     Start({path});
-    EXPECT_EQ(mUnexpected->Seen().size(), 0u);
+    EXPECT_FALSE(QFile::exists(Marker()));
+    EXPECT_EQ(FirstStateName(), "Decoy");
+    // What is on disk now is not what is shown: once the window watches the
+    // file it offers the other version, which Ignore leaves unloaded.
+    ASSERT_TRUE(QTest::qWaitFor([&watcher] { return !watcher.Seen().empty(); }, 10000));
+    EXPECT_EQ(watcher.Seen()[0].text, "The file decoy.stm has been changed by another program. Reload it?");
+    gui::Settle();
+    EXPECT_EQ(watcher.Seen().size(), 1u);
     EXPECT_FALSE(QFile::exists(Marker()));
     EXPECT_EQ(FirstStateName(), "Decoy");
 }
