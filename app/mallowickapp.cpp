@@ -249,14 +249,25 @@ void CMallowickApp::OnFileOpen()
 {
     if (!mDocument->SaveModified(mMainFrame.get()))
         return;
-    QFileDialog dialog(mMainFrame.get(), tr("Open"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(DocTemplate().filterName);
-    dialog.setDefaultSuffix(DocTemplate().filterExtension.mid(1));
+    QFileDialog& dialog = OpenDialog();
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     OpenDocumentFile(dialog.selectedFiles().constFirst());
+}
+
+QFileDialog& CMallowickApp::OpenDialog()
+{
+    // Made once per window and kept, with the folder and view the user left
+    // it in: building one takes longer than a frame.
+    if (!mOpenDialog)
+    {
+        mOpenDialog = new QFileDialog(mMainFrame.get(), tr("Open"));
+        mOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        mOpenDialog->setFileMode(QFileDialog::ExistingFile);
+        mOpenDialog->setNameFilter(DocTemplate().filterName);
+        mOpenDialog->setDefaultSuffix(DocTemplate().filterExtension.mid(1));
+    }
+    return *mOpenDialog;
 }
 
 bool CMallowickApp::OpenDocumentFile(const QString& path)

@@ -4,6 +4,7 @@
 #include "model/machinefile.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -15,6 +16,7 @@ class cBackgroundPythonStart;
 class CDiskWatcher;
 class CMainFrame;
 class CStateMachineDoc;
+class QFileDialog;
 struct CDocTemplate;
 
 // The editor application: starts the script engine before any document
@@ -81,6 +83,8 @@ public:
 private:
     void ReportLoadProblems();
     void WaitForLayout();
+    // File > Open's dialog, the window's child.
+    QFileDialog& OpenDialog();
 
     // Declared before the frame, so the frame and its views go first.
     std::unique_ptr<CStateMachineDoc> mDocument;
@@ -94,6 +98,7 @@ private:
     bool mScriptEngineStarted = false;
     std::unique_ptr<cBackgroundPythonStart> mPythonStart;
     std::thread mLayoutWarmUp;
+    QPointer<QFileDialog> mOpenDialog;
 };
 
 // The editor's main: runs the application on file (empty: a new machine)
