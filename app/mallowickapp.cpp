@@ -231,6 +231,9 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
 
 void CMallowickApp::CloseEditor()
 {
+    // The Open dialog outlives the window, for the next one.
+    if (mOpenDialog)
+        mOpenDialog->setParent(nullptr, mOpenDialog->windowFlags());
     mDiskWatcher.reset();
     mMainFrame.reset();
     mDocument.reset();
@@ -257,16 +260,19 @@ void CMallowickApp::OnFileOpen()
 
 QFileDialog& CMallowickApp::OpenDialog()
 {
-    // Made once per window and kept, with the folder and view the user left
-    // it in: building one takes longer than a frame.
+    // Made once and kept, with the folder and view the user left it in:
+    // building one takes longer than a frame, and so does letting go of its
+    // watch on the folder shown.
     if (!mOpenDialog)
     {
-        mOpenDialog = new QFileDialog(mMainFrame.get(), tr("Open"));
+        mOpenDialog = std::make_unique<QFileDialog>(mMainFrame.get(), tr("Open"));
         mOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
         mOpenDialog->setFileMode(QFileDialog::ExistingFile);
         mOpenDialog->setNameFilter(DocTemplate().filterName);
         mOpenDialog->setDefaultSuffix(DocTemplate().filterExtension.mid(1));
     }
+    else if (mOpenDialog->parentWidget() != mMainFrame.get())
+        mOpenDialog->setParent(mMainFrame.get(), mOpenDialog->windowFlags());
     return *mOpenDialog;
 }
 

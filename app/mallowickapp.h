@@ -4,7 +4,6 @@
 #include "model/machinefile.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -83,7 +82,7 @@ public:
 private:
     void ReportLoadProblems();
     void WaitForLayout();
-    // File > Open's dialog, the window's child.
+    // File > Open's dialog, the window's child while there is one.
     QFileDialog& OpenDialog();
 
     // Declared before the frame, so the frame and its views go first.
@@ -98,7 +97,7 @@ private:
     bool mScriptEngineStarted = false;
     std::unique_ptr<cBackgroundPythonStart> mPythonStart;
     std::thread mLayoutWarmUp;
-    QPointer<QFileDialog> mOpenDialog;
+    std::unique_ptr<QFileDialog> mOpenDialog;
 };
 
 // The editor's main: runs the application on file (empty: a new machine)

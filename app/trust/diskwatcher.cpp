@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -21,28 +20,16 @@ constexpr int kRetryMilliseconds = 500;
 } // namespace
 
 CDiskWatcher::CDiskWatcher(CStateMachineDoc& document, QWidget& owner, std::function<void(const QString&)> reload)
-    : mDocument(document), mOwner(owner), mReload(std::move(reload)), mWatchContext(std::make_unique<QObject>())
+    : mDocument(document), mOwner(owner), mReload(std::move(reload)), mWatch(CFileWatch::Make())
 {
     mCheck.setSingleShot(true);
     connect(&mCheck, &QTimer::timeout, this, &CDiskWatcher::Check);
+    connect(mWatch.get(), &CFileWatch::Changed, this, [this] { Schedule(kSettleMilliseconds); });
     connect(&mDocument, &CDocument::TitleChanged, this, [this] {
         Follow();
         Schedule(kSettleMilliseconds);
     });
-    mWatchThread.setObjectName("disk watch");
-    mWatchContext->moveToThread(&mWatchThread);
-    mWatchThread.start();
     Follow();
-}
-
-CDiskWatcher::~CDiskWatcher()
-{
-    // The watcher goes on its own thread, which then ends.
-    QMetaObject::invokeMethod(mWatchContext.get(), [this] {
-        mWatcher.reset();
-        QThread::currentThread()->quit();
-    });
-    mWatchThread.wait();
 }
 
 void CDiskWatcher::Follow()
@@ -53,33 +40,7 @@ void CDiskWatcher::Follow()
         mPath = path;
         mOffered = {};
     }
-    QMetaObject::invokeMethod(mWatchContext.get(), [this, path] { Watch(path); });
-}
-
-void CDiskWatcher::Watch(const QString& path)
-{
-    if (!mWatcher)
-    {
-        // Made here, so that the system's notifications come to this thread;
-        // what they say is handled on the window's.
-        mWatcher = std::make_unique<QFileSystemWatcher>();
-        connect(mWatcher.get(), &QFileSystemWatcher::fileChanged, this, [this] { Schedule(kSettleMilliseconds); });
-        connect(mWatcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { Schedule(kSettleMilliseconds); });
-    }
-    const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
-    if (!mWatcher->files().isEmpty() && !mWatcher->files().contains(path))
-        mWatcher->removePaths(mWatcher->files());
-    if (!mWatcher->directories().isEmpty() && mWatcher->directories() != QStringList{folder})
-        mWatcher->removePaths(mWatcher->directories());
-    bool added = false;
-    if (!folder.isEmpty() && mWatcher->directories().isEmpty())
-        added = mWatcher->addPath(folder) || added;
-    // A file replaced by a rename is no longer the one watched.
-    if (!path.isEmpty() && !mWatcher->files().contains(path) && QFileInfo::exists(path))
-        added = mWatcher->addPath(path) || added;
-    // A change made before the watch was set is looked for once it is.
-    if (added)
-        QMetaObject::invokeMethod(this, [this] { Schedule(kSettleMilliseconds); });
+    mWatch->Follow(path);
 }
 
 void CDiskWatcher::Schedule(int milliseconds)
