@@ -192,6 +192,9 @@ public:
         mPoll.setInterval(1);
         QObject::connect(&mPoll, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
+            // A dialog the program keeps comes back as the same window.
+            if (!modal)
+                mLast = nullptr;
             if (!modal || modal == mLast)
                 return;
             mLast = modal;
