@@ -253,12 +253,6 @@ void CMallowickApp::OnFileOpen()
     if (!mDocument->SaveModified(mMainFrame.get()))
         return;
     QFileDialog& dialog = OpenDialog();
-    // It starts in the folder of the machine open now, or else of the file
-    // last opened.
-    if (!mDocument->GetPathName().isEmpty())
-        mOpenFolder = QFileInfo(mDocument->GetPathName()).absolutePath();
-    if (!mOpenFolder.isEmpty() && QDir(mOpenFolder).exists() && dialog.directory() != QDir(mOpenFolder))
-        dialog.setDirectory(mOpenFolder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     OpenDocumentFile(dialog.selectedFiles().constFirst());
@@ -306,7 +300,6 @@ bool CMallowickApp::OpenDocumentFile(const QString& path)
         return false;
     }
     mDocument->SetOpenedPath(path);
-    mOpenFolder = QFileInfo(path).absolutePath();
     mDocument->SendInitialUpdate();
     ReportLoadProblems();
     return true;

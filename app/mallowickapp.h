@@ -98,8 +98,6 @@ private:
     std::unique_ptr<cBackgroundPythonStart> mPythonStart;
     std::thread mLayoutWarmUp;
     std::unique_ptr<QFileDialog> mOpenDialog;
-    // Where the Open dialog starts when no machine with a file is open.
-    QString mOpenFolder;
 };
 
 // The editor's main: runs the application on file (empty: a new machine)

@@ -96,8 +96,8 @@ TEST_F(EditorTest, OpenAndSaveAsGoThroughTheFileDialogsWithTheMachineFilter)
 }
 
 // The Open dialog is made once: the next window's Ctrl+O shows it again,
-// over that window, in the folder it was left in.
-TEST_F(EditorTest, TheOpenDialogIsKeptForTheNextWindowInTheFolderLastUsed)
+// over that window, in the folder the user went to.
+TEST_F(EditorTest, TheOpenDialogIsKeptForTheNextWindowInTheFolderGoneTo)
 {
     ASSERT_TRUE(QDir(mFolder.path()).mkpath("sub"));
     const QString first = WriteMachineFile("sub/worked.stm", kWorkedExample);
@@ -111,6 +111,8 @@ TEST_F(EditorTest, TheOpenDialogIsKeptForTheNextWindowInTheFolderLastUsed)
         dialogs.push_back(dialog);
         owners.push_back(dialog->parentWidget());
         folders.push_back(dialog->directory().absolutePath());
+        if (dialogs.size() == 1)
+            dialog->setDirectory(QFileInfo(first).absolutePath());
         gui::ChooseFile(dialog, dialogs.size() == 1 ? first : second);
     });
     const CMainFrame* const firstFrame = &Start();
