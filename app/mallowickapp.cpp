@@ -142,6 +142,7 @@ void CMallowickApp::StopScriptEngine()
 
 bool CMallowickApp::OpenEditor(const QStringList& requested)
 {
+    KeepOpenDialog();
     mDocument = std::make_unique<CStateMachineDoc>(DocTemplate());
     mMainFrame = std::make_unique<CMainFrame>(*this, *mDocument);
     if (!mMainFrame->OnCreate() || !mMainFrame->OnCreateClient())
@@ -231,9 +232,7 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
 
 void CMallowickApp::CloseEditor()
 {
-    // The Open dialog outlives the window, for the next one.
-    if (mOpenDialog)
-        mOpenDialog->setParent(nullptr, mOpenDialog->windowFlags());
+    KeepOpenDialog();
     mDiskWatcher.reset();
     mMainFrame.reset();
     mDocument.reset();
@@ -274,6 +273,13 @@ QFileDialog& CMallowickApp::OpenDialog()
     else if (mOpenDialog->parentWidget() != mMainFrame.get())
         mOpenDialog->setParent(mMainFrame.get(), mOpenDialog->windowFlags());
     return *mOpenDialog;
+}
+
+void CMallowickApp::KeepOpenDialog()
+{
+    // The Open dialog outlives the window, for the next one.
+    if (mOpenDialog)
+        mOpenDialog->setParent(nullptr, mOpenDialog->windowFlags());
 }
 
 bool CMallowickApp::OpenDocumentFile(const QString& path)

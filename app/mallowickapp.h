@@ -84,6 +84,8 @@ private:
     void WaitForLayout();
     // File > Open's dialog, the window's child while there is one.
     QFileDialog& OpenDialog();
+    // Takes the Open dialog from the window before the window goes.
+    void KeepOpenDialog();
 
     // Declared before the frame, so the frame and its views go first.
     std::unique_ptr<CStateMachineDoc> mDocument;
