@@ -163,6 +163,7 @@ void CMallowickApp::StopScriptEngine()
 
 bool CMallowickApp::OpenEditor(const QStringList& requested)
 {
+    KeepOpenDialog();
     mDocument = std::make_unique<CStateMachineDoc>(DocTemplate());
     mMainFrame = std::make_unique<CMainFrame>(*this, *mDocument);
     if (!mMainFrame->OnCreate() || !mMainFrame->OnCreateClient())
@@ -264,6 +265,7 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
 
 void CMallowickApp::CloseEditor()
 {
+    KeepOpenDialog();
     mDiskWatcher.reset();
     mMainFrame.reset();
     mDocument.reset();
@@ -282,14 +284,35 @@ void CMallowickApp::OnFileOpen()
 {
     if (!mDocument->SaveModified(mMainFrame.get()))
         return;
-    QFileDialog dialog(mMainFrame.get(), tr("Open"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(DocTemplate().filterName);
-    dialog.setDefaultSuffix(DocTemplate().filterExtension.mid(1));
+    QFileDialog& dialog = OpenDialog();
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     OpenDocumentFile(dialog.selectedFiles().constFirst());
+}
+
+QFileDialog& CMallowickApp::OpenDialog()
+{
+    // Made once and kept, with the folder and view the user left it in:
+    // building one takes longer than a frame, and so does letting go of its
+    // watch on the folder shown.
+    if (!mOpenDialog)
+    {
+        mOpenDialog = std::make_unique<QFileDialog>(mMainFrame.get(), tr("Open"));
+        mOpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        mOpenDialog->setFileMode(QFileDialog::ExistingFile);
+        mOpenDialog->setNameFilter(DocTemplate().filterName);
+        mOpenDialog->setDefaultSuffix(DocTemplate().filterExtension.mid(1));
+    }
+    else if (mOpenDialog->parentWidget() != mMainFrame.get())
+        mOpenDialog->setParent(mMainFrame.get(), mOpenDialog->windowFlags());
+    return *mOpenDialog;
+}
+
+void CMallowickApp::KeepOpenDialog()
+{
+    // The Open dialog outlives the window, for the next one.
+    if (mOpenDialog)
+        mOpenDialog->setParent(nullptr, mOpenDialog->windowFlags());
 }
 
 bool CMallowickApp::OpenDocumentFile(const QString& path)

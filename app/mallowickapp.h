@@ -15,6 +15,7 @@ class cBackgroundPythonStart;
 class CDiskWatcher;
 class CMainFrame;
 class CStateMachineDoc;
+class QFileDialog;
 struct CDocTemplate;
 
 // The editor application: carries out the command line (a new machine, or
@@ -83,6 +84,10 @@ public:
 private:
     void ReportLoadProblems();
     void WaitForLayout();
+    // File > Open's dialog, the window's child while there is one.
+    QFileDialog& OpenDialog();
+    // Takes the Open dialog from the window before the window goes.
+    void KeepOpenDialog();
 
     // Declared before the frame, so the frame and its views go first.
     std::unique_ptr<CStateMachineDoc> mDocument;
@@ -96,6 +101,7 @@ private:
     bool mScriptEngineStarted = false;
     std::unique_ptr<cBackgroundPythonStart> mPythonStart;
     std::thread mLayoutWarmUp;
+    std::unique_ptr<QFileDialog> mOpenDialog;
 };
 
 // The editor's main: runs the application on file (empty: a new machine)

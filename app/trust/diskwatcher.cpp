@@ -20,12 +20,11 @@ constexpr int kRetryMilliseconds = 500;
 } // namespace
 
 CDiskWatcher::CDiskWatcher(CStateMachineDoc& document, QWidget& owner, std::function<void(const QString&)> reload)
-    : mDocument(document), mOwner(owner), mReload(std::move(reload))
+    : mDocument(document), mOwner(owner), mReload(std::move(reload)), mWatch(CFileWatch::Make())
 {
     mCheck.setSingleShot(true);
     connect(&mCheck, &QTimer::timeout, this, &CDiskWatcher::Check);
-    connect(&mWatcher, &QFileSystemWatcher::fileChanged, this, [this] { Schedule(kSettleMilliseconds); });
-    connect(&mWatcher, &QFileSystemWatcher::directoryChanged, this, [this] { Schedule(kSettleMilliseconds); });
+    connect(mWatch.get(), &CFileWatch::Changed, this, [this] { Schedule(kSettleMilliseconds); });
     connect(&mDocument, &CDocument::TitleChanged, this, [this] {
         Follow();
         Schedule(kSettleMilliseconds);
@@ -41,18 +40,10 @@ void CDiskWatcher::Follow()
     const QString path = mDocument.GetPathName();
     if (path != mPath)
     {
-        if (!mWatcher.files().isEmpty())
-            mWatcher.removePaths(mWatcher.files());
-        if (!mWatcher.directories().isEmpty())
-            mWatcher.removePaths(mWatcher.directories());
         mPath = path;
         mOffered = {};
-        if (!mPath.isEmpty())
-            mWatcher.addPath(QFileInfo(mPath).absolutePath());
     }
-    // A file replaced by a rename is no longer the one watched.
-    if (!mPath.isEmpty() && !mWatcher.files().contains(mPath) && QFileInfo::exists(mPath))
-        mWatcher.addPath(mPath);
+    mWatch->Follow(path);
 }
 
 void CDiskWatcher::Schedule(int milliseconds)

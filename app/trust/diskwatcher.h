@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/trust/filewatch.h"
 #include "model/machinefile.h"
 
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -33,7 +33,7 @@ private:
     CStateMachineDoc& mDocument;
     QWidget& mOwner;
     std::function<void(const QString&)> mReload;
-    QFileSystemWatcher mWatcher;
+    CFileWatch::Owner mWatch;
     QTimer mCheck;
     QString mPath;
     // The version last offered, so that one change is offered once.

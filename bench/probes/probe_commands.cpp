@@ -8,7 +8,7 @@
 //
 // usage: probe_commands MACHINE.stm --worker MALLOWICK [--run-ms N]
 //        [--commands open,add,delete,undo,advance,run,new,close]
-//        [--write-dot PREFIX] [--layout-wait-ms N]
+//        [--write-dot PREFIX] [--layout-wait-ms N] [--edits-unlaid]
 //
 // The machine is a ring of states S0 … Sn (as bench/compare writes them).
 // Prints one line per command, "stall_COMMAND NANOSECONDS", and with the
@@ -18,6 +18,11 @@
 // With --write-dot, PREFIX.open.dot and PREFIX.added.dot receive the DOT
 // text of the machine as opened and after the added state, for timing
 // Graphviz on the same graphs.
+//
+// With --edits-unlaid, for machines whose layouts take minutes, Add State,
+// Delete and Undo are shown once the tree holds their result and the drawing
+// has been updated (relabelled, or painted with its layout on its way):
+// their layouts are not waited for, and edit_to_drawing is not printed.
 #include "probeoptions.h"
 
 #include "app/commands.h"
@@ -28,6 +33,7 @@
 #include "app/statemachinedoc.h"
 #include "app/statemachineview.h"
 #include "app/statetreeview.h"
+#include "graph/drawing/drawgraph.h"
 #include "model/state.h"
 #include "model/statemachine.h"
 
@@ -186,6 +192,9 @@ public:
         mPoll.setInterval(1);
         QObject::connect(&mPoll, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
+            // A dialog the program keeps comes back as the same window.
+            if (!modal)
+                mLast = nullptr;
             if (!modal || modal == mLast)
                 return;
             mLast = modal;
@@ -315,6 +324,7 @@ int main(int argc, char** argv)
     const int layoutWaitMs = static_cast<int>(probe::Option(argc, argv, "--layout-wait-ms", 600000));
     const char* dotPrefix = probe::TextOption(argc, argv, "--write-dot");
     const char* commandList = probe::TextOption(argc, argv, "--commands");
+    const bool editsUnlaid = probe::Flag(argc, argv, "--edits-unlaid");
     const std::vector<std::string> commands =
         Split(commandList ? commandList : "open,add,delete,undo,advance,run,new,close");
     const auto wanted = [&](const char* name) {
@@ -392,6 +402,32 @@ int main(int argc, char** argv)
     if (dotPrefix)
         WriteDot(*app.GetDocument(), std::string(dotPrefix) + ".open.dot");
 
+    // An edit's result on screen: the document and the tree changed, and
+    // the drawing updated, with its new layout painted (or, with
+    // --edits-unlaid, the layout still on its way: the drawing there
+    // relabelled and painted, when there is one).
+    const auto inTree = [&](const char* name) {
+        return !frame().GetTreeView()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+    };
+    int refreshes = 0;
+    const auto expectEdit = [&](std::function<bool()> laidOutShows, qint64 since) {
+        refreshes = view().GetRefreshCount();
+        if (editsUnlaid)
+            paints->Expect([&] { return view().GetRefreshCount() > refreshes; }, since);
+        else
+            paints->Expect(std::move(laidOutShows), since);
+    };
+    // The tree is searched last, once the rest holds: the search runs on the
+    // interface thread the meter watches.
+    const auto editShown = [&](std::size_t count, bool added) {
+        if (states() != count)
+            return false;
+        if (editsUnlaid ? view().GetRefreshCount() <= refreshes ||
+                              (paints->Shown() == 0 && !view().GetGraph().GetNodes().empty())
+                        : view().IsLayingOut() || paints->Shown() == 0)
+            return false;
+        return inTree("Added") == added;
+    };
     if (wanted("add"))
     {
         // Edit > Add State with the machine chosen in the tree, a name typed
@@ -407,38 +443,38 @@ int main(int argc, char** argv)
             name->selectAll();
             QTest::keyClicks(name, "Added");
             accepted = Now();
-            paints->Expect([&] { return drawn("Added"); }, accepted);
+            expectEdit([&] { return drawn("Added"); }, accepted);
             QTest::mouseClick(ok, Qt::LeftButton);
         });
         measure(
-            "add", [&] { ClickMenuItem(frame(), "&Edit", "Add &State"); },
-            [&] { return states() == opened + 1 && !view().IsLayingOut() && paints->Shown() != 0; },
+            "add", [&] { ClickMenuItem(frame(), "&Edit", "Add &State"); }, [&] { return editShown(opened + 1, true); },
             layoutWaitMs + 5000);
         answers.Set({});
-        std::printf("edit_to_drawing %lld\n", static_cast<long long>(paints->Shown() - accepted));
-        std::fflush(stdout);
+        if (!editsUnlaid)
+        {
+            std::printf("edit_to_drawing %lld\n", static_cast<long long>(paints->Shown() - accepted));
+            std::fflush(stdout);
+        }
         if (dotPrefix)
             WriteDot(*app.GetDocument(), std::string(dotPrefix) + ".added.dot");
     }
-    if (wanted("delete") && drawn("Added"))
+    if (wanted("delete") && inTree("Added") && (editsUnlaid || drawn("Added")))
     {
         // The added state chosen in the tree and Del pressed there.
         CStateTreeView& tree = *frame().GetTreeView();
         ClickItem(tree, "Added");
         if (tree.currentItem() == nullptr || tree.currentItem()->text(0) != "Added")
             Fail("the added state was not chosen in the tree");
-        const qint64 since = Now();
-        paints->Expect([&] { return !drawn("Added"); }, since);
+        expectEdit([&] { return !drawn("Added"); }, Now());
         measure(
-            "delete", [&] { Key(*frame().GetTreeView(), Qt::Key_Delete); },
-            [&] { return states() == opened && !view().IsLayingOut() && paints->Shown() != 0; }, layoutWaitMs + 5000);
+            "delete", [&] { Key(*frame().GetTreeView(), Qt::Key_Delete); }, [&] { return editShown(opened, false); },
+            layoutWaitMs + 5000);
     }
     if (wanted("undo") && states() == opened && app.GetDocument()->IsModified())
     {
-        paints->Expect([&] { return drawn("Added"); }, Now());
+        expectEdit([&] { return drawn("Added"); }, Now());
         measure(
-            "undo", [&] { Key(frame(), Qt::Key_Z, Qt::ControlModifier); },
-            [&] { return states() == opened + 1 && !view().IsLayingOut() && paints->Shown() != 0; },
+            "undo", [&] { Key(frame(), Qt::Key_Z, Qt::ControlModifier); }, [&] { return editShown(opened + 1, true); },
             layoutWaitMs + 5000);
     }
     if (wanted("advance"))

@@ -95,6 +95,42 @@ TEST_F(EditorTest, OpenAndSaveAsGoThroughTheFileDialogsWithTheMachineFilter)
     EXPECT_EQ(gui::TreeLines(*frame.GetTreeView()), kWorkedExampleTree);
 }
 
+// The Open dialog is made once: the next window's Ctrl+O shows it again,
+// over that window, in the folder the user went to.
+TEST_F(EditorTest, TheOpenDialogIsKeptForTheNextWindowInTheFolderGoneTo)
+{
+    ASSERT_TRUE(QDir(mFolder.path()).mkpath("sub"));
+    const QString first = WriteMachineFile("sub/worked.stm", kWorkedExample);
+    const QString second = WriteMachineFile("again.stm", kWorkedExample);
+    std::vector<const QFileDialog*> dialogs;
+    std::vector<const QWidget*> owners;
+    std::vector<QString> folders;
+    gui::ModalWatcher open([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialogs.push_back(dialog);
+        owners.push_back(dialog->parentWidget());
+        folders.push_back(dialog->directory().absolutePath());
+        if (dialogs.size() == 1)
+            dialog->setDirectory(QFileInfo(first).absolutePath());
+        gui::ChooseFile(dialog, dialogs.size() == 1 ? first : second);
+    });
+    const CMainFrame* const firstFrame = &Start();
+    QTest::keyClick(firstFrame->GetTreeView(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(Title(*firstFrame), "worked.stm - Mallowick");
+    App().CloseEditor();
+
+    CMainFrame& frame = Start();
+    QTest::keyClick(frame.GetTreeView(), Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[1], dialogs[0]);
+    EXPECT_EQ(owners[0], firstFrame);
+    EXPECT_EQ(owners[1], &frame);
+    EXPECT_EQ(folders[1], QFileInfo(first).absolutePath());
+    EXPECT_EQ(Title(frame), "again.stm - Mallowick");
+    EXPECT_EQ(gui::TreeLines(*frame.GetTreeView()), kWorkedExampleTree);
+}
+
 TEST_F(EditorTest, SaveAsAddsTheMachineExtensionAndRenamesTheDocument)
 {
     const QString source = WriteMachineFile("worked.stm", kWorkedExample);

@@ -210,11 +210,11 @@ TEST_F(EditorTest, ARunOfGrowingValuesLaysOutAtMostOnceASecondAndResetNotAtAll)
 TEST_F(EditorTest, NewWhileALargeMachineIsLaidOutShowsTheEmptyMachineAtOnce)
 {
     CHeldLayouts held;
-    CMainFrame& frame = Start({WriteMachineFile("large.stm", RingMachine(1200))});
+    CMainFrame& frame = Start({WriteMachineFile("large.stm", RingMachine(3000))});
     CStateMachineView& view = *frame.GetMachineView();
     ASSERT_TRUE(view.IsLayingOut());
     // The wait is explained from the start.
-    EXPECT_EQ(frame.statusBar()->currentMessage(), QString("Laying out 1,200 states\u2026"));
+    EXPECT_EQ(frame.statusBar()->currentMessage(), QString("Laying out 3,000 states\u2026"));
     ASSERT_TRUE(WaitForWorker(view, 1));
 
     gui::ClickToolButton(frame, frame.GetCommandAction(cmd::ID_FILE_NEW));
@@ -222,7 +222,7 @@ TEST_F(EditorTest, NewWhileALargeMachineIsLaidOutShowsTheEmptyMachineAtOnce)
     EXPECT_FALSE(view.IsLayingOut());
     EXPECT_TRUE(view.GetDrawingSize().isEmpty());
     EXPECT_TRUE(view.StateRect("S0").isEmpty());
-    EXPECT_NE(frame.statusBar()->currentMessage(), QString("Laying out 1,200 states\u2026"));
+    EXPECT_NE(frame.statusBar()->currentMessage(), QString("Laying out 3,000 states\u2026"));
 
     // The next layout does not wait for the one abandoned.
     held.Release();
