@@ -6,6 +6,8 @@
 #include <QPen>
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
+#include <QString>
 #include <QSize>
 
 #include "graph/drawing/drawstyle.h"
@@ -42,8 +44,13 @@ public:
 
     // Paints every slot: subgraphs first (deeper ones before their parents'
     // nodes), then nodes, then edges on top. Leaves the painter's state as it
-    // found it; texts are measured on their first painting.
+    // found it; texts are measured on their first painting. On a picture of
+    // pixels, a slot that lies wholly outside the painter's clip and device
+    // is left out: it would change no pixel.
     void Draw(QPainter& painter, DrawGraph& graph);
+    // Whether Draw leaves out the slots that would change no pixel; on
+    // unless turned off.
+    void SetCulling(bool culling) { mCulling = culling; }
 
     // Layout coordinates to device coordinates.
     QPoint Transform(const Point& p) const;
@@ -88,11 +95,16 @@ private:
     };
 
     void DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text);
+    // Whether any pixel a slot paints may lie inside visible (device
+    // coordinates before the painter's transform); a text not yet measured
+    // counts as inside.
+    bool MayTouch(const DrawInfo& slot, const QRectF& visible) const;
     int ToDevice(int length) const;
     // Where a shape's point lies on the device: pixel centres for lines of
     // odd width, so that a smoothed one-pixel outline covers whole pixels.
     QPointF ShapePoint(const Point& p) const;
 
+    bool mCulling = true;
     int mScale = 100;
     int mBottom = 0;
     int mLeft = 0;
@@ -103,6 +115,8 @@ private:
     // Half a pixel while the pen's width is odd, none while it is even.
     qreal mShapeOffset = 0.5;
     std::optional<FontKey> mAppliedFont;
+    // The applied font's QFont::key, made once per change of font.
+    QString mAppliedFontKey;
 };
 
 } // namespace mfg
