@@ -219,14 +219,28 @@ void GraphDrawer::Draw(QPainter& painter, DrawGraph& graph)
     Measure(graph);
     const std::optional<QRectF> visible = mCulling ? VisibleArea(painter) : std::nullopt;
     for (DrawInfo* slot : order)
-        if (!visible || MayTouch(*slot, *visible))
+    {
+        bool unmeasured = false;
+        if (!visible || MayTouch(*slot, *visible, unmeasured))
+        {
             DrawSlot(painter, *slot);
+        }
+        else if (unmeasured)
+        {
+            // Its texts are measured all the same; measured, they may turn
+            // out to reach into view.
+            MeasureTexts(painter, *slot);
+            if (MayTouch(*slot, *visible, unmeasured))
+                DrawSlot(painter, *slot);
+        }
+    }
     painter.restore();
     mAppliedFont.reset();
 }
 
-bool GraphDrawer::MayTouch(const DrawInfo& slot, const QRectF& visible) const
+bool GraphDrawer::MayTouch(const DrawInfo& slot, const QRectF& visible, bool& unmeasured) const
 {
+    unmeasured = false;
     const DrawStyle& style = slot.GetStyle();
     // Beyond its points a shape reaches by half its pen (round caps and
     // joins), a smoothed edge by a pixel; a text's glyphs may overhang its
@@ -240,7 +254,10 @@ bool GraphDrawer::MayTouch(const DrawInfo& slot, const QRectF& visible) const
         if (slot.GetCommandType(i) == DRAW_CMD_TEXT)
         {
             if (!static_cast<const DrawCmdText*>(command)->IsMeasured())
-                return true;
+            {
+                unmeasured = true;
+                continue;
+            }
             margin = std::max(margin, 2 * style.fontSize + 2);
         }
         const int* b = command->GetBounds();
@@ -346,7 +363,16 @@ void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot)
     }
 }
 
-void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text)
+void GraphDrawer::MeasureTexts(QPainter& painter, DrawInfo& slot)
+{
+    ApplyStyle(painter, slot.GetStyle());
+    for (int i = 0; i < slot.GetCommandCount(); ++i)
+        if (slot.GetCommandType(i) == DRAW_CMD_TEXT)
+            if (auto& text = static_cast<DrawCmdText&>(*slot.GetCommand(i)); !text.IsMeasured())
+                DrawText(painter, slot, text, false);
+}
+
+void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text, bool paint)
 {
     const QString string = QString::fromUtf8(text.GetText().data(), static_cast<qsizetype>(text.GetText().size()));
     const ShapedText shaped =
@@ -360,19 +386,22 @@ void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text)
         shift = width;
     const int x1 = text.GetX() - shift;
 
-    // Upright on the baseline: the anchor is mapped, the glyphs are not.
-    const QPoint anchor = Transform(Point{x1, text.GetY()});
-    const QPen pen = painter.pen();
-    painter.setPen(mTextColor);
-    // A picture of pixels gets the shaped glyphs; a vector picture (SVG)
-    // keeps its texts as text, shaped the same way by the painter.
-    const bool raster = painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
-    if (raster)
-        for (const QGlyphRun& run : shaped.runs)
-            painter.drawGlyphRun(anchor, run);
-    else
-        painter.drawText(anchor, string);
-    painter.setPen(pen);
+    if (paint)
+    {
+        // Upright on the baseline: the anchor is mapped, the glyphs are not.
+        const QPoint anchor = Transform(Point{x1, text.GetY()});
+        const QPen pen = painter.pen();
+        painter.setPen(mTextColor);
+        // A picture of pixels gets the shaped glyphs; a vector picture (SVG)
+        // keeps its texts as text, shaped the same way by the painter.
+        const bool raster = painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
+        if (raster)
+            for (const QGlyphRun& run : shaped.runs)
+                painter.drawGlyphRun(anchor, run);
+        else
+            painter.drawText(anchor, string);
+        painter.setPen(pen);
+    }
 
     if (!text.IsMeasured())
     {

@@ -94,11 +94,14 @@ private:
         friend bool operator==(const FontKey&, const FontKey&) = default;
     };
 
-    void DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text);
+    // Measures a text the first time, and paints it unless told not to.
+    void DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text, bool paint = true);
+    // Measures a slot's texts not yet measured without painting anything.
+    void MeasureTexts(QPainter& painter, DrawInfo& slot);
     // Whether any pixel a slot paints may lie inside visible (device
-    // coordinates before the painter's transform); a text not yet measured
-    // counts as inside.
-    bool MayTouch(const DrawInfo& slot, const QRectF& visible) const;
+    // coordinates before the painter's transform), as far as its measured
+    // parts tell; unmeasured says whether it holds a text not yet measured.
+    bool MayTouch(const DrawInfo& slot, const QRectF& visible, bool& unmeasured) const;
     int ToDevice(int length) const;
     // Where a shape's point lies on the device: pixel centres for lines of
     // odd width, so that a smoothed one-pixel outline covers whole pixels.
