@@ -8,6 +8,7 @@
 #include "model/statemachine.h"
 
 #include <algorithm>
+#include <string_view>
 
 std::string WithLayoutDirection(std::string dot, eLayoutDirection direction)
 {
@@ -32,26 +33,36 @@ std::string WithFirstStateMark(std::string dot, const std::string& firstState)
 
 std::string WithEdgeLabelRoom(std::string dot)
 {
-    static const std::string kLabel = "[label = \"";
-    std::string::size_type line = 0;
-    while (line < dot.size())
+    static constexpr std::string_view kLabel = "[label = \"";
+    const std::string_view source = dot;
+    std::string result;
+    result.reserve(source.size() + source.size() / 16);
+    std::string_view::size_type line = 0;
+    while (line < source.size())
     {
-        const std::string::size_type end = std::min(dot.find('\n', line), dot.size());
-        const std::string::size_type arrow = dot.find("->", line);
-        const std::string::size_type label = dot.find(kLabel, line);
-        if (arrow < end && label < end && arrow < label)
+        const std::string_view::size_type newline = source.find('\n', line);
+        const std::string_view::size_type end = newline == std::string_view::npos ? source.size() : newline + 1;
+        const std::string_view text = source.substr(line, end - line);
+        const std::string_view::size_type arrow = text.find("->");
+        const std::string_view::size_type label = text.find(kLabel);
+        const std::string_view::size_type opening = label == std::string_view::npos ? label : label + kLabel.size();
+        const std::string_view::size_type closer =
+            arrow < label && label != std::string_view::npos ? text.find("\"]", opening) : std::string_view::npos;
+        if (closer != std::string_view::npos)
         {
-            const std::string::size_type text = label + kLabel.size();
-            const std::string::size_type closer = dot.find("\"]", text);
-            if (closer < end)
-            {
-                dot.insert(closer, 1, ' ');
-                dot.insert(text, 1, ' ');
-            }
+            result.append(text.substr(0, opening));
+            result.push_back(' ');
+            result.append(text.substr(opening, closer - opening));
+            result.push_back(' ');
+            result.append(text.substr(closer));
         }
-        line = std::min(dot.find('\n', line), dot.size()) + 1;
+        else
+        {
+            result.append(text);
+        }
+        line = end;
     }
-    return dot;
+    return result;
 }
 
 ePictureResult WriteMachinePicture(const cStateMachine& machine, const std::string& fileName, std::string& detail,

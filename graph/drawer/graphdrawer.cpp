@@ -7,10 +7,12 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QString>
+#include <QTransform>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,27 @@ std::vector<DrawInfo*> CollectSlots(DrawGraph& graph)
     return order;
 }
 
+// Where painting can change pixels, in the painter's own coordinates: inside
+// the clip and the device. Only a picture of pixels is bounded so; a vector
+// picture keeps whatever it is given, so for it there is no such area.
+std::optional<QRectF> VisibleArea(const QPainter& painter)
+{
+    const QPaintEngine* engine = painter.paintEngine();
+    const QPaintDevice* device = painter.device();
+    if (engine == nullptr || engine->type() != QPaintEngine::Raster || device == nullptr)
+        return std::nullopt;
+    bool invertible = false;
+    const QTransform toPainter = painter.combinedTransform().inverted(&invertible);
+    if (!invertible)
+        return std::nullopt;
+    // The device's size in its own pixels: at a ratio above one that is more
+    // than the painter's logical area, never less.
+    QRectF area = toPainter.mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (painter.hasClipping())
+        area &= painter.clipBoundingRect();
+    return area;
+}
+
 } // namespace
 
 QSize GraphDrawer::Measure(DrawGraph& graph)
@@ -194,10 +217,74 @@ void GraphDrawer::Draw(QPainter& painter, DrawGraph& graph)
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     mAppliedFont.reset();
     Measure(graph);
+    const std::optional<QRectF> visible = mCulling ? VisibleArea(painter) : std::nullopt;
     for (DrawInfo* slot : order)
-        DrawSlot(painter, *slot);
+    {
+        bool unmeasured = false;
+        if (!visible || MayTouch(*slot, *visible, unmeasured))
+        {
+            DrawSlot(painter, *slot);
+        }
+        else if (unmeasured)
+        {
+            // Its texts are measured all the same; measured, they may turn
+            // out to reach into view.
+            MeasureTexts(painter, *slot);
+            if (MayTouch(*slot, *visible, unmeasured))
+                DrawSlot(painter, *slot);
+        }
+    }
     painter.restore();
     mAppliedFont.reset();
+}
+
+bool GraphDrawer::MayTouch(const DrawInfo& slot, const QRectF& visible, bool& unmeasured) const
+{
+    unmeasured = false;
+    const DrawStyle& style = slot.GetStyle();
+    // Beyond its points a shape reaches by half its pen (round caps and
+    // joins), a smoothed edge by a pixel; a text's glyphs may overhang its
+    // advance (an italic's last letter).
+    int margin = std::max(1, style.penWidth) + 2;
+    bool any = false;
+    long long left = 0, bottom = 0, right = 0, top = 0;
+    for (int i = 0; i < slot.GetCommandCount(); ++i)
+    {
+        const DrawCmd* command = slot.GetCommand(i);
+        if (slot.GetCommandType(i) == DRAW_CMD_TEXT)
+        {
+            if (!static_cast<const DrawCmdText*>(command)->IsMeasured())
+            {
+                unmeasured = true;
+                continue;
+            }
+            margin = std::max(margin, 2 * style.fontSize + 2);
+        }
+        const int* b = command->GetBounds();
+        const long long x1 = std::min(b[0], b[2]), x2 = std::max(b[0], b[2]);
+        const long long y1 = std::min(b[1], b[3]), y2 = std::max(b[1], b[3]);
+        if (!any)
+        {
+            left = x1, bottom = y1, right = x2, top = y2;
+            any = true;
+        }
+        else
+        {
+            left = std::min(left, x1), bottom = std::min(bottom, y1);
+            right = std::max(right, x2), top = std::max(top, y2);
+        }
+    }
+    if (!any)
+        return false;
+    // Layout units to device pixels, as Transform maps them, y downwards.
+    const double s = mScale * 0.01;
+    const double m = margin * s + 1;
+    const double deviceLeft = (left - mLeft) * s - m;
+    const double deviceRight = (right - mLeft) * s + m;
+    const double deviceTop = (mTop - mBottom - top) * s - m;
+    const double deviceBottom = (mTop - mBottom - bottom) * s + m;
+    return deviceRight >= visible.left() && deviceLeft <= visible.right() && deviceBottom >= visible.top() &&
+           deviceTop <= visible.bottom();
 }
 
 void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot)
@@ -276,10 +363,20 @@ void GraphDrawer::DrawSlot(QPainter& painter, DrawInfo& slot)
     }
 }
 
-void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text)
+void GraphDrawer::MeasureTexts(QPainter& painter, DrawInfo& slot)
+{
+    ApplyStyle(painter, slot.GetStyle());
+    for (int i = 0; i < slot.GetCommandCount(); ++i)
+        if (slot.GetCommandType(i) == DRAW_CMD_TEXT)
+            if (auto& text = static_cast<DrawCmdText&>(*slot.GetCommand(i)); !text.IsMeasured())
+                DrawText(painter, slot, text, false);
+}
+
+void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text, bool paint)
 {
     const QString string = QString::fromUtf8(text.GetText().data(), static_cast<qsizetype>(text.GetText().size()));
-    const ShapedText shaped = ShapeText(painter.font(), string);
+    const ShapedText shaped =
+        mAppliedFont ? ShapeText(painter.font(), mAppliedFontKey, string) : ShapeText(painter.font(), string);
     // The advance of the whole text, in layout units, as its anchor shifts by.
     const int width = MulDiv(qRound(shaped.advance), 100, mScale);
     int shift = 0;
@@ -289,19 +386,22 @@ void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text)
         shift = width;
     const int x1 = text.GetX() - shift;
 
-    // Upright on the baseline: the anchor is mapped, the glyphs are not.
-    const QPoint anchor = Transform(Point{x1, text.GetY()});
-    const QPen pen = painter.pen();
-    painter.setPen(mTextColor);
-    // A picture of pixels gets the shaped glyphs; a vector picture (SVG)
-    // keeps its texts as text, shaped the same way by the painter.
-    const bool raster = painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
-    if (raster)
-        for (const QGlyphRun& run : shaped.runs)
-            painter.drawGlyphRun(anchor, run);
-    else
-        painter.drawText(anchor, string);
-    painter.setPen(pen);
+    if (paint)
+    {
+        // Upright on the baseline: the anchor is mapped, the glyphs are not.
+        const QPoint anchor = Transform(Point{x1, text.GetY()});
+        const QPen pen = painter.pen();
+        painter.setPen(mTextColor);
+        // A picture of pixels gets the shaped glyphs; a vector picture (SVG)
+        // keeps its texts as text, shaped the same way by the painter.
+        const bool raster = painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Raster;
+        if (raster)
+            for (const QGlyphRun& run : shaped.runs)
+                painter.drawGlyphRun(anchor, run);
+        else
+            painter.drawText(anchor, string);
+        painter.setPen(pen);
+    }
 
     if (!text.IsMeasured())
     {
@@ -357,6 +457,7 @@ void GraphDrawer::ApplyStyle(QPainter& painter, const DrawStyle& style)
     {
         painter.setFont(MakeFont(style, dpi, mScale));
         mAppliedFont = std::move(font);
+        mAppliedFontKey = painter.font().key();
     }
     mTextColor = ToQColor(style.fontColor);
     painter.setBackgroundMode(Qt::TransparentMode);

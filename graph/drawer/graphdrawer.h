@@ -6,6 +6,8 @@
 #include <QPen>
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
+#include <QString>
 #include <QSize>
 
 #include "graph/drawing/drawstyle.h"
@@ -42,8 +44,13 @@ public:
 
     // Paints every slot: subgraphs first (deeper ones before their parents'
     // nodes), then nodes, then edges on top. Leaves the painter's state as it
-    // found it; texts are measured on their first painting.
+    // found it; texts are measured on their first painting. On a picture of
+    // pixels, a slot that lies wholly outside the painter's clip and device
+    // is left out: it would change no pixel.
     void Draw(QPainter& painter, DrawGraph& graph);
+    // Whether Draw leaves out the slots that would change no pixel; on
+    // unless turned off.
+    void SetCulling(bool culling) { mCulling = culling; }
 
     // Layout coordinates to device coordinates.
     QPoint Transform(const Point& p) const;
@@ -87,12 +94,20 @@ private:
         friend bool operator==(const FontKey&, const FontKey&) = default;
     };
 
-    void DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text);
+    // Measures a text the first time, and paints it unless told not to.
+    void DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text, bool paint = true);
+    // Measures a slot's texts not yet measured without painting anything.
+    void MeasureTexts(QPainter& painter, DrawInfo& slot);
+    // Whether any pixel a slot paints may lie inside visible (device
+    // coordinates before the painter's transform), as far as its measured
+    // parts tell; unmeasured says whether it holds a text not yet measured.
+    bool MayTouch(const DrawInfo& slot, const QRectF& visible, bool& unmeasured) const;
     int ToDevice(int length) const;
     // Where a shape's point lies on the device: pixel centres for lines of
     // odd width, so that a smoothed one-pixel outline covers whole pixels.
     QPointF ShapePoint(const Point& p) const;
 
+    bool mCulling = true;
     int mScale = 100;
     int mBottom = 0;
     int mLeft = 0;
@@ -103,6 +118,8 @@ private:
     // Half a pixel while the pen's width is odd, none while it is even.
     qreal mShapeOffset = 0.5;
     std::optional<FontKey> mAppliedFont;
+    // The applied font's QFont::key, made once per change of font.
+    QString mAppliedFontKey;
 };
 
 } // namespace mfg

@@ -39,7 +39,9 @@ public:
         return Instance().get();
     }
 
-    QHash<QString, ShapedText> entries;
+    // By the font's key, then by the text.
+    QHash<QString, QHash<QString, ShapedText>> entries;
+    qsizetype count = 0;
 
 private:
     static std::unique_ptr<ShapedTextCache>& Instance()
@@ -81,17 +83,26 @@ ShapedText Shape(const QFont& font, const QString& text)
 
 ShapedText ShapeText(const QFont& font, const QString& text)
 {
+    if (ShapedTextCache::ForThisThread() == nullptr)
+        return Shape(font, text);
+    return ShapeText(font, font.key(), text);
+}
+
+ShapedText ShapeText(const QFont& font, const QString& fontKey, const QString& text)
+{
     ShapedTextCache* cache = ShapedTextCache::ForThisThread();
     if (cache == nullptr)
         return Shape(font, text);
-    QString key = font.key();
-    key += QChar(0x1f);
-    key += text;
-    if (const auto found = cache->entries.constFind(key); found != cache->entries.constEnd())
-        return found.value();
-    if (cache->entries.size() >= kCacheLimit)
+    if (const auto texts = cache->entries.constFind(fontKey); texts != cache->entries.constEnd())
+        if (const auto found = texts->constFind(text); found != texts->constEnd())
+            return found.value();
+    if (cache->count >= kCacheLimit)
+    {
         cache->entries.clear();
-    return cache->entries.insert(key, Shape(font, text)).value();
+        cache->count = 0;
+    }
+    ++cache->count;
+    return cache->entries[fontKey].insert(text, Shape(font, text)).value();
 }
 
 } // namespace mfg

@@ -27,5 +27,8 @@ struct ShapedText
 // the application's thread the result is kept for the next painting of the
 // same text in the same font.
 ShapedText ShapeText(const QFont& font, const QString& text);
+// The same, for a caller that keeps the font's key (QFont::key) while it
+// paints many texts in one font: making the key costs as much as a lookup.
+ShapedText ShapeText(const QFont& font, const QString& fontKey, const QString& text);
 
 } // namespace mfg
