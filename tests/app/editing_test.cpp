@@ -148,13 +148,13 @@ TEST_F(EditingTest, AddActionWithAStateSelectedAddsNothingAndLeavesTheTreeAsItWa
     Select("A");
     // The Edit menu no longer offers it here; the command still behaves.
     EXPECT_FALSE(Frame().GetCommandAction(cmd::ID_EDIT_ADDACTION)->isEnabled());
-    const QTreeWidgetItem* rootBefore = Tree().topLevelItem(0);
+    const int builds = Tree().GetBuildCount();
     {
         DialogScript script{{Fill({{kParameter, "1"}})}};
         Frame().OnCommand(cmd::ID_EDIT_ADDACTION);
     }
     EXPECT_EQ(StateAt(0).GetIterateActions().size(), 1u);
-    EXPECT_EQ(Tree().topLevelItem(0), rootBefore);
+    EXPECT_EQ(Tree().GetBuildCount(), builds);
     EXPECT_EQ(SelectedLabel(), "A");
     EXPECT_FALSE(Tree().GetDocument()->IsModified());
 }
@@ -203,14 +203,14 @@ TEST_F(EditingTest, TheViewsAreUpdatedAsEachCommandSays)
         Start({WriteMachineFile("two.stm", kTwoStates)});
         Tree().expandAll();
         Select(c.select);
-        const QTreeWidgetItem* rootBefore = Tree().topLevelItem(0);
+        const int builds = Tree().GetBuildCount();
         const int refreshes = Frame().GetMachineView()->GetRefreshCount();
         {
             DialogScript script(std::move(c.steps));
             Frame().OnCommand(c.command);
         }
         EXPECT_EQ(Frame().GetMachineView()->GetRefreshCount() != refreshes, c.updated) << c.what;
-        EXPECT_EQ(Tree().topLevelItem(0), rootBefore) << c.what;
+        EXPECT_EQ(Tree().GetBuildCount(), builds) << c.what;
         EXPECT_TRUE(gui::FindItem(Tree(), "On Exit", 1)->isExpanded()) << c.what;
         App().CloseEditor();
     }
@@ -220,7 +220,7 @@ TEST_F(EditingTest, AddTransitionInAOneStateMachineIsRefusedUntilCancelled)
 {
     Start({WriteMachineFile("one.stm", "<states>\nOnly\n</states>\n<state>\nOnly\n0\n</state>\n")});
     Select("Only");
-    const QTreeWidgetItem* rootBefore = Tree().topLevelItem(0);
+    const int builds = Tree().GetBuildCount();
     {
         DialogScript script{{gui::InDialog("Add Transition",
                                            [](QWidget* dialog) {
@@ -235,7 +235,7 @@ TEST_F(EditingTest, AddTransitionInAOneStateMachineIsRefusedUntilCancelled)
         Edit("Add Transition");
     }
     EXPECT_TRUE(StateAt(0).GetTransitions().empty());
-    EXPECT_EQ(Tree().topLevelItem(0), rootBefore);
+    EXPECT_EQ(Tree().GetBuildCount(), builds);
 }
 
 TEST_F(EditingTest, AfterAnEditTheTreeKeepsOpenFoldersAndSelectsTheEditedItem)
@@ -383,14 +383,14 @@ TEST_F(EditingTest, AddScriptedActionWithAScriptErrorAddsNothingAndLeavesTheTree
     const ScopedScriptItemDialogs scriptDialogs(answers.Dialogs());
     Start({WriteMachineFile("two.stm", kTwoStates)});
     Tree().expandAll();
-    const QTreeWidgetItem* rootBefore = Tree().topLevelItem(0);
+    const int builds = Tree().GetBuildCount();
     DialogScript script{{[](QWidget* box) {
         EXPECT_EQ(box->windowTitle(), "Script Error!");
         gui::PressButton(box, "OK");
     }}};
     Choose("On Enter", "Add Scripted Action");
     EXPECT_TRUE(StateAt(0).GetEnterActions().empty());
-    EXPECT_EQ(Tree().topLevelItem(0), rootBefore);
+    EXPECT_EQ(Tree().GetBuildCount(), builds);
     EXPECT_EQ(SelectedLabel(), "On Enter");
     EXPECT_FALSE(Tree().GetDocument()->IsModified());
     ASSERT_EQ(answers.actionPresets.size(), 1u);

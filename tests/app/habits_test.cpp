@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QEventLoop>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QLabel>
@@ -32,7 +33,10 @@
 #include <QSplitter>
 #include <QTest>
 #include <QValueAxis>
+#include <QXYSeries>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace
@@ -53,6 +57,30 @@ const char* const kStill = "<states>\nStill\n</states>\n<state>\nStill\n5\n</sta
 QChartView* TracePlot(CMainFrame& frame)
 {
     return frame.GetTracePane()->findChild<QChartView*>("traceplot");
+}
+
+// Runs the event loop as the program's own does until done() holds or the
+// time is up. The short turns of QTest::qWaitFor can leave a due timer of the
+// window waiting for many seconds when the build runs slowly (as under
+// ThreadSanitizer), and the plot is drawn by such a timer.
+bool RunUntil(const std::function<bool()>& done, int milliseconds = 30000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &done] {
+        if (done())
+            loop.quit();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    if (!done())
+    {
+        poll.start(10);
+        limit.start(milliseconds);
+        loop.exec();
+    }
+    return done();
 }
 
 // The texts the plot shows: its tick labels, axis titles and legend.
@@ -101,7 +129,19 @@ TEST_F(EditorTest, TheTracePlotShowsItsLabelsWholeAtTheFirstSizeWithWholeSteps)
         QTest::keyClick(&frame, Qt::Key_F10);
         QChartView* plot = TracePlot(frame);
         ASSERT_NE(plot, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return PlotTexts(*plot).contains("Step"); }));
+        // The plot is drawn again a moment after the step, with new axes
+        // whose texts are laid out after that: wait for the step's plot with
+        // its titles in place.
+        const auto showsTheStep = [plot] {
+            const QList<QAbstractSeries*> series = plot->chart()->series();
+            const QStringList texts = PlotTexts(*plot);
+            return texts.contains("Step") && texts.contains("Value") &&
+                   std::any_of(series.begin(), series.end(), [](QAbstractSeries* one) {
+                       const auto* points = qobject_cast<QXYSeries*>(one);
+                       return points != nullptr && points->count() == 2;
+                   });
+        };
+        ASSERT_TRUE(RunUntil(showsTheStep)) << PlotTexts(*plot).join('|').toStdString();
         gui::Settle();
         const QStringList texts = PlotTexts(*plot);
         for (const QString& text : texts)
