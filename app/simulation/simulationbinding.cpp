@@ -76,8 +76,7 @@ void CSimulationBinding::Update()
         mStepPane->setText(mSimulation.GetStepText());
         // The transition the last step took; no tip after a step that took none.
         const cTrace& shown = mSimulation.GetShownTrace();
-        mStepPane->setToolTip(shown.IsEmpty() ? QString()
-                                              : QString::fromStdString(shown.FiredCaption(shown.GetRecords().back())));
+        mStepPane->setToolTip(shown.IsEmpty() ? QString() : QString::fromStdString(shown.FiredCaption(shown.Back())));
     }
     if (mRatePane)
         mRatePane->setText(mSimulation.GetRateText());

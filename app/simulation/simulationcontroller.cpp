@@ -273,14 +273,14 @@ CSimulationController::cOutcome CSimulationController::Work(eStep step, int budg
     const bool watch = !breakpoints.IsEmpty();
     do
     {
-        const cStepRecord before = watch && !trace.IsEmpty() ? trace.GetRecords().back() : cStepRecord();
+        const cStepRecord before = watch && !trace.IsEmpty() ? trace.Back().Copy() : cStepRecord();
         outcome.ran = mSimulator.Advance(outcome.errorText);
         ++outcome.steps;
         if (!outcome.ran)
             break;
         if (watch)
         {
-            outcome.hit = breakpoints.Hit(trace.GetNames(), before, trace.GetRecords().back());
+            outcome.hit = breakpoints.Hit(trace.GetNames(), before, trace.Back());
             if (!outcome.hit.empty())
                 break;
         }

@@ -173,8 +173,8 @@ QStringList RunLines(const CMainFrame& frame)
 {
     QStringList lines;
     const cTrace& trace = Simulation(frame).GetSimulator().GetTrace();
-    for (const cStepRecord& record : trace.GetRecords())
-        lines << QString::fromStdString(trace.RunLine(record));
+    for (std::size_t i = 0; i < trace.Size(); ++i)
+        lines << QString::fromStdString(trace.RunLine(trace.At(i)));
     return lines;
 }
 
