@@ -3,7 +3,6 @@
 #include "app/simulation/simulationcontroller.h"
 
 #include <QAction>
-#include <QIcon>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -33,6 +32,7 @@ void CSimulationBinding::AttachStatusBar(QStatusBar* bar)
 void CSimulationBinding::BindActions(QAction* run, QAction* stepBack, const std::map<int, QAction*>& speeds)
 {
     mRunAction = run;
+    mRunShown = -1;
     mStepBackAction = stepBack;
     mSpeedActions = speeds;
     for (const auto& [speed, action] : mSpeedActions)
@@ -80,11 +80,12 @@ void CSimulationBinding::Update()
     }
     if (mRatePane)
         mRatePane->setText(mSimulation.GetRateText());
-    if (mRunAction)
+    if (mRunAction && mRunShown != static_cast<int>(running))
     {
+        mRunShown = static_cast<int>(running);
         mRunAction->setText(running ? tr("&Pause") : tr("R&un"));
         mRunAction->setToolTip(running ? tr("Pause") : tr("Run"));
-        mRunAction->setIcon(QIcon(running ? ":/mallowick/pause.svg" : ":/mallowick/run.svg"));
+        mRunAction->setIcon(running ? mPauseIcon : mRunIcon);
         mRunAction->setShortcut(QKeySequence(Qt::Key_F5));
     }
     if (mStepBackAction)
