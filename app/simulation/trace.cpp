@@ -63,10 +63,18 @@ void cTrace::Begin(const cStateMachine& machine)
     // whole chunks.
     if (mValueLimit > 0)
         mChunkRecords = std::max<std::size_t>(1, std::min(mChunkRecords, mValueLimit / perStep / 4));
-    mSealed.clear();
+    Retire(0, mSealed.size());
     mSealedRecords = 0;
     mOpen = cTraceChunk();
     mOpen.Reserve(mChunkRecords, mWidth);
+}
+
+void cTrace::Retire(std::size_t first, std::size_t last)
+{
+    const auto begin = mSealed.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto end = mSealed.begin() + static_cast<std::ptrdiff_t>(last);
+    mRetired.insert(mRetired.end(), std::make_move_iterator(begin), std::make_move_iterator(end));
+    mSealed.erase(begin, end);
 }
 
 void cTrace::Seal()
@@ -104,7 +112,7 @@ void cTrace::ForgetOldest()
         ++chunks;
     if (chunks * mChunkRecords >= half)
     {
-        mSealed.erase(mSealed.begin(), mSealed.begin() + static_cast<std::ptrdiff_t>(chunks));
+        Retire(0, chunks);
         mSealedRecords -= chunks * mChunkRecords;
     }
     else
@@ -113,7 +121,7 @@ void cTrace::ForgetOldest()
         std::vector<cStepRecord> kept;
         for (std::size_t i = half; i < Size(); ++i)
             kept.push_back(At(i).Copy());
-        mSealed.clear();
+        Retire(0, mSealed.size());
         mSealedRecords = 0;
         mOpen = cTraceChunk();
         for (const cStepRecord& record : kept)
@@ -153,7 +161,7 @@ void cTrace::Truncate(std::size_t count)
         open.fired.assign(sealed.fired.begin(), sealed.fired.begin() + static_cast<std::ptrdiff_t>(within));
         open.values.assign(sealed.values.begin(), sealed.values.begin() + static_cast<std::ptrdiff_t>(within * mWidth));
     }
-    mSealed.resize(chunk);
+    Retire(chunk, mSealed.size());
     mSealedRecords = chunk * mChunkRecords;
     mOpen = std::move(open);
 }

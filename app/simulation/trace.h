@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class cStateMachine;
@@ -65,6 +66,11 @@ public:
     cStepView At(std::size_t position) const;
     cStepView Front() const { return At(0); }
     cStepView Back() const { return At(Size() - 1); }
+    // The chunks this trace no longer holds but may share with a follower
+    // that has not followed since: kept until taken, so that the follower's
+    // follow never frees them. Taken where freeing them costs nothing seen.
+    std::vector<std::shared_ptr<const cTraceChunk>> TakeRetired() { return std::exchange(mRetired, {}); }
+
     // How many records a chunk holds.
     std::size_t GetChunkRecords() const { return mChunkRecords; }
 
@@ -84,6 +90,8 @@ public:
     std::string Csv() const;
 
 private:
+    // Moves the sealed chunks from position first on to the retired ones.
+    void Retire(std::size_t first, std::size_t last);
     // Seals the open chunk and opens an empty one.
     void Seal();
     // Forgets the oldest half of the records, whole chunks where there are.
@@ -99,6 +107,7 @@ private:
     std::vector<std::shared_ptr<const cTraceChunk>> mSealed;
     std::size_t mSealedRecords = 0;
     cTraceChunk mOpen;
+    std::vector<std::shared_ptr<const cTraceChunk>> mRetired;
     unsigned long mGeneration = 0;
     std::size_t mValueLimit = 0;
 };

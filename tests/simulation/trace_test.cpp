@@ -320,3 +320,32 @@ TEST(Traces, AFollowerTakesANewGenerationWhole)
     EXPECT_EQ(shown.Back().values.size(), 3u);
     EXPECT_EQ(shown.Back().values[2], 11.0f);
 }
+
+TEST(Traces, ChunksTheSourceLetsGoAreKeptUntilTakenSoThatAFollowNeverFreesThem)
+{
+    const struct
+    {
+        const char* name;
+        void (*let_go)(cSmallChunks&);
+    } cases[] = {
+        {"forgetting", [](cSmallChunks& trace) { trace.Record(40); }},
+        {"a truncate", [](cSmallChunks& trace) { trace.source.Truncate(5); }},
+        {"a new begin", [](cSmallChunks& trace) { trace.source.Begin(*trace.machine); }},
+    };
+    for (const auto& c : cases)
+    {
+        cSmallChunks trace;
+        for (long long step = 0; step < 40; ++step)
+            trace.Record(step);
+        cTrace shown;
+        shown.Follow(trace.source);
+        ASSERT_TRUE(trace.source.TakeRetired().empty()) << c.name;
+        c.let_go(trace);
+        shown.Follow(trace.source);
+        ExpectSame(shown, trace.source);
+        const std::vector<std::shared_ptr<const cTraceChunk>> retired = trace.source.TakeRetired();
+        EXPECT_FALSE(retired.empty()) << c.name;
+        for (const std::shared_ptr<const cTraceChunk>& chunk : retired)
+            EXPECT_EQ(chunk.use_count(), 1) << c.name;
+    }
+}
