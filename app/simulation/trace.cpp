@@ -134,7 +134,7 @@ void cTrace::ForgetOldest()
             mOpen.values.insert(mOpen.values.end(), record.values.begin(), record.values.end());
         }
     }
-    // Followers copy it whole again.
+    // The rows a viewer showed are not the first ones any more.
     ++mGeneration;
 }
 

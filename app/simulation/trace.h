@@ -54,8 +54,8 @@ public:
     // shows beside the one its stepping thread writes. Neither may change
     // while it runs.
     void Follow(const cTrace& source);
-    // Changes whenever the trace begins again, so that a follower knows to
-    // copy it whole.
+    // Changes whenever the trace begins again or forgets its oldest steps,
+    // so that a viewer knows its rows are not those it showed.
     unsigned long GetGeneration() const { return mGeneration; }
 
     const std::vector<std::string>& GetNames() const { return mNames; }
