@@ -14,13 +14,13 @@ cCoverage CoverageOfTrace(const cTrace& trace, const cStateMachine& machine)
     cCoverage coverage;
     coverage.Begin(machine);
     // The first record is the Reset's.
-    const std::vector<cStepRecord>& records = trace.GetRecords();
-    for (std::size_t i = 0; i < records.size(); ++i)
+    for (std::size_t i = 0; i < trace.Size(); ++i)
     {
+        const cStepView record = trace.At(i);
         if (i == 0)
-            coverage.CountReset(records[i].current);
+            coverage.CountReset(record.current);
         else
-            coverage.CountStep(records[i].current, records[i].fired);
+            coverage.CountStep(record.current, record.fired);
     }
     return coverage;
 }

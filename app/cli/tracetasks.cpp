@@ -116,7 +116,7 @@ cTraceTaskResult CheckTrace(const cCommandLine& commandLine, cSimulator& simulat
             return result;
         }
         const cTrace& trace = simulator.GetTrace();
-        const std::vector<std::string> actual = OutputLines(printed, trace.RunLine(trace.GetRecords().back()));
+        const std::vector<std::string> actual = OutputLines(printed, trace.RunLine(trace.Back()));
         std::vector<std::string> expected = golden.printed[static_cast<std::size_t>(step)];
         expected.push_back(golden.lines[static_cast<std::size_t>(step)]);
         // The first line that differs, printed or the step's own; where one

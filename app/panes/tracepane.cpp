@@ -94,14 +94,14 @@ void CTracePane::Plot()
         return;
     const cTrace& trace = mSimulation.GetShownTrace();
 
-    const std::vector<cStepRecord>& records = trace.GetRecords();
-    const std::size_t stride = std::max<std::size_t>(1, records.size() / kPlotPoints);
+    const std::size_t records = trace.Size();
+    const std::size_t stride = std::max<std::size_t>(1, records / kPlotPoints);
     std::vector<QList<QPointF>> lines(trace.GetNames().size());
     QList<QPointF> current;
     double low = 0;
     double high = 1;
     bool any = false;
-    const auto add = [&](const cStepRecord& record) {
+    const auto add = [&](const cStepView& record) {
         const double x = static_cast<double>(record.step);
         for (std::size_t state = 0; state < lines.size() && state < record.values.size(); ++state)
         {
@@ -117,14 +117,14 @@ void CTracePane::Plot()
                 current.append(QPointF(x, y));
         }
     };
-    for (std::size_t i = 0; i < records.size(); i += stride)
-        add(records[i]);
-    if (!records.empty() && (records.size() - 1) % stride != 0)
-        add(records.back());
+    for (std::size_t i = 0; i < records; i += stride)
+        add(trace.At(i));
+    if (records > 0 && (records - 1) % stride != 0)
+        add(trace.Back());
 
     // Steps are whole numbers: ticks at 0 and every 1, 2, 5, 10, 20, ...
     // steps, about five of them.
-    const double lastStep = records.empty() ? 1 : std::max<double>(1, static_cast<double>(records.back().step));
+    const double lastStep = records == 0 ? 1 : std::max<double>(1, static_cast<double>(trace.Back().step));
     double interval = 1;
     for (int factor = 0; lastStep / interval > kPlotTicks; factor = (factor + 1) % 3)
         interval *= factor == 1 ? 2.5 : 2;

@@ -25,9 +25,9 @@ CTraceTableModel::CTraceTableModel(const cTrace& trace, QObject* parent) : QAbst
 
 void CTraceTableModel::Refresh()
 {
-    const int rows = Clamped(mTrace.GetRecords().size());
+    const int rows = Clamped(mTrace.Size());
     const int columns = kFixedColumns + Clamped(mTrace.GetNames().size());
-    const long long lastKept = mRows > 0 && mRows <= rows ? mTrace.GetRecords()[mRows - 1].step : -1;
+    const long long lastKept = mRows > 0 && mRows <= rows ? mTrace.At(static_cast<std::size_t>(mRows - 1)).step : -1;
     if (mGeneration != mTrace.GetGeneration() || columns != mColumns || rows < mRows || lastKept != mLastStep)
     {
         beginResetModel();
@@ -47,7 +47,7 @@ void CTraceTableModel::Refresh()
         // The last rows were taken back and taken again: same count, new values.
         Q_EMIT dataChanged(index(0, 0), index(std::max(mRows - 1, 0), std::max(mColumns - 1, 0)));
     }
-    mLastStep = mRows > 0 ? mTrace.GetRecords()[mRows - 1].step : -1;
+    mLastStep = mRows > 0 ? mTrace.At(static_cast<std::size_t>(mRows - 1)).step : -1;
 }
 
 int CTraceTableModel::rowCount(const QModelIndex& parent) const
@@ -64,7 +64,7 @@ QVariant CTraceTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= mRows || index.column() >= mColumns)
         return QVariant();
-    const cStepRecord& record = mTrace.GetRecords()[static_cast<std::size_t>(index.row())];
+    const cStepView record = mTrace.At(static_cast<std::size_t>(index.row()));
     if (role == Qt::TextAlignmentRole)
         return index.column() == 1 || index.column() == 2 ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                                           : QVariant(Qt::AlignRight | Qt::AlignVCenter);

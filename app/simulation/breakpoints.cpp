@@ -28,7 +28,7 @@ int IndexOf(const std::vector<std::string>& names, const std::string& name)
     return found == names.end() ? -1 : static_cast<int>(found - names.begin());
 }
 
-bool Holds(const cValueBreakpoint& condition, int index, const cStepRecord& record)
+bool Holds(const cValueBreakpoint& condition, int index, const cStepView& record)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= record.values.size())
         return false;
@@ -114,8 +114,8 @@ void cBreakpoints::Clear()
     mConditions.clear();
 }
 
-std::string cBreakpoints::Hit(const std::vector<std::string>& names, const cStepRecord& before,
-                              const cStepRecord& after) const
+std::string cBreakpoints::Hit(const std::vector<std::string>& names, const cStepView& before,
+                              const cStepView& after) const
 {
     if (after.current >= 0 && after.current != before.current && static_cast<std::size_t>(after.current) < names.size())
     {

@@ -48,7 +48,7 @@ public:
     // The breakpoint that the step from before to after made true, as the
     // status bar names it ("Break on Enter: Busy", "Idle > 10"); empty when
     // none did. names are the states' names in the records' order.
-    std::string Hit(const std::vector<std::string>& names, const cStepRecord& before, const cStepRecord& after) const;
+    std::string Hit(const std::vector<std::string>& names, const cStepView& before, const cStepView& after) const;
 
     // The breakpoints file: one breakpoint a line, "enter NAME" or
     // "NAME OP NUMBER", LF line ends.

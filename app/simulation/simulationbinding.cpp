@@ -3,7 +3,6 @@
 #include "app/simulation/simulationcontroller.h"
 
 #include <QAction>
-#include <QIcon>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -33,6 +32,7 @@ void CSimulationBinding::AttachStatusBar(QStatusBar* bar)
 void CSimulationBinding::BindActions(QAction* run, QAction* stepBack, const std::map<int, QAction*>& speeds)
 {
     mRunAction = run;
+    mRunShown = -1;
     mStepBackAction = stepBack;
     mSpeedActions = speeds;
     for (const auto& [speed, action] : mSpeedActions)
@@ -76,16 +76,16 @@ void CSimulationBinding::Update()
         mStepPane->setText(mSimulation.GetStepText());
         // The transition the last step took; no tip after a step that took none.
         const cTrace& shown = mSimulation.GetShownTrace();
-        mStepPane->setToolTip(shown.IsEmpty() ? QString()
-                                              : QString::fromStdString(shown.FiredCaption(shown.GetRecords().back())));
+        mStepPane->setToolTip(shown.IsEmpty() ? QString() : QString::fromStdString(shown.FiredCaption(shown.Back())));
     }
     if (mRatePane)
         mRatePane->setText(mSimulation.GetRateText());
-    if (mRunAction)
+    if (mRunAction && mRunShown != static_cast<int>(running))
     {
+        mRunShown = static_cast<int>(running);
         mRunAction->setText(running ? tr("&Pause") : tr("R&un"));
         mRunAction->setToolTip(running ? tr("Pause") : tr("Run"));
-        mRunAction->setIcon(QIcon(running ? ":/mallowick/pause.svg" : ":/mallowick/run.svg"));
+        mRunAction->setIcon(running ? mPauseIcon : mRunIcon);
         mRunAction->setShortcut(QKeySequence(Qt::Key_F5));
     }
     if (mStepBackAction)

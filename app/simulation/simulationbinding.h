@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 
 #include <map>
@@ -41,4 +42,9 @@ private:
     QAction* mStepBackAction = nullptr;
     QAction* mStopKey = nullptr;
     std::map<int, QAction*> mSpeedActions;
+    // Built once: a step's update only picks one.
+    const QIcon mRunIcon{QStringLiteral(":/mallowick/run.svg")};
+    const QIcon mPauseIcon{QStringLiteral(":/mallowick/pause.svg")};
+    // What the Run action shows now: -1 before its first update, 1 for Pause.
+    int mRunShown = -1;
 };

@@ -82,7 +82,7 @@ CSimulationController::CSimulationController(CStateMachineDoc& document, QObject
     SetDocument(&mDocument);
     mSimulator.SetTraceLimit(kTraceValues);
     mSimulator.SetMachine(mDocument.GetStateMachine());
-    mShownTrace.Follow(mSimulator.GetTrace());
+    FollowTrace();
     mPython.Release();
 }
 
@@ -242,7 +242,13 @@ void CSimulationController::Dispatch(eStep step, int budgetMilliseconds)
     mAnswerCheck.start(budgetMilliseconds + static_cast<int>(std::min(mTimeLimitSeconds, 1e6) * 1000) +
                        kGraceMilliseconds);
     const cBreakpoints breakpoints = mBreakpoints->Get();
-    cStepThread::Instance().Post([this, step, budgetMilliseconds, breakpoints] {
+    const bool followed = std::exchange(mShownFollowed, false);
+    cStepThread::Instance().Post([this, step, budgetMilliseconds, breakpoints, followed] {
+        // What the stepper's trace forgot before the shown one last followed
+        // is held by it alone now, and freed here rather than in the next
+        // follow on the interface thread.
+        if (followed)
+            mSimulator.TakeRetiredTrace();
         cOutcome outcome = Work(step, budgetMilliseconds, breakpoints);
         {
             const std::lock_guard lock(mDoneMutex);
@@ -273,19 +279,25 @@ CSimulationController::cOutcome CSimulationController::Work(eStep step, int budg
     const bool watch = !breakpoints.IsEmpty();
     do
     {
-        const cStepRecord before = watch && !trace.IsEmpty() ? trace.GetRecords().back() : cStepRecord();
+        const cStepRecord before = watch && !trace.IsEmpty() ? trace.Back().Copy() : cStepRecord();
         outcome.ran = mSimulator.Advance(outcome.errorText);
         ++outcome.steps;
         if (!outcome.ran)
             break;
         if (watch)
         {
-            outcome.hit = breakpoints.Hit(trace.GetNames(), before, trace.GetRecords().back());
+            outcome.hit = breakpoints.Hit(trace.GetNames(), before, trace.Back());
             if (!outcome.hit.empty())
                 break;
         }
     } while (budget.elapsed() < budgetMilliseconds);
     return outcome;
+}
+
+void CSimulationController::FollowTrace()
+{
+    mShownTrace.Follow(mSimulator.GetTrace());
+    mShownFollowed = true;
 }
 
 void CSimulationController::ClearOutput()
@@ -388,7 +400,7 @@ void CSimulationController::AfterStep(bool ran, const std::string& errorText)
         mDocument.NotifyReset();
     else
         mDocument.NotifyStepped();
-    mShownTrace.Follow(mSimulator.GetTrace());
+    FollowTrace();
     Q_EMIT TraceChanged();
     ShowState();
     if (mSimulator.GetHistory().IsOff())
@@ -612,7 +624,7 @@ void CSimulationController::OnInitialUpdate()
     if (std::exchange(mShownMachine, true))
         Q_EMIT Message(QString());
     mBreakpoints->Load();
-    mShownTrace.Follow(mSimulator.GetTrace());
+    FollowTrace();
     Q_EMIT TraceChanged();
     ShowState();
 }
@@ -630,7 +642,7 @@ void CSimulationController::OnUpdate(CView*, eUpdateHint hint)
     mRunStoppedForCommand = false;
     mSimulator.MachineEdited();
     mBreakpoints->FollowRenames();
-    mShownTrace.Follow(mSimulator.GetTrace());
+    FollowTrace();
     Q_EMIT TraceChanged();
     ShowState();
 }

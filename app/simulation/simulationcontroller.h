@@ -186,6 +186,8 @@ private:
     void ClearOutput();
     void OnTick();
     void AfterStep(bool ran, const std::string& errorText);
+    // The shown trace follows the stepper's; between steps only.
+    void FollowTrace();
     // Takes in what the interface thread shows of the simulator, which it
     // may read only while no step runs, and tells the binding.
     void ShowState();
@@ -200,6 +202,9 @@ private:
     CStateMachineDoc& mDocument;
     cSimulator mSimulator;
     cTrace mShownTrace;
+    // The shown trace has followed since the last step was posted: what
+    // the stepper's trace forgot before can be freed on the stepping thread.
+    bool mShownFollowed = false;
     bool mBusy = false;
     // A machine was shown before the one of the last initial update.
     bool mShownMachine = false;

@@ -25,7 +25,7 @@ void cSimulator::BeginTrace()
     mTrace.Begin(*mMachine);
     mTrace.Record(mStep, *mMachine);
     mCoverage.Begin(*mMachine);
-    mCoverage.CountReset(mTrace.GetRecords().back().current);
+    mCoverage.CountReset(mTrace.Back().current);
 }
 
 bool cSimulator::Reset(std::string& errorText)
@@ -39,7 +39,7 @@ bool cSimulator::Reset(std::string& errorText)
     const bool ran = mRunner([this] { mMachine->Reset(); }, errorText);
     mTrace.Record(mStep, *mMachine);
     mCoverage.Begin(*mMachine);
-    mCoverage.CountReset(mTrace.GetRecords().back().current);
+    mCoverage.CountReset(mTrace.Back().current);
     return ran;
 }
 
@@ -69,7 +69,7 @@ bool cSimulator::Advance(std::string& errorText)
         },
         errorText);
     mTrace.Record(mStep, *mMachine);
-    mCoverage.CountStep(mTrace.GetRecords().back().current, mTrace.GetRecords().back().fired);
+    mCoverage.CountStep(mTrace.Back().current, mTrace.Back().fired);
     return ran;
 }
 
@@ -85,8 +85,8 @@ bool cSimulator::StepBack(std::string& errorText)
         return false;
     }
     --mStep;
-    std::size_t keep = mTrace.GetRecords().size();
-    while (keep > 0 && mTrace.GetRecords()[keep - 1].step > mStep)
+    std::size_t keep = mTrace.Size();
+    while (keep > 0 && mTrace.At(keep - 1).step > mStep)
         --keep;
     mTrace.Truncate(keep);
     if (mTrace.IsEmpty())

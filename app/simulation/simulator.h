@@ -52,6 +52,8 @@ public:
 
     long long GetStep() const { return mStep; }
     const cTrace& GetTrace() const { return mTrace; }
+    // See cTrace::TakeRetired.
+    std::vector<std::shared_ptr<const cTraceChunk>> TakeRetiredTrace() { return mTrace.TakeRetired(); }
     const cStepHistory& GetHistory() const { return mHistory; }
     // What the steps since the Reset entered and fired. Starts again, with
     // the current state as entered, on a new machine and after an edit; a

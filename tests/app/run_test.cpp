@@ -173,8 +173,8 @@ QStringList RunLines(const CMainFrame& frame)
 {
     QStringList lines;
     const cTrace& trace = Simulation(frame).GetSimulator().GetTrace();
-    for (const cStepRecord& record : trace.GetRecords())
-        lines << QString::fromStdString(trace.RunLine(record));
+    for (std::size_t i = 0; i < trace.Size(); ++i)
+        lines << QString::fromStdString(trace.RunLine(trace.At(i)));
     return lines;
 }
 
@@ -418,6 +418,33 @@ TEST_F(EditorTest, ARunStopsOnAnEditAndOnNew)
     gui::Settle();
     EXPECT_FALSE(Simulation(frame).IsRunning());
     EXPECT_TRUE(Machine(frame).GetStates().empty());
+}
+
+TEST_F(EditorTest, AfterARunOverManyChunksTheShownTraceIsTheSteppersRecordForRecord)
+{
+    CMainFrame& frame = Start({WriteMachineFile("count.stm", kCounter)});
+    frame.GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)->trigger();
+    QTest::keyClick(&frame, Qt::Key_F5);
+    ASSERT_TRUE(Simulation(frame).IsRunning());
+    const cTrace& shown = Simulation(frame).GetShownTrace();
+    QElapsedTimer clock;
+    clock.start();
+    while (shown.Size() <= 3 * shown.GetChunkRecords() + 1 && clock.elapsed() < 60000)
+        gui::Settle(5);
+    QTest::keyClick(&frame, Qt::Key_F5);
+    ASSERT_TRUE(WaitForPause(frame));
+    ASSERT_TRUE(WaitForStep(frame));
+    ASSERT_GT(shown.Size(), 3 * shown.GetChunkRecords() + 1);
+
+    const cTrace& stepper = Simulation(frame).GetSimulator().GetTrace();
+    ASSERT_EQ(shown.Size(), stepper.Size());
+    EXPECT_EQ(shown.Csv(), stepper.Csv());
+    EXPECT_EQ(shown.Back().step, Simulation(frame).GetSimulator().GetStep());
+    const auto* table = frame.findChild<QTableView*>("tracetable");
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(static_cast<std::size_t>(table->model()->rowCount()), shown.Size());
+    EXPECT_EQ(table->model()->index(table->model()->rowCount() - 1, 0).data().toString(),
+              QString::number(shown.Back().step));
 }
 
 TEST_F(EditorTest, StepBackOverAHundredScriptedStepsThenForwardGivesTheSameTrace)
