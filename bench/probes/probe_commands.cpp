@@ -262,6 +262,27 @@ void Key(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     QTest::keyClick(&widget, key, modifiers);
 }
 
+// Notes that a widget has been painted.
+class CPaintSeen : public QObject
+{
+public:
+    explicit CPaintSeen(QWidget& widget) : QObject(&widget) { widget.installEventFilter(this); }
+    bool Seen() const { return mSeen; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            mSeen = true;
+        return false;
+    }
+
+private:
+    bool mSeen = false;
+};
+
+// As a user answers the Open dialog: it is seen, the name is typed, and a
+// moment later Open is clicked; each in a turn of the event loop of its own.
 void ChooseFile(QWidget* modal, const QString& path)
 {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -271,8 +292,12 @@ void ChooseFile(QWidget* modal, const QString& path)
     auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
     if (!name || !buttons)
         Fail("the Open dialog has no name field");
+    const QPointer<CPaintSeen> painted = new CPaintSeen(*dialog);
+    WaitFor([&painted] { return !painted || painted->Seen(); }, 10000, "the Open dialog painted");
+    delete painted.data();
     name->setFocus();
     name->setText(path);
+    Pause(50);
     for (QAbstractButton* button : buttons->buttons())
         if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
         {
