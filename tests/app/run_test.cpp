@@ -315,9 +315,13 @@ TEST_F(EditorTest, BreakOnEnterStopsTheRunIsMarkedAndKeptBesideTheMachine)
     EXPECT_EQ(ReadAll(path + ".breakpoints"), "enter B\n");
 
     frame.GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)->trigger();
-    // Space in the graph pane runs.
+    // Space in the graph pane runs, once the Reset that opening began is
+    // over (a run asked for during it is refused).
+    ASSERT_TRUE(WaitForStep(frame));
     frame.GetMachineView()->setFocus();
     QTest::keyClick(frame.GetMachineView(), Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&frame] { return Simulation(frame).IsRunning() || Simulation(frame).GetSimulator().GetStep() > 0; }, 20000));
     ASSERT_TRUE(WaitForPause(frame));
     EXPECT_EQ(Simulation(frame).GetSimulator().GetStep(), 4);
     EXPECT_EQ(Machine(frame).GetCurrentState()->GetName(), "B");
