@@ -431,10 +431,7 @@ TEST_F(EditorTest, AfterARunOverManyChunksTheShownTraceIsTheSteppersRecordForRec
     QTest::keyClick(&frame, Qt::Key_F5);
     ASSERT_TRUE(Simulation(frame).IsRunning());
     const cTrace& shown = Simulation(frame).GetShownTrace();
-    QElapsedTimer clock;
-    clock.start();
-    while (shown.Size() <= 3 * shown.GetChunkRecords() + 1 && clock.elapsed() < 60000)
-        gui::Settle(5);
+    ASSERT_TRUE(QTest::qWaitFor([&shown] { return shown.Size() > 3 * shown.GetChunkRecords() + 1; }, 60000));
     QTest::keyClick(&frame, Qt::Key_F5);
     ASSERT_TRUE(WaitForPause(frame));
     ASSERT_TRUE(WaitForStep(frame));
