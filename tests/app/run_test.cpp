@@ -316,8 +316,11 @@ TEST_F(EditorTest, BreakOnEnterStopsTheRunIsMarkedAndKeptBesideTheMachine)
 
     frame.GetCommandAction(cmd::ID_MACHINE_SPEEDFASTEST)->trigger();
     // Space in the graph pane runs, once the Reset that opening began is
-    // over (a run asked for during it is refused).
+    // over (a run asked for during it is refused) and the window has the
+    // keyboard back from the popup menu.
     ASSERT_TRUE(WaitForStep(frame));
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
     frame.GetMachineView()->setFocus();
     QTest::keyClick(frame.GetMachineView(), Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor(
