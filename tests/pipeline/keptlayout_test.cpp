@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QObject>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -36,14 +36,7 @@ std::size_t EntryCount(const fs::path& folder)
 
 bool WaitForEntries(const fs::path& folder, std::size_t count)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (EntryCount(folder) != count)
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return QTest::qWaitFor([&] { return EntryCount(folder) == count; }, 60000);
 }
 
 // The drawing of one request on a queue of its own, and how many layouts

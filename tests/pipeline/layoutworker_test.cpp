@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,14 +79,7 @@ public:
 
 bool WaitUntil(const std::function<bool()>& condition)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return QTest::qWaitFor(condition, 60000);
 }
 
 } // namespace
