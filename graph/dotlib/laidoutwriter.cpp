@@ -7,8 +7,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -55,15 +55,32 @@ struct Symbols
     std::vector<Agsym_t*> styles;
 };
 
+// Walks the kind's declared attributes once rather than looking each wanted
+// name up: the graph declares few, and every lookup compares names along a
+// search tree.
 template <std::size_t N>
 Symbols FindSymbols(Agraph_t* graph, int kind, const std::array<const char*, N>& drawings)
 {
+    std::array<Agsym_t*, N> drawingFound{};
+    std::array<Agsym_t*, styleAttributes.size()> styleFound{};
+    const auto find = [](const auto& names, auto& found, Agsym_t* symbol) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (std::strcmp(names[i], symbol->name) == 0)
+            {
+                found[i] = symbol;
+                return true;
+            }
+        return false;
+    };
+    for (Agsym_t* symbol = agnxtattr(graph, kind, nullptr); symbol; symbol = agnxtattr(graph, kind, symbol))
+        if (!find(drawings, drawingFound, symbol))
+            find(styleAttributes, styleFound, symbol);
     Symbols symbols;
-    for (const char* name : drawings)
-        if (Agsym_t* symbol = agattr(graph, kind, const_cast<char*>(name), nullptr))
+    for (Agsym_t* symbol : drawingFound)
+        if (symbol != nullptr)
             symbols.drawings.push_back(symbol);
-    for (const char* name : styleAttributes)
-        if (Agsym_t* symbol = agattr(graph, kind, const_cast<char*>(name), nullptr))
+    for (Agsym_t* symbol : styleFound)
+        if (symbol != nullptr)
             symbols.styles.push_back(symbol);
     return symbols;
 }
@@ -159,7 +176,7 @@ public:
         for (Agnode_t* node = agfstnode(m_root); node; node = agnxtnode(m_root, node))
         {
             m_out += '\t';
-            m_out += m_nodeIds[node];
+            m_out += NodeId(node);
             AppendAttributes(node, m_nodeSymbols);
             m_out += ";\n";
         }
@@ -169,9 +186,9 @@ public:
         for (Agedge_t* edge : EdgesInInputOrder())
         {
             m_out += '\t';
-            m_out += m_nodeIds[agtail(edge)];
+            m_out += NodeId(agtail(edge));
             m_out += edgeOp;
-            m_out += m_nodeIds[aghead(edge)];
+            m_out += NodeId(aghead(edge));
             AppendAttributes(edge, m_edgeSymbols);
             m_out += ";\n";
         }
@@ -235,7 +252,8 @@ private:
 
     // Names are unique in Graphviz but need not stay so once spelt for the
     // reader (a double quote gains a backslash): a clash would merge two
-    // nodes, so a clashing name gets a number.
+    // nodes, so a clashing name gets a number. A bare name is spelt as it is
+    // and a quoted one begins with a quote, so only quoted ones can clash.
     void AssignNodeIds()
     {
         std::unordered_set<std::string> taken;
@@ -244,15 +262,23 @@ private:
             const std::string_view name = agnameof(node);
             std::string id;
             AppendId(id, name);
-            for (int n = 2; taken.count(id) != 0; ++n)
+            if (!id.empty() && id.front() == '"')
             {
-                id.clear();
-                AppendId(id, std::string(name) + "~" + std::to_string(n));
+                for (int n = 2; taken.count(id) != 0; ++n)
+                {
+                    id.clear();
+                    AppendId(id, std::string(name) + "~" + std::to_string(n));
+                }
+                taken.insert(id);
             }
-            taken.insert(id);
-            m_nodeIds.emplace(node, std::move(id));
+            const auto seq = static_cast<std::size_t>(AGSEQ(node));
+            if (seq >= m_nodeIds.size())
+                m_nodeIds.resize(seq + 1);
+            m_nodeIds[seq] = std::move(id);
         }
     }
+
+    const std::string& NodeId(Agnode_t* node) const { return m_nodeIds[static_cast<std::size_t>(AGSEQ(node))]; }
 
     void WriteSubgraph(Agraph_t* subgraph, int depth)
     {
@@ -271,7 +297,7 @@ private:
         {
             m_out += indent;
             m_out += '\t';
-            m_out += m_nodeIds[node];
+            m_out += NodeId(node);
             m_out += ";\n";
         }
         const std::size_t before = m_out.size();
@@ -306,19 +332,26 @@ private:
             const char* value = agxget(object, symbol);
             if (value == nullptr || value[0] == '\0')
                 continue;
-            m_reduced.clear();
             Reduction how;
             how.origin = m_origin;
             how.dropBackground = kind == Owner::Root && std::string_view(symbol->name) == "_draw_";
             how.hollow = kind == Owner::Subgraph && !HasFilledStyle(object);
-            if (!ReduceXdot(value, how, m_reduced))
-                m_intact = false;
-            if (m_reduced.empty())
-                continue;
+            // Reduced in place; an attribute left with no operations is
+            // taken back out whole.
+            const std::size_t before = m_out.size();
+            const bool commaBefore = comma;
             AppendSeparator(comma);
             m_out += symbol->name;
             m_out += "=\"";
-            m_out += m_reduced;
+            const std::size_t opened = m_out.size();
+            if (!ReduceXdot(value, how, m_out))
+                m_intact = false;
+            if (m_out.size() == opened)
+            {
+                m_out.resize(before);
+                comma = commaBefore;
+                continue;
+            }
             m_out += '"';
         }
         for (Agsym_t* symbol : symbols.styles)
@@ -349,8 +382,8 @@ private:
     long long m_width = 0;
     long long m_height = 0;
     bool m_intact = true;
-    std::unordered_map<Agnode_t*, std::string> m_nodeIds;
-    std::string m_reduced;
+    // Each node's spelling, by its sequence number in the root.
+    std::vector<std::string> m_nodeIds;
 };
 
 } // namespace

@@ -114,9 +114,9 @@ long long Round(double value)
 void AppendInteger(std::string& out, long long value)
 {
     char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-    out += ' ';
+    char* const end = std::to_chars(buffer, buffer + sizeof buffer - 1, value).ptr;
+    *end = ' ';
+    out.append(buffer, end + 1);
 }
 
 class Reducer

@@ -270,6 +270,25 @@ TEST(LayoutComponent, NamesThatReadTheSameStayApart)
     EXPECT_EQ(text.edges[0].head, text.nodes[1].id);
 }
 
+TEST(LayoutComponent, ANumberedNameDoesNotClashWithANameSpeltSoAlready)
+{
+    // a"b and a\"b both read as a\"b, so the second becomes a\"b~2: a node
+    // already named so, and a bare one, keep names of their own.
+    CDotLib layout;
+    const laidout::Text text =
+        laidout::Parse(LayOut("digraph { \"a\\\"b~2\" -> \"a\\\"b\" -> \"a\\\\\\\"b\" -> ab }", layout));
+    ASSERT_EQ(text.nodes.size(), 4u);
+    for (std::size_t i = 0; i < text.nodes.size(); ++i)
+        for (std::size_t j = i + 1; j < text.nodes.size(); ++j)
+            EXPECT_NE(text.nodes[i].id, text.nodes[j].id) << i << " and " << j;
+    ASSERT_EQ(text.edges.size(), 3u);
+    for (std::size_t i = 0; i < text.edges.size(); ++i)
+    {
+        EXPECT_EQ(text.edges[i].tail, text.nodes[i].id);
+        EXPECT_EQ(text.edges[i].head, text.nodes[i + 1].id);
+    }
+}
+
 TEST(LayoutComponent, ClustersKeepTheirOwnDrawingAndTheGraphsAttributesComeLast)
 {
     CDotLib layout;
