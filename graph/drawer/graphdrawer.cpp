@@ -126,12 +126,18 @@ void ReadBoundingBox(const std::string& text, int* fields[4])
 
 // How far a text reaches above and below its baseline, in device pixels: the
 // font's ascent and descent, or further where its glyphs do.
-std::pair<int, int> AscentAndDescent(const QFont& font, const ShapedText& shaped)
+std::pair<int, int> AscentAndDescent(const std::pair<int, int>& fontReach, const ShapedText& shaped)
+{
+    const int ascent = std::max(fontReach.first, static_cast<int>(std::ceil(-shaped.ink.top())));
+    const int descent = std::max(fontReach.second, static_cast<int>(std::ceil(shaped.ink.bottom())));
+    return {ascent, descent};
+}
+
+// The font's own ascent and descent (its height below the ascent).
+std::pair<int, int> FontReach(const QFont& font)
 {
     const QFontMetrics metrics(font);
-    const int ascent = std::max(metrics.ascent(), static_cast<int>(std::ceil(-shaped.ink.top())));
-    const int descent = std::max(metrics.height() - metrics.ascent(), static_cast<int>(std::ceil(shaped.ink.bottom())));
-    return {ascent, descent};
+    return {metrics.ascent(), metrics.height() - metrics.ascent()};
 }
 
 std::vector<DrawInfo*> CollectSlots(DrawGraph& graph)
@@ -405,7 +411,8 @@ void GraphDrawer::DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text,
 
     if (!text.IsMeasured())
     {
-        const auto [deviceAscent, deviceDescent] = AscentAndDescent(painter.font(), shaped);
+        const auto [deviceAscent, deviceDescent] =
+            AscentAndDescent(mAppliedFont ? mAppliedFontReach : FontReach(painter.font()), shaped);
         const int ascent = MulDiv(deviceAscent, 100, mScale);
         const int descent = MulDiv(deviceDescent, 100, mScale);
         text.SetExtent(x1, text.GetY() - descent, x1 + width, text.GetY() + ascent);
@@ -418,7 +425,7 @@ GraphDrawer::TextExtent GraphDrawer::MeasureText(const DrawStyle& style, const s
 {
     const QFont font = MakeFont(style, 96);
     const ShapedText shaped = ShapeText(font, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    const auto [ascent, descent] = AscentAndDescent(font, shaped);
+    const auto [ascent, descent] = AscentAndDescent(FontReach(font), shaped);
     TextExtent extent;
     extent.width = qRound(shaped.advance);
     extent.height = ascent + descent;
@@ -458,6 +465,7 @@ void GraphDrawer::ApplyStyle(QPainter& painter, const DrawStyle& style)
         painter.setFont(MakeFont(style, dpi, mScale));
         mAppliedFont = std::move(font);
         mAppliedFontKey = painter.font().key();
+        mAppliedFontReach = FontReach(painter.font());
     }
     mTextColor = ToQColor(style.fontColor);
     painter.setBackgroundMode(Qt::TransparentMode);

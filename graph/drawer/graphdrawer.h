@@ -118,8 +118,10 @@ private:
     // Half a pixel while the pen's width is odd, none while it is even.
     qreal mShapeOffset = 0.5;
     std::optional<FontKey> mAppliedFont;
-    // The applied font's QFont::key, made once per change of font.
+    // The applied font's QFont::key and its ascent and descent in device
+    // pixels, found once per change of font.
     QString mAppliedFontKey;
+    std::pair<int, int> mAppliedFontReach;
 };
 
 } // namespace mfg
