@@ -25,12 +25,12 @@ struct Case
 // part, each after the other, so that a measure kept for one can only be
 // given for another where they would be measured the same.
 const std::vector<Case> kCases{
-    {"Courier", 8, false, false, "Init: 0.000"},   {"Courier", 16, false, false, "Init: 0.000"},
-    {"Times", 8, false, false, "Init: 0.000"},     {"", 8, false, false, "Init: 0.000"},
-    {"Helvetica", 14, false, false, "Wave Tea"},   {"Helvetica", 14, true, false, "Wave Tea"},
-    {"Helvetica", 14, false, true, "Wave Tea"},    {"Helvetica", 14, true, true, "Wave Tea"},
-    {"Helvetica", 14, false, false, "Wave Tea!"},  {"Helvetica", 14.5, false, false, "Wave Tea"},
-    {"Helvetica", 14, false, false, ""},           {"Courier", 8, false, false, "Z\xc3\xbcrich \xce\xb1\xce\xb2"},
+    {"Courier", 8, false, false, "Init: 0.000"},  {"Courier", 16, false, false, "Init: 0.000"},
+    {"Times", 8, false, false, "Init: 0.000"},    {"", 8, false, false, "Init: 0.000"},
+    {"Helvetica", 14, false, false, "Wave Tea"},  {"Helvetica", 14, true, false, "Wave Tea"},
+    {"Helvetica", 14, false, true, "Wave Tea"},   {"Helvetica", 14, true, true, "Wave Tea"},
+    {"Helvetica", 14, false, false, "Wave Tea!"}, {"Helvetica", 14.5, false, false, "Wave Tea"},
+    {"Helvetica", 14, false, false, ""},          {"Courier", 8, false, false, "Z\xc3\xbcrich \xce\xb1\xce\xb2"},
 };
 
 // What the drawer measures for the text of a case, as the layout gets it.
