@@ -3,7 +3,8 @@
 // view paints then. The view paints only the part of the drawing in its
 // viewport: that part, on white, into a buffer of its size, through
 // PaintGraph (which leaves out what lies outside the buffer), then the buffer
-// into the window. The viewport is the graph pane's at the window's default
+// into the window; the few marks the view draws over it (the selected
+// state's outline, break markers, the focus frame) are left out. The viewport is the graph pane's at the window's default
 // size on a 1920 x 1080 screen, 960 x 632 pixels, scrolled to the top left
 // (--viewport WxH for another); the window's own picture lives as long as the
 // window, here as long as the probe. --whole paints the whole drawing into an
