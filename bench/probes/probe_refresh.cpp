@@ -2,18 +2,20 @@
 // layout, reading the laid-out text, measuring and painting what the graph
 // view paints then. The view paints only the part of the drawing in its
 // viewport: that part, on white, into a buffer of its size, through
-// PaintGraph (which leaves out what lies outside the buffer), then the buffer
-// into the window; the few marks the view draws over it (the selected
-// state's outline, break markers, the focus frame) are left out. The viewport is the graph pane's at the window's default
-// size on a 1920 x 1080 screen, 960 x 632 pixels, scrolled to the top left
-// (--viewport WxH for another); the window's own picture lives as long as the
-// window, here as long as the probe. --whole paints the whole drawing into an
-// off-screen image instead, as --render does. With --versus-layout, each round also times Graphviz
-// alone (graphvizlayout.h) on the very graph the layout component hands it:
-// the machine's DOT text with the component's default font names, measured
-// by the refresh's own text measure, in the same process and Graphviz
-// context. The bounding boxes of both layouts go to standard error, to show
-// that both sides laid out the same.
+// PaintGraph (which leaves out what lies outside the buffer), then the
+// buffer into the window; the few marks the view draws over it (the
+// selected state's outline, break markers, the focus frame) are left out.
+// The viewport is the graph pane's at the window's default size on a
+// 1920 x 1080 screen, 960 x 632 pixels, scrolled to the top left
+// (--viewport WxH for another); the window's own picture lives as long as
+// the window, here as long as the probe. --whole paints the whole drawing
+// into an off-screen image instead, as --render does. With --versus-layout,
+// each round also times Graphviz alone (graphvizlayout.h) on the very graph
+// the layout component hands it: the machine's DOT text with the
+// component's default font names, measured by the refresh's own text
+// measure, in the same process and Graphviz context. The bounding boxes of
+// both layouts go to standard error, to show that both sides laid out the
+// same.
 // usage: probe_refresh MACHINE.stm [--refreshes N] [--repeat R] [--viewport WxH | --whole]
 //                      [--versus-layout [--layouts N]]
 #include "probemachine.h"
