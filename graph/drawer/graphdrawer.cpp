@@ -222,6 +222,8 @@ void GraphDrawer::Draw(QPainter& painter, DrawGraph& graph)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     mAppliedFont.reset();
+    mAppliedPenAndBrush.reset();
+    mDrawing = true;
     Measure(graph);
     const std::optional<QRectF> visible = mCulling ? VisibleArea(painter) : std::nullopt;
     for (DrawInfo* slot : order)
@@ -242,6 +244,8 @@ void GraphDrawer::Draw(QPainter& painter, DrawGraph& graph)
     }
     painter.restore();
     mAppliedFont.reset();
+    mAppliedPenAndBrush.reset();
+    mDrawing = false;
 }
 
 bool GraphDrawer::MayTouch(const DrawInfo& slot, const QRectF& visible, bool& unmeasured) const
@@ -453,11 +457,17 @@ QFont GraphDrawer::MakeFont(const DrawStyle& style, int dotsPerInchY, int scale)
 
 void GraphDrawer::ApplyStyle(QPainter& painter, const DrawStyle& style)
 {
-    QPen pen(ToQColor(style.penColor), std::max(1, ToDevice(style.penWidth)), ToQtPenStyle(style.penStyle),
-             Qt::RoundCap, Qt::RoundJoin);
-    painter.setPen(pen);
-    mShapeOffset = pen.width() % 2 == 1 ? 0.5 : 0.0;
-    painter.setBrush(QBrush(ToQColor(style.fillColor), ToQtBrushStyle(style.fillStyle)));
+    const PenAndBrush penAndBrush{style.penColor, style.penStyle, style.penWidth, style.fillColor, style.fillStyle};
+    if (!mDrawing || penAndBrush != mAppliedPenAndBrush)
+    {
+        const int width = std::max(1, ToDevice(style.penWidth));
+        painter.setPen(
+            QPen(ToQColor(style.penColor), width, ToQtPenStyle(style.penStyle), Qt::RoundCap, Qt::RoundJoin));
+        mShapeOffset = width % 2 == 1 ? 0.5 : 0.0;
+        painter.setBrush(QBrush(ToQColor(style.fillColor), ToQtBrushStyle(style.fillStyle)));
+        if (mDrawing)
+            mAppliedPenAndBrush = penAndBrush;
+    }
     const int dpi = painter.device() != nullptr ? painter.device()->logicalDpiY() : 96;
     FontKey font{&painter, style.fontName, style.fontFamily, style.fontSize, style.fontStyle, dpi};
     if (font != mAppliedFont)

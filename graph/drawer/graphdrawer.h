@@ -94,6 +94,19 @@ private:
         friend bool operator==(const FontKey&, const FontKey&) = default;
     };
 
+    // What decides a slot's pen and brush, to keep the painter's from one
+    // slot to the next while Draw paints.
+    struct PenAndBrush
+    {
+        ColorValue penColor = 0;
+        int penStyle = 0;
+        int penWidth = 0;
+        ColorValue fillColor = 0;
+        int fillStyle = 0;
+
+        friend bool operator==(const PenAndBrush&, const PenAndBrush&) = default;
+    };
+
     // Measures a text the first time, and paints it unless told not to.
     void DrawText(QPainter& painter, DrawInfo& slot, DrawCmdText& text, bool paint = true);
     // Measures a slot's texts not yet measured without painting anything.
@@ -118,6 +131,10 @@ private:
     // Half a pixel while the pen's width is odd, none while it is even.
     qreal mShapeOffset = 0.5;
     std::optional<FontKey> mAppliedFont;
+    // The pen and brush the painter holds while Draw paints: every slot
+    // leaves them as it found them.
+    std::optional<PenAndBrush> mAppliedPenAndBrush;
+    bool mDrawing = false;
     // The applied font's QFont::key and its ascent and descent in device
     // pixels, found once per change of font.
     QString mAppliedFontKey;

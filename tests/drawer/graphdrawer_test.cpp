@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <fontconfig/fontconfig.h>
 
 #include "graph/drawing/drawcmd.h"
@@ -164,6 +166,70 @@ TEST(GraphDrawer, PaintsSubgraphsThenNodesThenEdges)
     EXPECT_EQ(image.pixel(50, 50), qRgb(0, 0, 255)) << "edge over the nodes";
     EXPECT_EQ(image.pixel(5, 50), qRgb(0, 0, 255)) << "edge over the cluster";
 }
+
+// A slot after one in another pen or brush, or in the same, is painted in
+// its own exactly as when it is painted alone.
+struct SlotAfterSlot
+{
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> first;
+    std::vector<std::pair<const char*, const char*>> second;
+};
+
+void PrintTo(const SlotAfterSlot& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SecondSlot : public testing::TestWithParam<SlotAfterSlot>
+{};
+
+TEST_P(SecondSlot, IsPaintedInItsOwnPenAndBrush)
+{
+    const auto shape = [](const char* draw, const std::vector<std::pair<const char*, const char*>>& style) {
+        mfg::AttribList attributes;
+        for (const auto& [name, value] : style)
+            attributes[name] = value;
+        attributes["_draw_"] = draw;
+        return attributes;
+    };
+    constexpr const char* kFirst = "E 30 30 20 20 P 3 5 55 25 55 15 45";
+    constexpr const char* kSecond = "E 90 30 20 20 P 3 65 55 85 55 75 45";
+    mfg::DrawGraph both;
+    both.GetRoot()->GetAttribs()["bb"] = "0,0,120,60";
+    AddNode(both, shape(kFirst, GetParam().first));
+    AddNode(both, shape(kSecond, GetParam().second));
+    both.BuildDrawCommands(nullptr);
+    mfg::DrawGraph alone;
+    alone.GetRoot()->GetAttribs()["bb"] = "0,0,120,60";
+    AddNode(alone, shape(kSecond, GetParam().second));
+    alone.BuildDrawCommands(nullptr);
+
+    const QRect second(61, 0, 59, 60);
+    EXPECT_EQ(Paint(both).copy(second), Paint(alone).copy(second));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, SecondSlot,
+    testing::Values(SlotAfterSlot{"SameStyle", {{"color", "blue"}}, {{"color", "blue"}}},
+                    SlotAfterSlot{"PenColour", {{"color", "blue"}}, {{"color", "red"}}},
+                    SlotAfterSlot{"PenWidth", {{"_mfg_penwidth", "1"}}, {{"_mfg_penwidth", "4"}}},
+                    SlotAfterSlot{"PenWidthOddToEven", {{"_mfg_penwidth", "3"}}, {{"_mfg_penwidth", "2"}}},
+                    SlotAfterSlot{
+                        "PenStyle", {{"_mfg_penstyle", "PEN_STYLE_SOLID"}}, {{"_mfg_penstyle", "PEN_STYLE_DASH"}}},
+                    SlotAfterSlot{"NoPen",
+                                  {{"_mfg_penstyle", "PEN_STYLE_SOLID"}, {"_mfg_fillstyle", "FILL_STYLE_SOLID"}},
+                                  {{"_mfg_penstyle", "PEN_STYLE_NULL"}, {"_mfg_fillstyle", "FILL_STYLE_SOLID"}}},
+                    SlotAfterSlot{"FillColour",
+                                  {{"fillcolor", "green"}, {"_mfg_fillstyle", "FILL_STYLE_SOLID"}},
+                                  {{"fillcolor", "yellow"}, {"_mfg_fillstyle", "FILL_STYLE_SOLID"}}},
+                    SlotAfterSlot{"FillStyle",
+                                  {{"fillcolor", "green"}, {"_mfg_fillstyle", "FILL_STYLE_SOLID"}},
+                                  {{"fillcolor", "green"}, {"_mfg_fillstyle", "FILL_STYLE_CROSS"}}},
+                    SlotAfterSlot{"FilledAfterHollow",
+                                  {{"fillcolor", "green"}},
+                                  {{"fillcolor", "green"}, {"_mfg_fillstyle", "FILL_STYLE_SOLID"}}}),
+    [](const testing::TestParamInfo<SlotAfterSlot>& info) { return std::string(info.param.name); });
 
 TEST(GraphDrawer, NestedSubgraphsArePaintedBeforeTheNodesOfTheirParents)
 {
