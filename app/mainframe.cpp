@@ -14,6 +14,7 @@
 #include "app/layoutdirectionmenu.h"
 #include "app/panes/scriptoutputpane.h"
 #include "app/panes/tracepane.h"
+#include "app/rastericon.h"
 #include "app/simulation/simulationbinding.h"
 #include "app/simulation/simulationcontroller.h"
 #include "app/simulation/simulationdialogs.h"
@@ -64,7 +65,6 @@ public:
 CMainFrame::CMainFrame(CFileCommands& app, CStateMachineDoc& document) : mApp(app), mDocument(document)
 {
     setObjectName("mainframe");
-    setWindowIcon(QIcon(":/mallowick/mallowick.svg"));
     CreateCommands();
     CreateSimulation();
     CreateMenus();
@@ -161,7 +161,7 @@ void CMainFrame::CreateCommands()
         if (!cmd::Accelerator(command).empty())
             action->setShortcut(QKeySequence(Text(cmd::Accelerator(command)), QKeySequence::PortableText));
         if (const auto icon = icons.find(command.id); icon != icons.end())
-            action->setIcon(QIcon(QString(":/mallowick/%1.svg").arg(icon->second)));
+            action->setIcon(RasterIcon(icon->second));
         const int id = command.id;
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
         mCommands[id] = action;

@@ -5,6 +5,7 @@
 #include "app/dialogs/scripteditordialogs.h"
 #include "app/docview.h"
 #include "app/paintquitter.h"
+#include "app/rastericon.h"
 #include "app/mainframe.h"
 #include "app/simulation/simulationcontroller.h"
 #include "app/simulation/stepthread.h"
@@ -60,7 +61,7 @@ CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
     setOrganizationName("Brightfen Applications");
     setApplicationName("Mallowick");
     setApplicationVersion("1.0");
-    setWindowIcon(QIcon(":/mallowick/mallowick.svg"));
+    setWindowIcon(ProgramIcon());
     setDesktopFileName("mallowick");
     // Before anything reads the settings.
     mStartMessage = GuardSettingsFile();

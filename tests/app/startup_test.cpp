@@ -2,6 +2,7 @@
 // the interpreter unless the file it opens holds scripts, and the trace plot's
 // library is loaded only when the plot is first shown. Each case runs in a
 // program of its own, as each starts from a fresh start-up.
+#include "app/commands.h"
 #include "app/mainframe.h"
 #include "app/dialogs/scriptitemdialogs.h"
 #include "app/mallowickapp.h"
@@ -18,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -77,6 +81,8 @@ TEST(Startup, MachineWithoutScriptsIsShownBeforeTheInterpreterStarts)
     EXPECT_TRUE(theApp->GetMainFrame()->isVisible());
     EXPECT_FALSE(Mapped("libQt6Charts"));
     EXPECT_FALSE(Mapped("mallowick_traceplot"));
+    // The toolbar's icons are pictures drawn at build time: no SVG renderer.
+    EXPECT_FALSE(Mapped("libqsvgicon"));
 
     SetPlotModuleFolder(MALLOWICK_PLOT_MODULE_DIR);
     theApp->GetMainFrame()->GetTracePane()->show();
@@ -99,6 +105,37 @@ TEST(Startup, AMissingPlotLibrarySaysSoInThePaneAndKeepsTheTable)
     EXPECT_TRUE(missing->text().startsWith("The trace plot cannot be shown: ")) << missing->text().toStdString();
     EXPECT_TRUE(missing->text().contains("libmallowick_traceplot.so")) << missing->text().toStdString();
     EXPECT_TRUE(pane.GetTable()->isVisible());
+    theApp->CloseEditor();
+}
+
+// The Advance button's picture at the toolbar's size and at twice that,
+// and greyed when the command is disabled.
+TEST(Startup, TheToolbarIconsArePicturesAtEachSizeAndGreyWhenDisabled)
+{
+    ASSERT_TRUE(theApp->OpenEditor({}));
+    const QAction* advance = theApp->GetMainFrame()->GetCommandAction(cmd::ID_MACHINE_ADVANCE);
+    ASSERT_NE(advance, nullptr);
+    const QIcon icon = advance->icon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
+    const QColor blue(0x15, 0x65, 0xc0);
+    for (const int size : {16, 32})
+    {
+        const QImage normal = icon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(normal.size(), QSize(size, size));
+        // Inside the triangle, away from its edges.
+        const QPoint inside(size / 4, size / 2);
+        EXPECT_EQ(normal.pixelColor(inside), blue) << size;
+        const QImage disabled = icon.pixmap(QSize(size, size), QIcon::Disabled).toImage();
+        EXPECT_EQ(disabled.size(), QSize(size, size));
+        EXPECT_NE(disabled.pixelColor(inside), blue) << size;
+        EXPECT_GT(disabled.pixelColor(inside).alpha(), 0) << size;
+    }
+    // Asked for a size between, the smaller picture that covers it is
+    // scaled down, never cut.
+    EXPECT_EQ(icon.actualSize(QSize(24, 24)), QSize(24, 24));
+    EXPECT_EQ(icon.pixmap(QSize(24, 24)).size(), QSize(24, 24));
+    EXPECT_EQ(icon.actualSize(QSize(64, 64)), QSize(32, 32));
     theApp->CloseEditor();
 }
 
