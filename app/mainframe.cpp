@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/dialogs/exportcodedialog.h"
 #include "app/contextmenukey.h"
+#include "app/deferrediconstyle.h"
 #include "app/drawingcommands.h"
 #include "app/insightcommands.h"
 #include "app/editing/editingcontext.h"
@@ -49,15 +50,17 @@ QString Text(std::string_view text)
 
 // Puts the menus after the menu bar's separator at its right end, where the
 // Help menu belongs, whatever the style otherwise does with separators.
-class CMenuBarStyle : public QProxyStyle
+class CMenuBarStyle : public CDeferredIconStyle
 {
 public:
+    CMenuBarStyle() : CDeferredIconStyle(ApplicationStyleKey()) {}
+
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
         if (hint == SH_DrawMenuBarSeparator)
             return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
+        return CDeferredIconStyle::styleHint(hint, option, widget, returnData);
     }
 };
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/aboutdlg.h"
 #include "app/afterfirstpaint.h"
+#include "app/deferrediconstyle.h"
 #include "app/dialogs/scripteditordialogs.h"
 #include "app/docview.h"
 #include "app/paintquitter.h"
@@ -62,6 +63,9 @@ CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName("Mallowick");
     setApplicationVersion("1.0");
     setWindowIcon(ProgramIcon());
+    // The style chosen by the desktop or -style, its own icons made when
+    // first shown.
+    setStyle(new CDeferredIconStyle(CDeferredIconStyle::ApplicationStyleKey()));
     setDesktopFileName("mallowick");
     // Before anything reads the settings.
     mStartMessage = GuardSettingsFile();

@@ -97,8 +97,8 @@ private:
 // The icon takes the engine over.
 QIcon RasterIcon(const char* name)
 {
-    return QIcon(new CRasterIconEngine(QStringLiteral(":/mallowick/%1x%1/") + QLatin1String(name) + QStringLiteral(".png"),
-                                       {16, 32}));
+    return QIcon(new CRasterIconEngine(
+        QStringLiteral(":/mallowick/%1x%1/") + QLatin1String(name) + QStringLiteral(".png"), {16, 32}));
 }
 
 QIcon ProgramIcon()

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -26,12 +27,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -83,6 +87,9 @@ TEST(Startup, MachineWithoutScriptsIsShownBeforeTheInterpreterStarts)
     EXPECT_FALSE(Mapped("mallowick_traceplot"));
     // The toolbar's icons are pictures drawn at build time: no SVG renderer.
     EXPECT_FALSE(Mapped("libqsvgicon"));
+    // Nor did any of the style's own icons, none of which is shown, ask the
+    // image format plugins.
+    EXPECT_FALSE(Mapped("/imageformats/"));
 
     SetPlotModuleFolder(MALLOWICK_PLOT_MODULE_DIR);
     theApp->GetMainFrame()->GetTracePane()->show();
@@ -136,6 +143,37 @@ TEST(Startup, TheToolbarIconsArePicturesAtEachSizeAndGreyWhenDisabled)
     EXPECT_EQ(icon.actualSize(QSize(24, 24)), QSize(24, 24));
     EXPECT_EQ(icon.pixmap(QSize(24, 24)).size(), QSize(24, 24));
     EXPECT_EQ(icon.actualSize(QSize(64, 64)), QSize(32, 32));
+    theApp->CloseEditor();
+}
+
+// The style's own icons, made when first wanted, are the style's.
+TEST(Startup, TheStylesIconsArePaintedAsTheStyleDrawsThem)
+{
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(
+        QApplication::style()->name().isEmpty() ? QStringLiteral("fusion") : QApplication::style()->name()));
+    ASSERT_NE(plain, nullptr);
+    for (const QStyle::StandardPixmap icon :
+         {QStyle::SP_TitleBarCloseButton, QStyle::SP_TitleBarNormalButton, QStyle::SP_ToolBarHorizontalExtensionButton,
+          QStyle::SP_MessageBoxWarning})
+    {
+        const QIcon deferred = QApplication::style()->standardIcon(icon);
+        const QIcon made = plain->standardIcon(icon);
+        EXPECT_FALSE(deferred.isNull()) << icon;
+        EXPECT_EQ(deferred.availableSizes(), made.availableSizes()) << icon;
+        EXPECT_EQ(deferred.actualSize(QSize(16, 16)), made.actualSize(QSize(16, 16))) << icon;
+        EXPECT_EQ(deferred.pixmap(16).toImage(), made.pixmap(16).toImage()) << icon;
+        EXPECT_EQ(deferred.pixmap(16, QIcon::Disabled).toImage(), made.pixmap(16, QIcon::Disabled).toImage()) << icon;
+    }
+    // A pane's title buttons, shown floating, carry their icons.
+    ASSERT_TRUE(theApp->OpenEditor({}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return theApp->GetMainFrame()->isVisible(); }, 60'000));
+    CTracePane& pane = *theApp->GetMainFrame()->GetTracePane();
+    pane.setFloating(true);
+    pane.show();
+    const QList<QAbstractButton*> buttons = pane.findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(buttons.isEmpty());
+    for (const QAbstractButton* button : buttons)
+        EXPECT_FALSE(button->icon().pixmap(16).isNull()) << button->objectName().toStdString();
     theApp->CloseEditor();
 }
 
