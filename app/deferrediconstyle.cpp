@@ -15,8 +15,7 @@ namespace
 class CDeferredIconEngine : public QIconEngine
 {
 public:
-    CDeferredIconEngine(QStyle* style, QStyle::StandardPixmap icon, const QStyleOption* option,
-                        const QWidget* widget)
+    CDeferredIconEngine(QStyle* style, QStyle::StandardPixmap icon, const QStyleOption* option, const QWidget* widget)
         : mStyle(style), mIcon(icon), mWidget(const_cast<QWidget*>(widget))
     {
         if (option != nullptr)

@@ -199,6 +199,7 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     // file is read once: the bytes checked are the bytes loaded.
     QStringList files = requested;
     cMachineFileBytes bytes;
+    QByteArray fingerprint;
     if (!files.isEmpty())
     {
         if (mFirstFileBytes)
@@ -207,7 +208,7 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
             ReadMachineBytes(std::filesystem::path(mFirstFileRawName), bytes, eSpecialFiles::Refuse);
         else
             bytes = ReadFileForOpening(files.constFirst());
-        if (!ConfirmTrustBeforeOpening(mMainFrame.get(), files.constFirst(), bytes))
+        if (!ConfirmTrustBeforeOpening(mMainFrame.get(), files.constFirst(), bytes, &fingerprint))
             files.clear();
         else
             RunAfterTrustCheck();
@@ -226,7 +227,7 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     bool opened = false;
     if (files.isEmpty())
         opened = mDocument->OnNewDocument();
-    else if (mDocument->OpenBytes(files.constFirst(), bytes))
+    else if (mDocument->OpenBytes(files.constFirst(), bytes, fingerprint))
     {
         opened = true;
         if (rawName.empty() || NameIsUnicode(rawName))
@@ -334,12 +335,13 @@ bool CMallowickApp::OpenDocumentFile(const QString& path)
     }
     // One read: what the trust check saw is what is loaded.
     const cMachineFileBytes bytes = ReadFileForOpening(path);
-    if (!ConfirmTrustBeforeOpening(mMainFrame.get(), path, bytes))
+    QByteArray fingerprint;
+    if (!ConfirmTrustBeforeOpening(mMainFrame.get(), path, bytes, &fingerprint))
         return false;
     RunAfterTrustCheck();
     StartScriptEngine();
     // A file that cannot be read at all leaves the document as it was.
-    if (!mDocument->OpenBytes(path, bytes))
+    if (!mDocument->OpenBytes(path, bytes, fingerprint))
     {
         ReportLoadProblems();
         return false;
