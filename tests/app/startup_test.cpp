@@ -4,6 +4,7 @@
 // program of its own, as each starts from a fresh start-up.
 #include "app/commands.h"
 #include "app/mainframe.h"
+#include "app/dialogs/scripteditormodule.h"
 #include "app/dialogs/scriptitemdialogs.h"
 #include "app/mallowickapp.h"
 #include "app/panes/tracepane.h"
@@ -26,6 +27,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
@@ -90,6 +92,9 @@ TEST(Startup, MachineWithoutScriptsIsShownBeforeTheInterpreterStarts)
     // Nor did any of the style's own icons, none of which is shown, ask the
     // image format plugins.
     EXPECT_FALSE(Mapped("/imageformats/"));
+    // The script editor and Scintilla are loaded only when a script is edited.
+    EXPECT_FALSE(Mapped("libqscintilla2"));
+    EXPECT_FALSE(Mapped("mallowick_scripteditor"));
 
     SetPlotModuleFolder(MALLOWICK_PLOT_MODULE_DIR);
     theApp->GetMainFrame()->GetTracePane()->show();
@@ -210,8 +215,39 @@ TEST(Startup, TheScriptEditorStartsTheInterpreterBeforeItOpens)
             dialog->close();
     });
     closer.start(10);
+    SetScriptEditorModuleFolder(MALLOWICK_PLOT_MODULE_DIR);
+    EXPECT_FALSE(Mapped("libqscintilla2"));
     EXPECT_FALSE(EditScriptedAction(nullptr, nullptr).has_value());
     EXPECT_TRUE(theApp->IsScriptEngineStarted());
+    EXPECT_TRUE(Mapped("mallowick_scripteditor"));
+    EXPECT_TRUE(Mapped("libqscintilla2"));
+}
+
+// Without its library the script editor says why, and the edit ends as after
+// Cancel: nothing is made or changed.
+TEST(Startup, AMissingScriptEditorLibrarySaysSoAndEditsNothing)
+{
+    const QTemporaryDir empty;
+    SetScriptEditorModuleFolder(empty.path());
+    QString said;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&said] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        {
+            said = box->text();
+            box->accept();
+        }
+    });
+    reader.start(10);
+    EXPECT_FALSE(EditScriptedAction(nullptr, nullptr).has_value());
+    EXPECT_TRUE(said.startsWith("The script editor cannot be opened: ")) << said.toStdString();
+    EXPECT_TRUE(said.contains("libmallowick_scripteditor.so")) << said.toStdString();
+    said.clear();
+    cStateMachine machine;
+    const auto source = std::make_shared<cState>("Source");
+    EXPECT_FALSE(EditScriptedTransition(nullptr, machine, source, nullptr).has_value());
+    EXPECT_TRUE(said.startsWith("The script editor cannot be opened: ")) << said.toStdString();
+    EXPECT_FALSE(Mapped("libqscintilla2"));
 }
 
 } // namespace
