@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -45,24 +46,16 @@ public:
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
     {
-        QPixmap image = Read(Side(size));
-        if (image.isNull())
-            return image;
-        if (image.width() > size.width() || image.height() > size.height())
+        QPixmap image = Read(Side(size), mode);
+        if (!image.isNull() && (image.width() > size.width() || image.height() > size.height()))
             image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        if (mode == QIcon::Normal || QApplication::style() == nullptr)
-            return image;
-        QStyleOption option;
-        option.palette = QGuiApplication::palette();
-        return QApplication::style()->generatedIconPixmap(mode, image, &option);
+        return image;
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
     {
         const qreal scale = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
-        QPixmap image = pixmap(rect.size() * scale, mode, state);
-        image.setDevicePixelRatio(scale);
-        painter->drawPixmap(rect.topLeft(), image);
+        painter->drawPixmap(rect, pixmap(rect.size() * scale, mode, state));
     }
 
 private:
@@ -75,22 +68,30 @@ private:
         return found != mFiles.end() ? found->first : mFiles.rbegin()->first;
     }
 
-    QPixmap Read(int side)
+    // The picture of that side in that mode (greyed when disabled, as the
+    // style greys), made once.
+    QPixmap Read(int side, QIcon::Mode mode)
     {
-        auto& kept = mRead[side];
-        if (kept.isNull())
+        QPixmap& kept = mRead[{side, mode}];
+        if (!kept.isNull())
+            return kept;
+        if (mode == QIcon::Normal || QApplication::style() == nullptr)
         {
             // Read as PNG: left to find the format itself, the reader would
             // load every image format plugin to ask it.
             QImageReader reader(mFiles.at(side), "png");
             reader.setAutoDetectImageFormat(false);
             kept = QPixmap::fromImage(reader.read());
+            return kept;
         }
+        QStyleOption option;
+        option.palette = QGuiApplication::palette();
+        kept = QApplication::style()->generatedIconPixmap(mode, Read(side, QIcon::Normal), &option);
         return kept;
     }
 
     std::map<int, QString> mFiles;
-    std::map<int, QPixmap> mRead;
+    std::map<std::pair<int, QIcon::Mode>, QPixmap> mRead;
 };
 } // namespace
 

@@ -32,9 +32,9 @@ cScriptRunResult RunEditedScript(const std::string& scriptName, const std::strin
 }
 
 extern "C" MALLOWICK_SCRIPT_EDITOR_EXPORT bool MallowickEditScriptedAction(QWidget* parent,
-                                                                         const CScriptedActionValues* preset,
-                                                                         RunEditedScriptFunction run,
-                                                                         CScriptedActionValues* result)
+                                                                           const CScriptedActionValues* preset,
+                                                                           RunEditedScriptFunction run,
+                                                                           CScriptedActionValues* result)
 {
     gRun = run;
     cPythonScriptActionDialog dialog(parent);
@@ -50,10 +50,11 @@ extern "C" MALLOWICK_SCRIPT_EDITOR_EXPORT bool MallowickEditScriptedAction(QWidg
     return true;
 }
 
-extern "C" MALLOWICK_SCRIPT_EDITOR_EXPORT bool
-MallowickEditScriptedTransition(QWidget* parent, cStateMachine& machine, const std::shared_ptr<cState>& source,
-                                const CScriptedTransitionValues* preset, RunEditedScriptFunction run,
-                                CScriptedTransitionValues* result)
+extern "C" MALLOWICK_SCRIPT_EDITOR_EXPORT bool MallowickEditScriptedTransition(QWidget* parent, cStateMachine& machine,
+                                                                               const std::shared_ptr<cState>& source,
+                                                                               const CScriptedTransitionValues* preset,
+                                                                               RunEditedScriptFunction run,
+                                                                               CScriptedTransitionValues* result)
 {
     gRun = run;
     cPythonScriptTransitionDialog dialog(&machine, source, parent);
