@@ -13,9 +13,11 @@ struct cScriptRunResult;
 // start-up a good deal. These are its entry points; each runs its dialog
 // and, on OK, puts what the user confirmed in result and answers true. The
 // dialog runs the confirmed script with run before it closes.
+// The program's runner of edited scripts (RunEditedScript), with its
+// interpreter: the library has none of its own.
+using RunEditedScriptFunction = cScriptRunResult (*)(const std::string& scriptName, const std::string& scriptText);
 extern "C"
 {
-    using RunEditedScriptFunction = cScriptRunResult (*)(const std::string& scriptName, const std::string& scriptText);
     using EditScriptedActionFunction = bool (*)(QWidget* parent, const CScriptedActionValues* preset,
                                                 RunEditedScriptFunction run, CScriptedActionValues* result);
     using EditScriptedTransitionFunction = bool (*)(QWidget* parent, cStateMachine& machine,
