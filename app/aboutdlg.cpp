@@ -1,5 +1,7 @@
 #include "app/aboutdlg.h"
 
+#include "app/rastericon.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +14,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
     auto* icon = new QLabel(this);
     icon->setObjectName("icon");
-    icon->setPixmap(QIcon(":/mallowick/mallowick.svg").pixmap(32, 32));
+    icon->setPixmap(ProgramIcon().pixmap(32, 32));
     auto* text = new QLabel(tr("Mallowick Version 1.0"), this);
     text->setObjectName("version");
 

@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/dialogs/exportcodedialog.h"
 #include "app/contextmenukey.h"
+#include "app/deferrediconstyle.h"
 #include "app/drawingcommands.h"
 #include "app/insightcommands.h"
 #include "app/editing/editingcontext.h"
@@ -14,6 +15,7 @@
 #include "app/layoutdirectionmenu.h"
 #include "app/panes/scriptoutputpane.h"
 #include "app/panes/tracepane.h"
+#include "app/rastericon.h"
 #include "app/simulation/simulationbinding.h"
 #include "app/simulation/simulationcontroller.h"
 #include "app/simulation/simulationdialogs.h"
@@ -48,15 +50,17 @@ QString Text(std::string_view text)
 
 // Puts the menus after the menu bar's separator at its right end, where the
 // Help menu belongs, whatever the style otherwise does with separators.
-class CMenuBarStyle : public QProxyStyle
+class CMenuBarStyle : public CDeferredIconStyle
 {
 public:
+    CMenuBarStyle() : CDeferredIconStyle(ApplicationStyleKey()) {}
+
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
         if (hint == SH_DrawMenuBarSeparator)
             return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
+        return CDeferredIconStyle::styleHint(hint, option, widget, returnData);
     }
 };
 } // namespace
@@ -64,7 +68,6 @@ public:
 CMainFrame::CMainFrame(CFileCommands& app, CStateMachineDoc& document) : mApp(app), mDocument(document)
 {
     setObjectName("mainframe");
-    setWindowIcon(QIcon(":/mallowick/mallowick.svg"));
     CreateCommands();
     CreateSimulation();
     CreateMenus();
@@ -161,7 +164,7 @@ void CMainFrame::CreateCommands()
         if (!cmd::Accelerator(command).empty())
             action->setShortcut(QKeySequence(Text(cmd::Accelerator(command)), QKeySequence::PortableText));
         if (const auto icon = icons.find(command.id); icon != icons.end())
-            action->setIcon(QIcon(QString(":/mallowick/%1.svg").arg(icon->second)));
+            action->setIcon(RasterIcon(icon->second));
         const int id = command.id;
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
         mCommands[id] = action;

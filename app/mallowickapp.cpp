@@ -2,9 +2,11 @@
 
 #include "app/aboutdlg.h"
 #include "app/afterfirstpaint.h"
+#include "app/deferrediconstyle.h"
 #include "app/dialogs/scripteditordialogs.h"
 #include "app/docview.h"
 #include "app/paintquitter.h"
+#include "app/rastericon.h"
 #include "app/mainframe.h"
 #include "app/simulation/simulationcontroller.h"
 #include "app/simulation/stepthread.h"
@@ -60,7 +62,10 @@ CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
     setOrganizationName("Brightfen Applications");
     setApplicationName("Mallowick");
     setApplicationVersion("1.0");
-    setWindowIcon(QIcon(":/mallowick/mallowick.svg"));
+    setWindowIcon(ProgramIcon());
+    // The style chosen by the desktop or -style, its own icons made when
+    // first shown.
+    setStyle(new CDeferredIconStyle(CDeferredIconStyle::ApplicationStyleKey()));
     setDesktopFileName("mallowick");
     // Before anything reads the settings.
     mStartMessage = GuardSettingsFile();
@@ -194,6 +199,7 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     // file is read once: the bytes checked are the bytes loaded.
     QStringList files = requested;
     cMachineFileBytes bytes;
+    QByteArray fingerprint;
     if (!files.isEmpty())
     {
         if (mFirstFileBytes)
@@ -202,7 +208,7 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
             ReadMachineBytes(std::filesystem::path(mFirstFileRawName), bytes, eSpecialFiles::Refuse);
         else
             bytes = ReadFileForOpening(files.constFirst());
-        if (!ConfirmTrustBeforeOpening(mMainFrame.get(), files.constFirst(), bytes))
+        if (!ConfirmTrustBeforeOpening(mMainFrame.get(), files.constFirst(), bytes, &fingerprint))
             files.clear();
         else
             RunAfterTrustCheck();
@@ -221,7 +227,7 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     bool opened = false;
     if (files.isEmpty())
         opened = mDocument->OnNewDocument();
-    else if (mDocument->OpenBytes(files.constFirst(), bytes))
+    else if (mDocument->OpenBytes(files.constFirst(), bytes, fingerprint))
     {
         opened = true;
         if (rawName.empty() || NameIsUnicode(rawName))
@@ -329,12 +335,13 @@ bool CMallowickApp::OpenDocumentFile(const QString& path)
     }
     // One read: what the trust check saw is what is loaded.
     const cMachineFileBytes bytes = ReadFileForOpening(path);
-    if (!ConfirmTrustBeforeOpening(mMainFrame.get(), path, bytes))
+    QByteArray fingerprint;
+    if (!ConfirmTrustBeforeOpening(mMainFrame.get(), path, bytes, &fingerprint))
         return false;
     RunAfterTrustCheck();
     StartScriptEngine();
     // A file that cannot be read at all leaves the document as it was.
-    if (!mDocument->OpenBytes(path, bytes))
+    if (!mDocument->OpenBytes(path, bytes, fingerprint))
     {
         ReportLoadProblems();
         return false;

@@ -72,7 +72,7 @@ bool CStateMachineDoc::OnOpenDocument(const QString& path)
     return OpenBytes(path, ReadFileForOpening(path));
 }
 
-bool CStateMachineDoc::OpenBytes(const QString& path, const cMachineFileBytes& bytes)
+bool CStateMachineDoc::OpenBytes(const QString& path, const cMachineFileBytes& bytes, const QByteArray& fingerprint)
 {
     mLoadReport = {};
     auto machine = std::make_unique<cStateMachine>();
@@ -81,7 +81,7 @@ bool CStateMachineDoc::OpenBytes(const QString& path, const cMachineFileBytes& b
     if (mLoadReport.readInPart || mLoadReport.missing)
         mDiskVersion.Forget();
     else
-        mDiskVersion.Remember(path, bytes.identity, bytes.data);
+        mDiskVersion.Remember(path, bytes.identity, bytes.data, fingerprint);
     // The edits of the machine that goes refer to its items.
     mUndoStack.clear();
     mMachine = std::move(machine);

@@ -63,8 +63,9 @@ public:
     // What went wrong is in the load report.
     bool OnOpenDocument(const QString& path) override;
     // The same for bytes already read from path (ReadFileForOpening), which
-    // are what is loaded: the file is not read again.
-    bool OpenBytes(const QString& path, const cMachineFileBytes& bytes);
+    // are what is loaded: the file is not read again. fingerprint, when
+    // given, is their SHA-256 (ConfirmTrustBeforeOpening), not computed again.
+    bool OpenBytes(const QString& path, const cMachineFileBytes& bytes, const QByteArray& fingerprint = {});
     // After a successful open: the document becomes the file's, or, when it
     // was read in part, an unsaved document titled "NAME (read in part)".
     void SetOpenedPath(const QString& path);

@@ -89,8 +89,12 @@ void cPythonScriptTransitionDialog::ReadTarget()
     const int index = mTargetList->currentIndex();
     if (index < 0 || !mMachine)
         return;
+    // The list holds the machine's states; the dialog keeps the one chosen.
     const auto* state = static_cast<const cState*>(mTargetList->itemData(index).value<void*>());
-    mTarget = mMachine->FindState(state);
+    const auto& states = mMachine->GetStates();
+    const auto found = std::find_if(states.begin(), states.end(),
+                                    [state](const std::shared_ptr<cState>& entry) { return entry.get() == state; });
+    mTarget = found == states.end() ? nullptr : *found;
 }
 
 bool cPythonScriptTransitionDialog::CheckTarget()

@@ -1,48 +1,94 @@
 #include "app/dialogs/scripteditordialogs.h"
 
-#include "scriptedit/pythonscriptactiondialog.h"
-#include "scriptedit/pythonscripttransitiondialog.h"
+#include "app/dialogs/scripteditormodule.h"
+#include "scriptedit/scriptrun.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibrary>
+#include <QMessageBox>
 
 namespace
 {
-// The editor of an item that has a script names it: with several scripts
-// open one after the other, the title says whose this is.
-void NameInTitle(QWidget& dialog, const std::string& scriptName)
+QString& ScriptEditorModuleFolder()
 {
-    dialog.setWindowTitle(QObject::tr("%1 - %2").arg(dialog.windowTitle(), QString::fromStdString(scriptName)));
+    static QString folder;
+    return folder;
+}
+
+// Says why there is no script editor; what was being edited stays as it was.
+void SayTheEditorIsMissing(QWidget* parent, const QString& error)
+{
+    QMessageBox::warning(
+        parent, QStringLiteral("Mallowick"),
+        QCoreApplication::translate("ScriptEditor", "The script editor cannot be opened: %1").arg(error));
 }
 
 std::optional<CScriptedActionValues> EditAction(QWidget* parent, const CScriptedActionValues* preset)
 {
-    cPythonScriptActionDialog dialog(parent);
-    if (preset)
+    const cScriptEditorModule& module = LoadScriptEditorModule();
+    if (module.editAction == nullptr)
     {
-        dialog.SetScriptName(preset->scriptName);
-        dialog.SetScriptText(preset->scriptText);
-        NameInTitle(dialog, preset->scriptName);
-    }
-    if (dialog.DoModal() != QDialog::Accepted)
+        SayTheEditorIsMissing(parent, module.error);
         return std::nullopt;
-    return CScriptedActionValues{dialog.GetScriptName(), dialog.GetScriptText()};
+    }
+    CScriptedActionValues result;
+    if (!module.editAction(parent, preset, RunEditedScript, &result))
+        return std::nullopt;
+    return result;
 }
 
 std::optional<CScriptedTransitionValues> EditTransition(QWidget* parent, cStateMachine& machine,
                                                         const std::shared_ptr<cState>& source,
                                                         const CScriptedTransitionValues* preset)
 {
-    cPythonScriptTransitionDialog dialog(&machine, source, parent);
-    if (preset)
+    const cScriptEditorModule& module = LoadScriptEditorModule();
+    if (module.editTransition == nullptr)
     {
-        dialog.SetScriptName(preset->scriptName);
-        dialog.SetScriptText(preset->scriptText);
-        dialog.SetTargetState(preset->target);
-        NameInTitle(dialog, preset->scriptName);
-    }
-    if (dialog.DoModal() != QDialog::Accepted)
+        SayTheEditorIsMissing(parent, module.error);
         return std::nullopt;
-    return CScriptedTransitionValues{dialog.GetScriptName(), dialog.GetScriptText(), dialog.GetTargetState()};
+    }
+    CScriptedTransitionValues result;
+    if (!module.editTransition(parent, machine, source, preset, RunEditedScript, &result))
+        return std::nullopt;
+    return result;
 }
 } // namespace
+
+void SetScriptEditorModuleFolder(const QString& folder)
+{
+    ScriptEditorModuleFolder() = folder;
+}
+
+const cScriptEditorModule& LoadScriptEditorModule()
+{
+    static const cScriptEditorModule module = [] {
+        cScriptEditorModule loaded;
+        // The executable's own folder, as the system reports it: never the
+        // current folder or a path the environment could change.
+        const QString folder = ScriptEditorModuleFolder().isEmpty()
+                                   ? QDir(QCoreApplication::applicationDirPath()).filePath("../lib/mallowick")
+                                   : ScriptEditorModuleFolder();
+        QLibrary library(QDir(folder).filePath("libmallowick_scripteditor.so"));
+        if (!library.load())
+        {
+            loaded.error = library.errorString();
+            return loaded;
+        }
+        loaded.editAction = reinterpret_cast<EditScriptedActionFunction>(library.resolve(kEditScriptedActionName));
+        loaded.editTransition =
+            reinterpret_cast<EditScriptedTransitionFunction>(library.resolve(kEditScriptedTransitionName));
+        if (loaded.editAction == nullptr || loaded.editTransition == nullptr)
+        {
+            loaded.error = library.errorString();
+            loaded.editAction = nullptr;
+            loaded.editTransition = nullptr;
+            library.unload();
+        }
+        return loaded;
+    }();
+    return module;
+}
 
 CScriptItemDialogs ScriptEditorDialogs()
 {

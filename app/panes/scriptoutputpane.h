@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDockWidget>
+#include <QStringList>
 
 class CSimulationController;
 class QPlainTextEdit;
@@ -18,8 +19,13 @@ public:
 
     CScriptOutputPane(CSimulationController& simulation, QWidget* parent);
 
-    QPlainTextEdit* GetText() const { return mText; }
+    // The text, made now if the pane has not been shown yet.
+    QPlainTextEdit* GetText();
 
 private:
+    void MakeText();
+
     QPlainTextEdit* mText = nullptr;
+    // What scripts printed before the text was made.
+    QStringList mPending;
 };

@@ -32,6 +32,32 @@ CTracePane::CTracePane(CSimulationController& simulation, QWidget* parent)
     setObjectName("tracepane");
     mModel = new CTraceTableModel(mSimulation.GetShownTrace(), this);
 
+    mPlotLater.setSingleShot(true);
+    mPlotLater.setInterval(kPlotMilliseconds);
+    connect(&mPlotLater, &QTimer::timeout, this, &CTracePane::Plot);
+    connect(&mSimulation, &CSimulationController::TraceChanged, this, &CTracePane::OnTraceChanged);
+    // The table and the chart cost the start-up a good deal and are seldom
+    // shown: they are made the first time the pane is.
+    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        if (!visible)
+            return;
+        MakeTable();
+        if (mPlot == nullptr)
+            MakePlot();
+        Plot();
+    });
+}
+
+QTableView* CTracePane::GetTable()
+{
+    MakeTable();
+    return mTable;
+}
+
+void CTracePane::MakeTable()
+{
+    if (mTable != nullptr)
+        return;
     mSplitter = new QSplitter(Qt::Vertical, this);
     mTable = new QTableView(mSplitter);
     mTable->setObjectName("tracetable");
@@ -43,20 +69,6 @@ CTracePane::CTracePane(CSimulationController& simulation, QWidget* parent)
     mTable->setWordWrap(false);
     mSplitter->addWidget(mTable);
     setWidget(mSplitter);
-
-    mPlotLater.setSingleShot(true);
-    mPlotLater.setInterval(kPlotMilliseconds);
-    connect(&mPlotLater, &QTimer::timeout, this, &CTracePane::Plot);
-    connect(&mSimulation, &CSimulationController::TraceChanged, this, &CTracePane::OnTraceChanged);
-    // The chart costs the start-up a good deal and is seldom shown: it is
-    // made the first time the pane is.
-    connect(this, &QDockWidget::visibilityChanged, this, [this](bool visible) {
-        if (!visible)
-            return;
-        if (mPlot == nullptr)
-            MakePlot();
-        Plot();
-    });
 }
 
 void CTracePane::MakePlot()
@@ -83,7 +95,7 @@ void CTracePane::OnTraceChanged()
     mModel->Refresh();
     if (!isVisible())
         return;
-    mTable->scrollToBottom();
+    GetTable()->scrollToBottom();
     if (!mPlotLater.isActive())
         mPlotLater.start();
 }

@@ -24,9 +24,11 @@ public:
 
     CTracePane(CSimulationController& simulation, QWidget* parent);
 
-    QTableView* GetTable() const { return mTable; }
+    // The table, made now if the pane has not been shown yet.
+    QTableView* GetTable();
 
 private:
+    void MakeTable();
     void OnTraceChanged();
     void MakePlot();
     void Plot();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/rastericon.h"
+
 #include <QIcon>
 #include <QObject>
 
@@ -43,8 +45,8 @@ private:
     QAction* mStopKey = nullptr;
     std::map<int, QAction*> mSpeedActions;
     // Built once: a step's update only picks one.
-    const QIcon mRunIcon{QStringLiteral(":/mallowick/run.svg")};
-    const QIcon mPauseIcon{QStringLiteral(":/mallowick/pause.svg")};
+    const QIcon mRunIcon = RasterIcon("run");
+    const QIcon mPauseIcon = RasterIcon("pause");
     // What the Run action shows now: -1 before its first update, 1 for Pause.
     int mRunShown = -1;
 };

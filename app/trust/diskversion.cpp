@@ -21,11 +21,12 @@ QByteArray Fingerprint(const std::string& bytes)
 }
 } // namespace
 
-void CDiskVersion::Remember(const QString& path, const cFileIdentity& identity, const std::string& bytes)
+void CDiskVersion::Remember(const QString& path, const cFileIdentity& identity, const std::string& bytes,
+                            const QByteArray& fingerprint)
 {
     mPath = path;
     mIdentity = identity;
-    mFingerprint = Fingerprint(bytes);
+    mFingerprint = fingerprint.isEmpty() ? Fingerprint(bytes) : fingerprint;
 }
 
 void CDiskVersion::Forget()

@@ -16,7 +16,9 @@
 class CDiskVersion
 {
 public:
-    void Remember(const QString& path, const cFileIdentity& identity, const std::string& bytes);
+    // fingerprint: the SHA-256 of bytes if already known; empty, it is computed.
+    void Remember(const QString& path, const cFileIdentity& identity, const std::string& bytes,
+                  const QByteArray& fingerprint = {});
     void Forget();
     const QString& GetPath() const { return mPath; }
 

@@ -75,13 +75,16 @@ cMachineFileBytes ReadFileForOpening(const QString& path)
     return bytes;
 }
 
-bool ConfirmTrustBeforeOpening(QWidget* owner, const QString& path, const cMachineFileBytes& bytes)
+bool ConfirmTrustBeforeOpening(QWidget* owner, const QString& path, const cMachineFileBytes& bytes,
+                               QByteArray* fingerprintOut)
 {
     // What cannot be opened cannot run a script; the document says why.
     if (!bytes.opened)
         return true;
     const QByteArray data = Bytes(bytes.data);
     const QByteArray fingerprint = CTrustedFiles::Fingerprint(data);
+    if (fingerprintOut != nullptr)
+        *fingerprintOut = fingerprint;
     const QString canonical = QFileInfo(path).canonicalFilePath();
     const bool trusted = CTrustedFiles::IsTrusted(canonical, fingerprint);
     const QString listProblem = CTrustedFiles::TakeProblem();

@@ -7,6 +7,7 @@
 
 class QMainWindow;
 class QString;
+class QByteArray;
 class QWidget;
 
 // Opening a machine file runs every script in it. Before the window loads a
@@ -27,8 +28,11 @@ cMachineFileBytes ReadFileForOpening(const QString& path);
 // trusted for that file, or the user chose "Open and Run Scripts", which
 // trusts them from then on. False when the user cancelled: nothing was
 // loaded or run, and the current document must stay. Bytes that could not be
-// read are for the document to report: true.
-bool ConfirmTrustBeforeOpening(QWidget* owner, const QString& path, const cMachineFileBytes& bytes);
+// read are for the document to report: true. The SHA-256 of bytes that were
+// read goes to fingerprint, if given, for the document to keep
+// (CStateMachineDoc::OpenBytes): the bytes are hashed once.
+bool ConfirmTrustBeforeOpening(QWidget* owner, const QString& path, const cMachineFileBytes& bytes,
+                               QByteArray* fingerprint = nullptr);
 
 // After the window saved path: written, the bytes it wrote there, are
 // trusted for that file.

@@ -11,6 +11,7 @@ endif()
 foreach(path
     bin/mallowick
     lib/mallowick/libmallowick_traceplot.so
+    lib/mallowick/libmallowick_scripteditor.so
     share/applications/mallowick.desktop
     share/mime/packages/mallowick.xml
     share/icons/hicolor/scalable/apps/mallowick.svg

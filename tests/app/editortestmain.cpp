@@ -1,4 +1,5 @@
 #include "app/mallowickapp.h"
+#include "app/dialogs/scripteditormodule.h"
 #include "app/panes/traceplotmodule.h"
 #include "app/pipeline/layoutqueue.h"
 #include "tests/offscreensession.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv)
     // Layouts run in the program's own layout worker, as in the program.
     CLayoutQueue::UseLayoutWorker(MALLOWICK_EXECUTABLE);
     SetPlotModuleFolder(MALLOWICK_PLOT_MODULE_DIR);
+    SetScriptEditorModuleFolder(MALLOWICK_PLOT_MODULE_DIR);
     CMallowickApp app(argc, argv);
     // Windows close and open all through the run; the tests end it.
     app.setQuitOnLastWindowClosed(false);

@@ -444,7 +444,7 @@ TEST_F(EditorTest, AfterARunOverManyChunksTheShownTraceIsTheSteppersRecordForRec
     ASSERT_EQ(shown.Size(), stepper.Size());
     EXPECT_EQ(shown.Csv(), stepper.Csv());
     EXPECT_EQ(shown.Back().step, Simulation(frame).GetSimulator().GetStep());
-    const auto* table = frame.findChild<QTableView*>("tracetable");
+    const QTableView* table = frame.GetTracePane()->GetTable();
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(static_cast<std::size_t>(table->model()->rowCount()), shown.Size());
     EXPECT_EQ(table->model()->index(table->model()->rowCount() - 1, 0).data().toString(),
@@ -849,4 +849,63 @@ TEST_F(EditorTest, TheScriptOutputPaneShowsWhatScriptsPrintByStepAndResetClearsI
     ASSERT_EQ(Machine(frame).GetStates().size(), 1u);
     EXPECT_EQ(Machine(frame).GetStates().front()->GetName(), "Count");
     EXPECT_EQ(text.toPlainText(), "");
+}
+
+// The panes are made when first shown, with what the steps before put in them.
+TEST_F(EditorTest, ThePanesShownAfterStepsHoldWhatTheStepsPrintedAndRecorded)
+{
+    const QString talker = "from ZEPHRAN import *\n"
+                           "class Talker(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        self.state().value = self.state().value + 1\n"
+                           "        print('value', self.state().value)\n";
+    const QString machine = QString("<states>\nTalk\n</states>\n<state>\nTalk\n0\n"
+                                    "<iterate_action>\nPython\nTalker\n%1\n%2</state>\n")
+                                .arg(talker.size() + 1)
+                                .arg(talker);
+    CMainFrame& frame = Start({WriteMachineFile("talk.stm", machine)});
+    ASSERT_FALSE(frame.GetScriptOutputPane()->isVisible());
+    ASSERT_FALSE(frame.GetTracePane()->isVisible());
+    EXPECT_EQ(frame.findChild<QPlainTextEdit*>("scriptoutput"), nullptr);
+    EXPECT_EQ(frame.findChild<QTableView*>("tracetable"), nullptr);
+
+    QTest::keyClick(&frame, Qt::Key_F10);
+    QTest::keyClick(&frame, Qt::Key_F10);
+    gui::ClickMenuItem(frame, "&View", "Script &Output");
+    gui::ClickMenuItem(frame, "&View", "T&race");
+    ASSERT_TRUE(frame.GetScriptOutputPane()->isVisible());
+    ASSERT_TRUE(frame.GetTracePane()->isVisible());
+    const auto* text = frame.findChild<QPlainTextEdit*>("scriptoutput");
+    const auto* table = frame.findChild<QTableView*>("tracetable");
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_EQ(text->toPlainText(), "[1] value 1.0\n[2] value 2.0");
+    EXPECT_EQ(table->model()->rowCount(), 3);
+
+    // Printed while shown, it follows; a Reset clears it as before.
+    QTest::keyClick(&frame, Qt::Key_F10);
+    EXPECT_EQ(text->toPlainText(), "[1] value 1.0\n[2] value 2.0\n[3] value 3.0");
+    QTest::keyClick(&frame, Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(text->toPlainText(), "");
+}
+
+// A Reset before the pane is first shown leaves nothing of what came before.
+TEST_F(EditorTest, AResetBeforeTheOutputPaneIsShownClearsWhatItWouldHaveShown)
+{
+    const QString talker = "from ZEPHRAN import *\n"
+                           "class Talker(PythonScriptedAction):\n"
+                           "    def execute(self):\n"
+                           "        print('step')\n";
+    const QString machine = QString("<states>\nTalk\n</states>\n<state>\nTalk\n0\n"
+                                    "<iterate_action>\nPython\nTalker\n%1\n%2</state>\n")
+                                .arg(talker.size() + 1)
+                                .arg(talker);
+    CMainFrame& frame = Start({WriteMachineFile("talk.stm", machine)});
+    QTest::keyClick(&frame, Qt::Key_F10);
+    QTest::keyClick(&frame, Qt::Key_F5, Qt::ShiftModifier);
+    QTest::keyClick(&frame, Qt::Key_F10);
+    gui::ClickMenuItem(frame, "&View", "Script &Output");
+    EXPECT_EQ(frame.GetScriptOutputPane()->GetText()->toPlainText(), "[1] step");
 }

@@ -2,7 +2,9 @@
 // the interpreter unless the file it opens holds scripts, and the trace plot's
 // library is loaded only when the plot is first shown. Each case runs in a
 // program of its own, as each starts from a fresh start-up.
+#include "app/commands.h"
 #include "app/mainframe.h"
+#include "app/dialogs/scripteditormodule.h"
 #include "app/dialogs/scriptitemdialogs.h"
 #include "app/mallowickapp.h"
 #include "app/panes/tracepane.h"
@@ -18,16 +20,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -77,6 +87,14 @@ TEST(Startup, MachineWithoutScriptsIsShownBeforeTheInterpreterStarts)
     EXPECT_TRUE(theApp->GetMainFrame()->isVisible());
     EXPECT_FALSE(Mapped("libQt6Charts"));
     EXPECT_FALSE(Mapped("mallowick_traceplot"));
+    // The toolbar's icons are pictures drawn at build time: no SVG renderer.
+    EXPECT_FALSE(Mapped("libqsvgicon"));
+    // Nor did any of the style's own icons, none of which is shown, ask the
+    // image format plugins.
+    EXPECT_FALSE(Mapped("/imageformats/"));
+    // The script editor and Scintilla are loaded only when a script is edited.
+    EXPECT_FALSE(Mapped("libqscintilla2"));
+    EXPECT_FALSE(Mapped("mallowick_scripteditor"));
 
     SetPlotModuleFolder(MALLOWICK_PLOT_MODULE_DIR);
     theApp->GetMainFrame()->GetTracePane()->show();
@@ -99,6 +117,68 @@ TEST(Startup, AMissingPlotLibrarySaysSoInThePaneAndKeepsTheTable)
     EXPECT_TRUE(missing->text().startsWith("The trace plot cannot be shown: ")) << missing->text().toStdString();
     EXPECT_TRUE(missing->text().contains("libmallowick_traceplot.so")) << missing->text().toStdString();
     EXPECT_TRUE(pane.GetTable()->isVisible());
+    theApp->CloseEditor();
+}
+
+// The Advance button's picture at the toolbar's size and at twice that,
+// and greyed when the command is disabled.
+TEST(Startup, TheToolbarIconsArePicturesAtEachSizeAndGreyWhenDisabled)
+{
+    ASSERT_TRUE(theApp->OpenEditor({}));
+    const QAction* advance = theApp->GetMainFrame()->GetCommandAction(cmd::ID_MACHINE_ADVANCE);
+    ASSERT_NE(advance, nullptr);
+    const QIcon icon = advance->icon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
+    const QColor blue(0x15, 0x65, 0xc0);
+    for (const int size : {16, 32})
+    {
+        const QImage normal = icon.pixmap(QSize(size, size)).toImage();
+        ASSERT_EQ(normal.size(), QSize(size, size));
+        // Inside the triangle, away from its edges.
+        const QPoint inside(size / 4, size / 2);
+        EXPECT_EQ(normal.pixelColor(inside), blue) << size;
+        const QImage disabled = icon.pixmap(QSize(size, size), QIcon::Disabled).toImage();
+        EXPECT_EQ(disabled.size(), QSize(size, size));
+        EXPECT_NE(disabled.pixelColor(inside), blue) << size;
+        EXPECT_GT(disabled.pixelColor(inside).alpha(), 0) << size;
+    }
+    // Asked for a size between, the smaller picture that covers it is
+    // scaled down, never cut.
+    EXPECT_EQ(icon.actualSize(QSize(24, 24)), QSize(24, 24));
+    EXPECT_EQ(icon.pixmap(QSize(24, 24)).size(), QSize(24, 24));
+    EXPECT_EQ(icon.actualSize(QSize(64, 64)), QSize(32, 32));
+    theApp->CloseEditor();
+}
+
+// The style's own icons, made when first wanted, are the style's.
+TEST(Startup, TheStylesIconsArePaintedAsTheStyleDrawsThem)
+{
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(
+        QApplication::style()->name().isEmpty() ? QStringLiteral("fusion") : QApplication::style()->name()));
+    ASSERT_NE(plain, nullptr);
+    for (const QStyle::StandardPixmap icon :
+         {QStyle::SP_TitleBarCloseButton, QStyle::SP_TitleBarNormalButton, QStyle::SP_ToolBarHorizontalExtensionButton,
+          QStyle::SP_MessageBoxWarning})
+    {
+        const QIcon deferred = QApplication::style()->standardIcon(icon);
+        const QIcon made = plain->standardIcon(icon);
+        EXPECT_FALSE(deferred.isNull()) << icon;
+        EXPECT_EQ(deferred.availableSizes(), made.availableSizes()) << icon;
+        EXPECT_EQ(deferred.actualSize(QSize(16, 16)), made.actualSize(QSize(16, 16))) << icon;
+        EXPECT_EQ(deferred.pixmap(16).toImage(), made.pixmap(16).toImage()) << icon;
+        EXPECT_EQ(deferred.pixmap(16, QIcon::Disabled).toImage(), made.pixmap(16, QIcon::Disabled).toImage()) << icon;
+    }
+    // A pane's title buttons, shown floating, carry their icons.
+    ASSERT_TRUE(theApp->OpenEditor({}));
+    ASSERT_TRUE(QTest::qWaitFor([] { return theApp->GetMainFrame()->isVisible(); }, 60'000));
+    CTracePane& pane = *theApp->GetMainFrame()->GetTracePane();
+    pane.setFloating(true);
+    pane.show();
+    const QList<QAbstractButton*> buttons = pane.findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(buttons.isEmpty());
+    for (const QAbstractButton* button : buttons)
+        EXPECT_FALSE(button->icon().pixmap(16).isNull()) << button->objectName().toStdString();
     theApp->CloseEditor();
 }
 
@@ -135,8 +215,39 @@ TEST(Startup, TheScriptEditorStartsTheInterpreterBeforeItOpens)
             dialog->close();
     });
     closer.start(10);
+    SetScriptEditorModuleFolder(MALLOWICK_PLOT_MODULE_DIR);
+    EXPECT_FALSE(Mapped("libqscintilla2"));
     EXPECT_FALSE(EditScriptedAction(nullptr, nullptr).has_value());
     EXPECT_TRUE(theApp->IsScriptEngineStarted());
+    EXPECT_TRUE(Mapped("mallowick_scripteditor"));
+    EXPECT_TRUE(Mapped("libqscintilla2"));
+}
+
+// Without its library the script editor says why, and the edit ends as after
+// Cancel: nothing is made or changed.
+TEST(Startup, AMissingScriptEditorLibrarySaysSoAndEditsNothing)
+{
+    const QTemporaryDir empty;
+    SetScriptEditorModuleFolder(empty.path());
+    QString said;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&said] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        {
+            said = box->text();
+            box->accept();
+        }
+    });
+    reader.start(10);
+    EXPECT_FALSE(EditScriptedAction(nullptr, nullptr).has_value());
+    EXPECT_TRUE(said.startsWith("The script editor cannot be opened: ")) << said.toStdString();
+    EXPECT_TRUE(said.contains("libmallowick_scripteditor.so")) << said.toStdString();
+    said.clear();
+    cStateMachine machine;
+    const auto source = std::make_shared<cState>("Source");
+    EXPECT_FALSE(EditScriptedTransition(nullptr, machine, source, nullptr).has_value());
+    EXPECT_TRUE(said.startsWith("The script editor cannot be opened: ")) << said.toStdString();
+    EXPECT_FALSE(Mapped("libqscintilla2"));
 }
 
 } // namespace
