@@ -27,7 +27,7 @@
 #include "model/state.h"
 #include "app/windowlayout.h"
 #include "model/statemachine.h"
-#include "scripting/pythonscriptengine.h"
+#include "app/python/pythonloader.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -434,7 +434,7 @@ void CMainFrame::OnNextPane()
 
 void CMainFrame::ShowScriptError()
 {
-    ShowScriptError(QString::fromStdString(cPythonScriptEngine::GetInstance().GetErrorMessage()));
+    ShowScriptError(QString::fromStdString(TakeScriptErrorMessage()));
 }
 
 void CMainFrame::ShowScriptError(const QString& errorText)

@@ -21,8 +21,7 @@
 #include "graph/dotlib/dotlib.h"
 #include "model/messagetext.h"
 #include "model/statemachine.h"
-#include "scripting/backgroundpythonstart.h"
-#include "scripting/pythonscripting.h"
+#include "app/python/pythonloader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -112,10 +111,10 @@ bool CMallowickApp::InitInstance(const QStringList& files)
 
 void CMallowickApp::BeginBackgroundStart()
 {
-    // The stepping thread prepares the interpreter before anyone else.
+    // The stepping thread exists before the interpreter is prepared; the
+    // Python scripting itself is loaded only when StartScriptEngine is
+    // called, after the first paint or for a file with scripts.
     cStepThread::Instance();
-    if (!mScriptEngineStarted && !mPythonStart)
-        mPythonStart = std::make_unique<cBackgroundPythonStart>();
     if (!mLayoutWarmUp.joinable())
         mLayoutWarmUp = std::thread([] {
             std::string dot;
@@ -143,18 +142,15 @@ void CMallowickApp::StartScriptEngine()
 {
     if (mScriptEngineStarted)
         return;
-    // A failed start leaves an engine that runs no scripts: files with
-    // scripts then say so when they are opened.
-    if (mPythonStart)
+    // A failed start (the scripting's library missing, or the interpreter)
+    // leaves no engine: files with scripts then say so when they are opened,
+    // with the loader's reason. The stepping thread prepares the interpreter
+    // before anyone else, as it is the thread whose signal handlers run.
+    if (cPythonScripts* const scripts = LoadPythonScripts())
     {
-        mPythonStart->Finish();
+        cStepThread::Instance().PrepareInterpreter(*scripts);
+        RegisterPythonScripts();
     }
-    else
-    {
-        cStepThread::Instance();
-        RegisterPythonScripting();
-    }
-    mPythonStart.reset();
     mScriptEngineStarted = true;
 }
 
@@ -162,7 +158,7 @@ void CMallowickApp::StopScriptEngine()
 {
     if (!mScriptEngineStarted)
         return;
-    UnregisterPythonScripting();
+    UnregisterPythonScripts();
     mScriptEngineStarted = false;
 }
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <thread>
 
-class cBackgroundPythonStart;
 class CDiskWatcher;
 class CMainFrame;
 class CStateMachineDoc;
@@ -47,9 +46,9 @@ public:
     void StopScriptEngine();
     bool IsScriptEngineStarted() const { return mScriptEngineStarted; }
     // Start-up work that the first paint waits for, begun on worker threads
-    // so that it runs while the window is built: the interpreter (which
-    // StartScriptEngine then finishes on this thread), and Graphviz's context
-    // and plugins, loaded by laying out an empty machine.
+    // so that it runs while the window is built: Graphviz's context and
+    // plugins, loaded by laying out an empty machine. The stepping thread is
+    // made here too.
     void BeginBackgroundStart();
 
     // The document, the main frame and its views, made for the command line
@@ -99,7 +98,6 @@ private:
     // used, a name that is not UTF-8).
     QString mStartMessage;
     bool mScriptEngineStarted = false;
-    std::unique_ptr<cBackgroundPythonStart> mPythonStart;
     std::thread mLayoutWarmUp;
     std::unique_ptr<QFileDialog> mOpenDialog;
 };

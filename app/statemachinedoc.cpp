@@ -5,14 +5,11 @@
 #include "model/messagetext.h"
 #include "model/safesave.h"
 #include "model/statemachine.h"
-#include "scripting/pythonscriptengine.h"
-#include "scripting/scripttimelimit.h"
+#include "app/python/pythonloader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <boost/python/errors.hpp>
 
 #include <filesystem>
 #include <stdexcept>
@@ -32,7 +29,7 @@ std::filesystem::path ToPath(const QString& path)
 
 QString ScriptErrorText()
 {
-    return QString::fromStdString(cPythonScriptEngine::GetInstance().GetErrorMessage());
+    return QString::fromStdString(TakeScriptErrorMessage());
 }
 
 // A name shown in a message: no escape codes, whatever bytes it holds.
@@ -137,11 +134,13 @@ bool CStateMachineDoc::ReadMachine(cStateMachine& machine, const QString& path, 
     bool raised = false;
     try
     {
-        const cScriptTimeLimit limit(kScriptTimeLimitSeconds);
+        const cScriptLimit limit(kScriptTimeLimitSeconds);
         read = LoadMachineFromBytes(machine, bytes.data, problem);
     }
-    catch (const boost::python::error_already_set&)
+    catch (...)
     {
+        if (!IsScriptError(std::current_exception()))
+            throw;
         raised = true;
     }
 
@@ -170,6 +169,8 @@ bool CStateMachineDoc::ReadMachine(cStateMachine& machine, const QString& path, 
         text += "\n\n" + notes.join('\n');
     if (!scriptError.isEmpty())
         text += tr("\n\nScript Error!\n") + scriptError;
+    else if (!PythonScriptsProblem().empty())
+        text += tr("\n\nThe Python scripting cannot be loaded: %1").arg(Text(EscapeForMessage(PythonScriptsProblem())));
     mLoadReport.readWarning = text;
     return true;
 }
@@ -178,11 +179,13 @@ void CStateMachineDoc::ResetAfterLoading(const QString& path)
 {
     try
     {
-        const cScriptTimeLimit limit(kScriptTimeLimitSeconds);
+        const cScriptLimit limit(kScriptTimeLimitSeconds);
         mMachine->Reset();
     }
-    catch (const boost::python::error_already_set&)
+    catch (...)
     {
+        if (!IsScriptError(std::current_exception()))
+            throw;
         mLoadReport.resetFailed = true;
         mLoadReport.resetScriptError =
             ScriptErrorText() + tr("\n\n(raised by the Reset after opening %1)").arg(Shown(path));

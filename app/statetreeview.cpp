@@ -9,7 +9,7 @@
 #include "model/state.h"
 #include "model/statemachine.h"
 #include "model/transition.h"
-#include "scripting/pythonscriptedtransition.h"
+#include "model/scriptholder.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -40,7 +40,7 @@ QString Text(const std::string& text)
 QString TransitionLabel(const cTransition& transition)
 {
     const std::shared_ptr<cState> target = transition.LockTargetState();
-    const bool scripted = dynamic_cast<const cPythonScriptedTransition*>(&transition) != nullptr;
+    const bool scripted = dynamic_cast<const cScriptHolder*>(&transition) != nullptr;
     return QStringLiteral("Transition To ") + (target ? Text(target->GetName()) : QString()) +
            (scripted ? QStringLiteral(" using ") : QStringLiteral(" when Value ")) + Text(transition.GetDescription());
 }

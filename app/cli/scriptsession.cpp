@@ -4,13 +4,7 @@
 #include "model/messagetext.h"
 #include "model/scriptengine.h"
 #include "model/scripteditemfactory.h"
-#include "scripting/pythonscriptengine.h"
-#include "scripting/pythonscripting.h"
-#include "scripting/runningscript.h"
-#include "scripting/scriptoutput.h"
-#include "scripting/scripttimelimit.h"
-
-#include <boost/python/errors.hpp>
+#include "app/python/pythonloader.h"
 
 #include <unistd.h>
 
@@ -32,9 +26,15 @@ public:
         if (!mTried)
         {
             mTried = true;
-            mStarted = RegisterPythonScripting();
-            if (mStarted && mOut && mErr)
-                RouteScriptOutput(*mOut, *mErr);
+            mStarted = RegisterPythonScripts();
+            if (mStarted)
+            {
+                cPythonScripts& scripts = *LoadedPythonScripts();
+                if (mOut && mErr)
+                    scripts.RouteOutput(*mOut, *mErr);
+                if (mUnanswered)
+                    scripts.SetUnansweredHandler(mUnanswered);
+            }
         }
         return mStarted;
     }
@@ -42,8 +42,10 @@ public:
     {
         if (mStarted)
         {
-            RestoreScriptOutput();
-            UnregisterPythonScripting();
+            cPythonScripts& scripts = *LoadedPythonScripts();
+            scripts.SetUnansweredHandler({});
+            scripts.RestoreOutput();
+            UnregisterPythonScripts();
         }
         mTried = false;
         mStarted = false;
@@ -57,14 +59,14 @@ public:
     {
         if (!Initialize())
             return false;
-        const cScriptTimeLimit limit(mTimeLimitSeconds);
-        return cPythonScriptEngine::GetInstance().RunScript(scriptName, scriptText);
+        const cScriptLimit limit(mTimeLimitSeconds);
+        return LoadedPythonScripts()->Engine().RunScript(scriptName, scriptText);
     }
 
     std::shared_ptr<cAction> CreateScriptedAction(const std::shared_ptr<cState>& state, const std::string& scriptName,
                                                   const std::string& scriptText) override
     {
-        const cScriptTimeLimit limit(mTimeLimitSeconds);
+        const cScriptLimit limit(mTimeLimitSeconds);
         return RealFactory().CreateScriptedAction(state, scriptName, scriptText);
     }
     std::shared_ptr<cTransition> CreateScriptedTransition(const std::shared_ptr<cState>& source,
@@ -72,7 +74,7 @@ public:
                                                           const std::string& scriptName,
                                                           const std::string& scriptText) override
     {
-        const cScriptTimeLimit limit(mTimeLimitSeconds);
+        const cScriptLimit limit(mTimeLimitSeconds);
         return RealFactory().CreateScriptedTransition(source, target, scriptName, scriptText);
     }
 
@@ -83,6 +85,8 @@ public:
         mOut = out;
         mErr = err;
     }
+    // Handed to the engine once it has started.
+    void SetUnansweredHandler(std::function<void()> handler) { mUnanswered = std::move(handler); }
 
 private:
     // Only asked for after a RunScript succeeded, so the real factory is
@@ -94,6 +98,7 @@ private:
     double mTimeLimitSeconds = 0;
     std::ostream* mOut = nullptr;
     std::ostream* mErr = nullptr;
+    std::function<void()> mUnanswered;
 };
 
 cPythonOnFirstUse& Python()
@@ -115,8 +120,9 @@ cScriptSession::cScriptSession(double scriptTimeLimitSeconds, std::ostream* out,
     // for it (the thread that runs it, this program's main thread, never
     // comes back). What was written so far goes out first; nothing else is
     // left to save.
-    cPythonScriptEngine::GetInstance().SetUnansweredHandler([out, err] {
-        const std::string state = cRunningScript::StateName();
+    Python().SetUnansweredHandler([out, err] {
+        cPythonScripts* const scripts = LoadedPythonScripts();
+        const std::string state = scripts ? scripts->RunningStateName() : std::string();
         std::ostream& report = err ? *err : std::cerr;
         if (out)
             out->flush();
@@ -133,8 +139,8 @@ cScriptSession::cScriptSession(double scriptTimeLimitSeconds, std::ostream* out,
 
 cScriptSession::~cScriptSession()
 {
-    cPythonScriptEngine::GetInstance().SetUnansweredHandler({});
     Python().Shutdown();
+    Python().SetUnansweredHandler({});
     Python().SetOutput(nullptr, nullptr);
     SetScriptSupport({});
 }
@@ -144,12 +150,14 @@ bool cScriptSession::Run(const std::function<void()>& work, std::string& errorTe
     errorText.clear();
     try
     {
-        const cScriptTimeLimit limit(mTimeLimitSeconds);
+        const cScriptLimit limit(mTimeLimitSeconds);
         work();
         return true;
     }
-    catch (const boost::python::error_already_set&)
+    catch (...)
     {
+        if (!IsScriptError(std::current_exception()))
+            throw;
         errorText = TakeErrorText();
         return false;
     }
@@ -157,5 +165,10 @@ bool cScriptSession::Run(const std::function<void()>& work, std::string& errorTe
 
 std::string cScriptSession::TakeErrorText()
 {
-    return Python().Started() ? cPythonScriptEngine::GetInstance().GetErrorMessage() : std::string();
+    if (Python().Started())
+        return TakeScriptErrorMessage();
+    // The scripting's library could not be loaded: the loader says why.
+    if (!PythonScriptsProblem().empty())
+        return "the Python scripting cannot be loaded: " + PythonScriptsProblem();
+    return {};
 }

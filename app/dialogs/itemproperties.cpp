@@ -5,8 +5,9 @@
 #include "app/dialogs/transitiondialogs.h"
 #include "app/dialogs/scripteditems.h"
 #include "model/state.h"
-#include "scripting/pythonscriptedaction.h"
-#include "scripting/pythonscriptedtransition.h"
+#include "model/action.h"
+#include "model/scriptholder.h"
+#include "model/transition.h"
 
 #include <optional>
 
@@ -14,7 +15,7 @@ std::shared_ptr<cAction> EditActionProperties(QWidget* parent, const std::shared
                                               const std::shared_ptr<cAction>& action,
                                               const std::function<void()>& showScriptError)
 {
-    if (const auto* scripted = dynamic_cast<const cPythonScriptedAction*>(action.get()))
+    if (const auto* scripted = dynamic_cast<const cScriptHolder*>(action.get()))
     {
         const CScriptedActionValues preset{scripted->GetScriptName(), scripted->GetScript()};
         const std::optional<CScriptedActionValues> edited = EditScriptedAction(parent, &preset);
@@ -33,7 +34,7 @@ std::shared_ptr<cTransition> EditTransitionProperties(QWidget* parent, cStateMac
                                                       const std::shared_ptr<cTransition>& transition,
                                                       const std::function<void()>& showScriptError)
 {
-    if (const auto* scripted = dynamic_cast<const cPythonScriptedTransition*>(transition.get()))
+    if (const auto* scripted = dynamic_cast<const cScriptHolder*>(transition.get()))
     {
         const CScriptedTransitionValues preset{scripted->GetScriptName(), scripted->GetScript(),
                                                transition->LockTargetState()};

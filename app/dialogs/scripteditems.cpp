@@ -1,10 +1,7 @@
 #include "app/dialogs/scripteditems.h"
 
-#include "scripting/pythonscriptedaction.h"
-#include "scripting/pythonscriptedtransition.h"
-#include "scripting/scripttimelimit.h"
-
-#include <boost/python/errors.hpp>
+#include "app/python/pythonloader.h"
+#include "model/scripteditemfactory.h"
 
 namespace
 {
@@ -14,15 +11,25 @@ constexpr double kScriptTimeLimitSeconds = 10;
 // Makes a scripted item under the time limit; null once a script error has
 // been shown.
 template <typename Make>
-auto MakeOrShowError(const std::function<void()>& showScriptError, Make make) -> decltype(make())
+auto MakeOrShowError(const std::function<void()>& showScriptError, Make make)
+    -> decltype(make(std::declval<cScriptedItemFactory&>()))
 {
+    cPythonScripts* const scripts = LoadedPythonScripts();
+    if (scripts == nullptr)
+    {
+        // No scripting to make it with: the error shown is the loader's.
+        showScriptError();
+        return nullptr;
+    }
     try
     {
-        const cScriptTimeLimit limit(kScriptTimeLimitSeconds);
-        return make();
+        const cScriptLimit limit(kScriptTimeLimitSeconds);
+        return make(scripts->Factory());
     }
-    catch (const boost::python::error_already_set&)
+    catch (...)
     {
+        if (!IsScriptError(std::current_exception()))
+            throw;
         showScriptError();
         return nullptr;
     }
@@ -32,8 +39,8 @@ auto MakeOrShowError(const std::function<void()>& showScriptError, Make make) ->
 std::shared_ptr<cAction> CreateScriptedAction(const std::shared_ptr<cState>& state, const CScriptedActionValues& values,
                                               const std::function<void()>& showScriptError)
 {
-    return MakeOrShowError(showScriptError, [&] {
-        return std::make_shared<cPythonScriptedAction>(state, values.scriptName, values.scriptText);
+    return MakeOrShowError(showScriptError, [&](cScriptedItemFactory& factory) {
+        return factory.CreateScriptedAction(state, values.scriptName, values.scriptText);
     });
 }
 
@@ -41,7 +48,9 @@ std::shared_ptr<cTransition> CreateScriptedTransition(const std::shared_ptr<cSta
                                                       const CScriptedTransitionValues& values,
                                                       const std::function<void()>& showScriptError)
 {
-    return MakeOrShowError(showScriptError, [&] {
-        return std::make_shared<cPythonScriptedTransition>(source, values.target, values.scriptName, values.scriptText);
+    // A transition without a target is made all the same: its script sees
+    // None as the target.
+    return MakeOrShowError(showScriptError, [&](cScriptedItemFactory& factory) {
+        return factory.CreateScriptedTransition(source, values.target, values.scriptName, values.scriptText);
     });
 }

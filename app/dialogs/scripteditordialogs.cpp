@@ -1,6 +1,7 @@
 #include "app/dialogs/scripteditordialogs.h"
 
 #include "app/dialogs/scripteditormodule.h"
+#include "app/python/pythonloader.h"
 #include "scriptedit/scriptrun.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,19 @@ void SayTheEditorIsMissing(QWidget* parent, const QString& error)
         QCoreApplication::translate("ScriptEditor", "The script editor cannot be opened: %1").arg(error));
 }
 
+// Without the Python scripting an edited script fails, with the loader's
+// reason.
+cScriptRunResult RunWithoutScripting(const std::string&, const std::string&)
+{
+    return {cScriptRunResult::Outcome::Failed, "The Python scripting cannot be loaded: " + PythonScriptsProblem()};
+}
+
+RunEditedScriptFunction EditedScriptRunner()
+{
+    cPythonScripts* const scripts = LoadedPythonScripts();
+    return scripts ? scripts->EditedScriptRunner() : RunWithoutScripting;
+}
+
 std::optional<CScriptedActionValues> EditAction(QWidget* parent, const CScriptedActionValues* preset)
 {
     const cScriptEditorModule& module = LoadScriptEditorModule();
@@ -33,7 +47,7 @@ std::optional<CScriptedActionValues> EditAction(QWidget* parent, const CScripted
         return std::nullopt;
     }
     CScriptedActionValues result;
-    if (!module.editAction(parent, preset, RunEditedScript, &result))
+    if (!module.editAction(parent, preset, EditedScriptRunner(), &result))
         return std::nullopt;
     return result;
 }
@@ -49,7 +63,7 @@ std::optional<CScriptedTransitionValues> EditTransition(QWidget* parent, cStateM
         return std::nullopt;
     }
     CScriptedTransitionValues result;
-    if (!module.editTransition(parent, machine, source, preset, RunEditedScript, &result))
+    if (!module.editTransition(parent, machine, source, preset, EditedScriptRunner(), &result))
         return std::nullopt;
     return result;
 }

@@ -10,14 +10,8 @@
 #include "model/state.h"
 #include "model/messagetext.h"
 #include "model/statemachine.h"
-#include "scripting/pythonscriptengine.h"
-#include "scripting/runningscript.h"
-#include "scripting/scriptoutputtap.h"
-#include "scripting/scripttimelimit.h"
 
 #include <QSettings>
-
-#include <boost/python/errors.hpp>
 
 #include <algorithm>
 #include <utility>
@@ -38,7 +32,7 @@ constexpr int kBatchMilliseconds = CSimulationController::kRefreshMilliseconds;
 // commands kept for its end are dropped.
 constexpr int kSlowStepMilliseconds = 500;
 
-constexpr int kGraceMilliseconds = static_cast<int>(cPythonScriptEngine::kGraceSeconds * 1000);
+constexpr int kGraceMilliseconds = static_cast<int>(kScriptGraceSeconds * 1000);
 
 // Set for good once a step's script does not answer.
 bool gScriptDoesNotAnswer = false;
@@ -98,7 +92,8 @@ CSimulationController::~CSimulationController()
     if (!mUnanswered)
         cStepThread::Instance().WaitUntilIdle();
     if (mOutputTapped)
-        cScriptOutputTap::SetReceiver({});
+        if (cPythonScripts* const scripts = LoadedPythonScripts())
+            scripts->SetOutputReceiver({});
 }
 
 void CSimulationController::HandOverOutput()
@@ -114,16 +109,18 @@ void CSimulationController::HandOverOutput()
 // it, on the same thread.
 bool CSimulationController::RunGuarded(const std::function<void()>& work, std::string& errorText) const
 {
-    const cPythonLock lock;
+    const cScriptLock lock;
     try
     {
-        const cScriptTimeLimit limit(mTimeLimitSeconds);
+        const cScriptLimit limit(mTimeLimitSeconds);
         work();
         return true;
     }
-    catch (const boost::python::error_already_set&)
+    catch (...)
     {
-        errorText = cPythonScriptEngine::GetInstance().GetErrorMessage();
+        if (!IsScriptError(std::current_exception()))
+            throw;
+        errorText = TakeScriptErrorMessage();
         return false;
     }
 }
@@ -223,10 +220,11 @@ void CSimulationController::Dispatch(eStep step, int budgetMilliseconds)
     // An interpreter started since the window opened hands its lock over now.
     mPython.Release();
     if (!mOutputTapped)
-        // Called with the interpreter's lock on the stepping thread, which
-        // owns the simulator meanwhile.
-        mOutputTapped = cScriptOutputTap::SetReceiver(
-            [this](const std::string& text) { mOutput.Receive(mSimulator.GetStep(), text); });
+        if (cPythonScripts* const scripts = LoadedPythonScripts())
+            // Called with the interpreter's lock on the stepping thread, which
+            // owns the simulator meanwhile.
+            mOutputTapped = scripts->SetOutputReceiver(
+                [this](const std::string& text) { mOutput.Receive(mSimulator.GetStep(), text); });
     if (step != eStep::Advance)
         ClearOutput();
     mBusy = true;
@@ -422,7 +420,8 @@ void CSimulationController::InterruptStep()
 {
     if (!mBusy || mUnanswered)
         return;
-    cPythonScriptEngine::GetInstance().InterruptNow();
+    if (cPythonScripts* const scripts = LoadedPythonScripts())
+        scripts->InterruptNow();
     // An interrupted script has the grace period to end.
     if (mAnswerCheck.remainingTime() > kGraceMilliseconds)
         mAnswerCheck.start(kGraceMilliseconds);
@@ -443,7 +442,8 @@ void CSimulationController::OnAnswerCheck()
     Pause();
     mSlowStep.stop();
     Q_EMIT StatusChanged();
-    const QString state = Text(EscapeForMessage(cRunningScript::StateName()));
+    cPythonScripts* const scripts = LoadedPythonScripts();
+    const QString state = Text(EscapeForMessage(scripts ? scripts->RunningStateName() : std::string()));
     mUnansweredText =
         state.isEmpty() ? tr("A script does not answer") : tr("The script in %1 does not answer").arg(state);
     Q_EMIT Message(mUnansweredText);

@@ -4,7 +4,7 @@
 #include "app/simulation/breakpoints.h"
 #include "app/simulation/scriptoutputbuffer.h"
 #include "app/simulation/simulator.h"
-#include "scripting/pythonlock.h"
+#include "app/python/pythonloader.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -198,7 +198,7 @@ private:
 
     // First made, last gone: the interface thread holds the interpreter's
     // lock again only once the stepping thread has ended.
-    cPythonRelease mPython;
+    cScriptRelease mPython;
     CStateMachineDoc& mDocument;
     cSimulator mSimulator;
     cTrace mShownTrace;

@@ -1,34 +1,20 @@
 #include "app/simulation/stephistory.h"
 
+#include "app/python/pythonloader.h"
+#include "model/action.h"
+#include "model/scriptholder.h"
 #include "model/state.h"
 #include "model/statemachine.h"
-#include "scripting/pythonlock.h"
-#include "scripting/pythonscriptedaction.h"
-#include "scripting/pythonscriptedtransition.h"
-
-#include <boost/python/errors.hpp>
-#include <boost/python/import.hpp>
+#include "model/transition.h"
 
 namespace
 {
 
-namespace py = boost::python;
-
-// The instance of a scripted item and its script's name; none for the
-// arithmetic and comparator items, which keep nothing of their own.
-const py::object* ScriptInstance(const cObject* item, std::string& name)
+// The script of a scripted item; none for the arithmetic and comparator
+// items, which keep nothing of their own.
+const cScriptHolder* Scripted(const cObject* item)
 {
-    if (const auto* action = dynamic_cast<const cPythonScriptedAction*>(item))
-    {
-        name = action->GetScriptName();
-        return &action->GetInstance();
-    }
-    if (const auto* transition = dynamic_cast<const cPythonScriptedTransition*>(item))
-    {
-        name = transition->GetScriptName();
-        return &transition->GetInstance();
-    }
-    return nullptr;
+    return dynamic_cast<const cScriptHolder*>(item);
 }
 
 template <typename Visit>
@@ -57,48 +43,40 @@ bool cStepHistory::CopyAttributes(const cStateMachine& machine, cMachineSnapshot
     if (mScanned != &machine)
     {
         mScripted.clear();
+        mScriptedItems.clear();
         ForEachItem(machine, [this](const cState& state, const cObject* item) {
-            std::string name;
-            if (const py::object* instance = ScriptInstance(item, name))
-                mScripted.push_back({instance, std::move(name), state.GetName()});
+            if (const cScriptHolder* scripted = Scripted(item))
+            {
+                mScripted.push_back({item, scripted->GetScriptName(), state.GetName()});
+                mScriptedItems.push_back(item);
+            }
         });
         mScanned = &machine;
     }
     if (mScripted.empty())
         return true;
-    try
+    // Scripted items are made by the scripting, which is loaded by then.
+    cPythonScripts* const scripts = LoadedPythonScripts();
+    if (scripts == nullptr)
+        return true;
+    cScriptAttributeCopy copy = scripts->CopyAttributes(mScriptedItems);
+    if (copy.attributes)
     {
-        const py::object deepcopy = py::import("copy").attr("deepcopy");
-        for (const cScriptedItem& item : mScripted)
-        {
-            try
-            {
-                const py::object attributes = item.instance->attr("__dict__");
-                snapshot.attributes.emplace_back(*item.instance, deepcopy(attributes));
-            }
-            catch (const py::error_already_set&)
-            {
-                PyErr_Clear();
-                mProblem = "Step Back is off: the attributes of " + item.script + " in state " + item.state +
-                           " cannot be copied";
-                return false;
-            }
-        }
+        snapshot.attributes = std::move(copy.attributes);
+        return true;
     }
-    catch (const py::error_already_set&)
-    {
-        PyErr_Clear();
+    if (copy.copyModuleMissing)
         mProblem = "Step Back is off: Python's copy module cannot be loaded";
-        return false;
-    }
-    return true;
+    else
+        mProblem = "Step Back is off: the attributes of " + mScripted[copy.failedItem].script + " in state " +
+                   mScripted[copy.failedItem].state + " cannot be copied";
+    return false;
 }
 
 bool cStepHistory::Push(const cStateMachine& machine)
 {
     if (IsOff())
         return false;
-    const cPythonLock lock;
     cMachineSnapshot snapshot;
     snapshot.fired = machine.GetFiredTransition();
     const StateList& states = machine.GetStates();
@@ -126,7 +104,6 @@ bool cStepHistory::Pop(cStateMachine& machine)
 {
     if (mSnapshots.empty())
         return false;
-    const cPythonLock lock;
     cMachineSnapshot snapshot = std::move(mSnapshots.back());
     mSnapshots.pop_back();
     const StateList& states = machine.GetStates();
@@ -139,23 +116,17 @@ bool cStepHistory::Pop(cStateMachine& machine)
     machine.SetCurrentState(hasCurrent ? states[static_cast<std::size_t>(snapshot.current)]
                                        : std::shared_ptr<cState>());
     machine.SetFiredTransition(snapshot.fired.lock());
-    // The copy is the snapshot's alone, so it becomes the item's attributes
-    // as it is; the next step copies them afresh.
-    for (auto& [instance, attributes] : snapshot.attributes)
-    {
-        py::object dictionary = instance.attr("__dict__");
-        dictionary.attr("clear")();
-        dictionary.attr("update")(attributes);
-    }
+    if (snapshot.attributes)
+        snapshot.attributes->Restore();
     return true;
 }
 
 void cStepHistory::Clear()
 {
-    // The copies are Python objects.
-    const cPythonLock lock;
+    // The copies release themselves under the interpreter's lock.
     mSnapshots.clear();
     mProblem.clear();
     mScanned = nullptr;
     mScripted.clear();
+    mScriptedItems.clear();
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <boost/python/object.hpp>
-
 #include <cstddef>
 #include <deque>
 #include <memory>
@@ -9,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+class cObject;
+class cScriptAttributes;
 class cStateMachine;
 class cTransition;
 
@@ -23,8 +23,9 @@ struct cMachineSnapshot
     std::weak_ptr<cTransition> fired;
     std::vector<float> values;
     std::vector<float> initialValues;
-    // Each scripted item's instance and a deep copy of its attributes.
-    std::vector<std::pair<boost::python::object, boost::python::object>> attributes;
+    // Each scripted item's instance and a deep copy of its attributes; none
+    // for a machine without scripts.
+    std::shared_ptr<cScriptAttributes> attributes;
 };
 
 // The snapshots taken before the last steps, the newest last, at most
@@ -59,10 +60,10 @@ public:
     const std::string& GetProblem() const { return mProblem; }
 
 private:
-    // A scripted item's instance, with what a problem message names.
+    // A scripted item, with what a problem message names.
     struct cScriptedItem
     {
-        const boost::python::object* instance;
+        const cObject* item;
         std::string script;
         std::string state;
     };
@@ -75,4 +76,5 @@ private:
     // without scripts then costs no search of its items on every step.
     const cStateMachine* mScanned = nullptr;
     std::vector<cScriptedItem> mScripted;
+    std::vector<const cObject*> mScriptedItems;
 };

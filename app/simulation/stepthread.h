@@ -4,14 +4,16 @@
 
 #include <functional>
 
+class cPythonScripts;
+
 // The process's one thread that steps the window's machines, so that a long
-// step never freezes the window. It prepares the interpreter as its start-up,
-// before anything else can, and is therefore the interpreter's main thread:
+// step never freezes the window. It prepares the interpreter when the
+// scripting is loaded, before anything else can, and is therefore the
+// interpreter's main thread:
 // the one thread whose signal handlers Python runs, so that the script time
 // limit and Esc reach a script there as a signal that also wakes its
-// blocking calls (time.sleep). It must therefore exist before the
-// interpreter is prepared anywhere else: Instance() is the first thing the
-// window's start does.
+// blocking calls (time.sleep). It must therefore prepare the interpreter
+// before anything else does: the window's start has it do so first.
 class cStepThread
 {
 public:
@@ -24,6 +26,8 @@ public:
     void Post(std::function<void()> job);
     // Waits until the jobs posted so far have run.
     void WaitUntilIdle() { mThread.WaitUntilIdle(); }
+    // Prepares the interpreter on the thread, and waits for it.
+    void PrepareInterpreter(cPythonScripts& scripts);
 
 private:
     cStepThread();

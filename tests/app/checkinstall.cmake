@@ -12,6 +12,7 @@ foreach(path
     bin/mallowick
     lib/mallowick/libmallowick_traceplot.so
     lib/mallowick/libmallowick_scripteditor.so
+    lib/mallowick/libmallowick_python.so
     share/applications/mallowick.desktop
     share/mime/packages/mallowick.xml
     share/icons/hicolor/scalable/apps/mallowick.svg
@@ -33,6 +34,14 @@ foreach(path
     message(FATAL_ERROR "not installed: ${path}")
   endif()
 endforeach()
+
+# The installed program finds its Python scripting beside it: a machine with
+# scripts runs from the installed examples.
+execute_process(COMMAND ${PREFIX}/bin/mallowick --run ${PREFIX}/share/mallowick/examples/thermostat.stm --steps 1
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR NOT output MATCHES "^0\t")
+  message(FATAL_ERROR "the installed program does not run a machine with scripts: ${result} ${errors}")
+endif()
 
 file(READ ${PREFIX}/share/applications/mallowick.desktop entry)
 foreach(line "Exec=mallowick %f" "Icon=mallowick" "MimeType=application/x-mallowick-document;")

@@ -8,8 +8,10 @@
 #include "app/dialogs/scriptitemdialogs.h"
 #include "app/mallowickapp.h"
 #include "app/panes/tracepane.h"
+#include "app/python/pythonloader.h"
 #include "app/panes/traceplotmodule.h"
 #include "app/pipeline/layoutqueue.h"
+#include "app/simulation/simulationcontroller.h"
 #include "app/statemachinedoc.h"
 #include "app/trust/scripttrust.h"
 #include "model/scriptholder.h"
@@ -37,6 +39,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 
 namespace
@@ -82,8 +85,17 @@ TEST(Startup, MachineWithoutScriptsIsShownBeforeTheInterpreterStarts)
     ASSERT_TRUE(theApp->OpenEditor({QStringLiteral(MALLOWICK_EXAMPLES_DIR "/counter.stm")}));
     EXPECT_FALSE(theApp->IsScriptEngineStarted());
     EXPECT_FALSE(theApp->GetDocument()->GetStateMachine()->GetStates().empty());
+    // The Python scripting, the interpreter and Boost.Python are loaded only
+    // with the interpreter's start.
+    EXPECT_FALSE(Mapped("libmallowick_python"));
+    EXPECT_FALSE(Mapped("libpython3"));
+    EXPECT_FALSE(Mapped("libboost_python"));
     // Once the window has been painted.
     EXPECT_TRUE(QTest::qWaitFor([] { return theApp->IsScriptEngineStarted(); }, 60'000));
+    EXPECT_TRUE(Mapped("libmallowick_python"));
+    EXPECT_TRUE(Mapped("libpython3"));
+    EXPECT_NE(LoadedPythonScripts(), nullptr);
+    EXPECT_TRUE(LoadedPythonScripts()->IsRunning());
     EXPECT_TRUE(theApp->GetMainFrame()->isVisible());
     EXPECT_FALSE(Mapped("libQt6Charts"));
     EXPECT_FALSE(Mapped("mallowick_traceplot"));
@@ -187,9 +199,72 @@ TEST(Startup, FileWithScriptsIsReadWithTheInterpreterStarted)
     const QTemporaryDir dir;
     const QString path = TrustedCopy(dir, "thermostat.stm");
     ASSERT_FALSE(path.isEmpty());
+    EXPECT_FALSE(Mapped("libpython3"));
     ASSERT_TRUE(theApp->OpenEditor({path}));
     EXPECT_TRUE(theApp->IsScriptEngineStarted());
+    EXPECT_TRUE(Mapped("libmallowick_python"));
+    EXPECT_TRUE(Mapped("libpython3"));
     EXPECT_TRUE(HoldsAScriptedTransition(*theApp->GetDocument()));
+    theApp->CloseEditor();
+}
+
+// Without the Python scripting's library a file with scripts says why its
+// scripts cannot run, and is left as it was; a machine without scripts still
+// opens, steps and saves.
+TEST(Startup, AMissingPythonLibrarySaysSoAndMachinesWithoutScriptsStillWork)
+{
+    const QTemporaryDir empty;
+    SetPythonModuleFolder(empty.path().toStdString());
+    QString said;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&said] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        {
+            said += box->text();
+            box->accept();
+        }
+    });
+    reader.start(10);
+
+    const QTemporaryDir dir;
+    const QString scripted = TrustedCopy(dir, "thermostat.stm");
+    ASSERT_FALSE(scripted.isEmpty());
+    QFile original(scripted);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    ASSERT_TRUE(theApp->OpenEditor({scripted}));
+    EXPECT_TRUE(QTest::qWaitFor([&said] { return !said.isEmpty(); }, 60'000));
+    EXPECT_TRUE(said.contains("the script cannot run: no script engine is available")) << said.toStdString();
+    EXPECT_TRUE(said.contains("The Python scripting cannot be loaded: ")) << said.toStdString();
+    EXPECT_TRUE(said.contains("libmallowick_python.so")) << said.toStdString();
+    EXPECT_FALSE(HoldsAScriptedTransition(*theApp->GetDocument()));
+    EXPECT_FALSE(Mapped("libpython3"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
+    original.close();
+    theApp->CloseEditor();
+
+    said.clear();
+    const QString plain = dir.filePath("counter.stm");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MALLOWICK_EXAMPLES_DIR "/counter.stm"), plain));
+    ASSERT_TRUE(theApp->OpenEditor({plain}));
+    EXPECT_TRUE(QTest::qWaitFor([] { return theApp->IsScriptEngineStarted(); }, 60'000));
+    CSimulationController& simulation = *theApp->GetMainFrame()->GetSimulation();
+    const float first = theApp->GetDocument()->GetStateMachine()->GetStates().front()->GetValue();
+    simulation.Advance();
+    EXPECT_TRUE(QTest::qWaitFor([&simulation] { return !simulation.IsBusy(); }, 60'000));
+    const float stepped = theApp->GetDocument()->GetStateMachine()->GetStates().front()->GetValue();
+    EXPECT_NE(stepped, first);
+    const QString saved = dir.filePath("saved.stm");
+    EXPECT_TRUE(theApp->GetDocument()->OnSaveDocument(saved));
+    cStateMachine reread;
+    std::ifstream in(saved.toStdString(), std::ios::binary);
+    EXPECT_TRUE(reread.Load(in));
+    EXPECT_EQ(reread.GetStates().size(), theApp->GetDocument()->GetStateMachine()->GetStates().size());
+    EXPECT_TRUE(said.isEmpty()) << said.toStdString();
+    EXPECT_FALSE(Mapped("libpython3"));
+    EXPECT_EQ(LoadedPythonScripts(), nullptr);
     theApp->CloseEditor();
 }
 
@@ -260,6 +335,7 @@ int main(int argc, char** argv)
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     CLayoutQueue::UseLayoutWorker(MALLOWICK_EXECUTABLE);
+    SetPythonModuleFolder(MALLOWICK_PLOT_MODULE_DIR);
     CMallowickApp app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     theApp = &app;
