@@ -62,6 +62,23 @@ TEST_F(Scripts, ScriptedActionsAndTransitionsRun)
     EXPECT_EQ(result.out, "0\tA\tA=0\tB=0\n1\tA\tA=1\tB=0\n2\tB\tA=2\tB=0\n3\tB\tA=2\tB=0\n");
 }
 
+// The interpreter's extension modules that live in files of their own, and
+// find the interpreter's functions among the program's, load in a script.
+TEST_F(Scripts, TheInterpretersExtensionModulesLoad)
+{
+    const std::string kUsesExtensions =
+        "from ZEPHRAN import *\n"
+        "import ctypes, _decimal\n"
+        "class Sized(PythonScriptedAction):\n"
+        "    def execute(self):\n"
+        "        self.state().value = ctypes.sizeof(ctypes.c_int) + int(_decimal.Decimal('0.5') * 2)\n";
+    const std::string file = Write("extensions.stm", "<states> A </states>\n<state> A 0 <iterate_action> Python " +
+                                                         Script("Sized", kUsesExtensions) + "</state>\n");
+    const ProgramResult result = RunMallowick({"--run", file, "--steps", "1"}, scratch);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "0\tA\tA=0\n1\tA\tA=5\n");
+}
+
 TEST_F(Scripts, AnErrorMidRunPrintsThatStepThenTheErrorAndStops)
 {
     const std::string file =
