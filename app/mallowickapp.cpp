@@ -105,6 +105,11 @@ const CDocTemplate& CMallowickApp::DocTemplate()
 
 bool CMallowickApp::InitInstance(const QStringList& files)
 {
+    // The file is read before the window is built, so that a file with
+    // scripts has its interpreter start meanwhile; OpenEditor loads these
+    // same bytes.
+    if (!files.isEmpty() && !mFirstFileBytes && (mFirstFileRawName.empty() || NameIsUnicode(mFirstFileRawName)))
+        mFirstFileBytes = ReadFileForOpening(files.constFirst());
     BeginBackgroundStart();
     return OpenEditor(files);
 }
@@ -114,7 +119,17 @@ void CMallowickApp::BeginBackgroundStart()
     // The stepping thread exists before the interpreter is prepared; the
     // Python scripting itself is loaded only when StartScriptEngine is
     // called, after the first paint or for a file with scripts.
-    cStepThread::Instance();
+    cStepThread& stepThread = cStepThread::Instance();
+    // A first file with scripts: the stepping thread loads the scripting,
+    // prepares the interpreter and starts it, while the window is built.
+    if (!mScriptEngineStarted && !mPythonStarting && mFirstFileBytes && MayHoldScripts(*mFirstFileBytes))
+    {
+        mPythonStarting = true;
+        stepThread.Post([] {
+            if (cPythonScripts* const scripts = LoadPythonScripts(); scripts && scripts->PrepareInterpreter())
+                scripts->StartInterpreterAndRelease();
+        });
+    }
     if (!mLayoutWarmUp.joinable())
         mLayoutWarmUp = std::thread([] {
             std::string dot;
@@ -146,7 +161,19 @@ void CMallowickApp::StartScriptEngine()
     // leaves no engine: files with scripts then say so when they are opened,
     // with the loader's reason. The stepping thread prepares the interpreter
     // before anyone else, as it is the thread whose signal handlers run.
-    if (cPythonScripts* const scripts = LoadPythonScripts())
+    if (mPythonStarting)
+    {
+        // The start begun on the stepping thread: this thread holds the
+        // interpreter's lock from now on, as it would had it started it.
+        cStepThread::Instance().WaitUntilIdle();
+        mPythonStarting = false;
+        if (cPythonScripts* const scripts = LoadedPythonScripts())
+        {
+            scripts->HoldInterpreterLock();
+            RegisterPythonScripts();
+        }
+    }
+    else if (cPythonScripts* const scripts = LoadPythonScripts())
     {
         cStepThread::Instance().PrepareInterpreter(*scripts);
         RegisterPythonScripts();

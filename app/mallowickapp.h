@@ -47,8 +47,9 @@ public:
     bool IsScriptEngineStarted() const { return mScriptEngineStarted; }
     // Start-up work that the first paint waits for, begun on worker threads
     // so that it runs while the window is built: Graphviz's context and
-    // plugins, loaded by laying out an empty machine. The stepping thread is
-    // made here too.
+    // plugins, loaded by laying out an empty machine, and, when the first
+    // file read holds scripts, the interpreter (which StartScriptEngine then
+    // finishes on this thread). The stepping thread is made here too.
     void BeginBackgroundStart();
 
     // The document, the main frame and its views, made for the command line
@@ -98,6 +99,8 @@ private:
     // used, a name that is not UTF-8).
     QString mStartMessage;
     bool mScriptEngineStarted = false;
+    // The stepping thread is starting the interpreter (BeginBackgroundStart).
+    bool mPythonStarting = false;
     std::thread mLayoutWarmUp;
     std::unique_ptr<QFileDialog> mOpenDialog;
 };

@@ -103,6 +103,20 @@ public:
         attached = true;
     }
 
+    bool StartInterpreterAndRelease() override
+    {
+        if (!cPythonScriptEngine::StartInterpreter())
+            return false;
+        PyEval_SaveThread();
+        return true;
+    }
+
+    void HoldInterpreterLock() override
+    {
+        if (Py_IsInitialized())
+            PyGILState_Ensure();
+    }
+
     bool Register() override { return RegisterPythonScripting(); }
     void Unregister() override { UnregisterPythonScripting(); }
     cScriptEngine& Engine() override { return cPythonScriptEngine::GetInstance(); }

@@ -68,6 +68,13 @@ public:
     // Prepares the interpreter on the calling thread, which becomes the one
     // whose signal handlers Python runs (cPythonScriptEngine::PrepareInterpreter).
     virtual bool PrepareInterpreter() = 0;
+    // For a start away from the thread that will hold the interpreter's
+    // lock: StartInterpreterAndRelease starts the prepared interpreter on the
+    // calling thread and lets go of its lock there; HoldInterpreterLock then
+    // takes the lock for good on the thread that will hold it, before
+    // Register (cBackgroundPythonStart's two halves).
+    virtual bool StartInterpreterAndRelease() = 0;
+    virtual void HoldInterpreterLock() = 0;
     // Gives the calling thread an interpreter state of its own, once, when
     // the interpreter runs; nothing before.
     virtual void AttachThread() = 0;

@@ -268,6 +268,34 @@ TEST(Startup, AMissingPythonLibrarySaysSoAndMachinesWithoutScriptsStillWork)
     theApp->CloseEditor();
 }
 
+// The program's own start with a file that holds scripts: the interpreter
+// starts on the stepping thread while the window is built, and the window's
+// steps then run the file's scripts.
+TEST(Startup, AFirstFileWithScriptsIsReadAndSteppedWithTheInterpreterStartedMeanwhile)
+{
+    const QTemporaryDir dir;
+    const QString path = TrustedCopy(dir, "thermostat.stm");
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_FALSE(Mapped("libpython3"));
+    ASSERT_TRUE(theApp->InitInstance({path}));
+    EXPECT_TRUE(theApp->IsScriptEngineStarted());
+    EXPECT_TRUE(Mapped("libmallowick_python"));
+    ASSERT_TRUE(HoldsAScriptedTransition(*theApp->GetDocument()));
+    const cStateMachine& machine = *theApp->GetDocument()->GetStateMachine();
+    CSimulationController& simulation = *theApp->GetMainFrame()->GetSimulation();
+    // The fourth step cools the room below 19 degrees, and the scripted
+    // transition takes its temperature into Heating.
+    for (int step = 0; step < 4; ++step)
+    {
+        simulation.Advance();
+        ASSERT_TRUE(QTest::qWaitFor([&simulation] { return !simulation.IsBusy(); }, 60'000));
+    }
+    ASSERT_NE(machine.GetCurrentState(), nullptr);
+    EXPECT_EQ(machine.GetCurrentState()->GetName(), "Heating");
+    EXPECT_EQ(machine.GetCurrentState()->GetValue(), 18.5F);
+    theApp->CloseEditor();
+}
+
 TEST(Startup, FileWithScriptsOpenedBeforeThePaintStartsTheInterpreter)
 {
     const QTemporaryDir dir;
