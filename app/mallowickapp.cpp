@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <ctime>
 #include <iostream>
+#include <future>
 #include <utility>
 
 #include <unistd.h>
@@ -122,14 +123,8 @@ void CMallowickApp::BeginBackgroundStart()
     cStepThread& stepThread = cStepThread::Instance();
     // A first file with scripts: the stepping thread loads the scripting,
     // prepares the interpreter and starts it, while the window is built.
-    if (!mScriptEngineStarted && !mPythonStarting && mFirstFileBytes && MayHoldScripts(*mFirstFileBytes))
-    {
-        mPythonStarting = true;
-        stepThread.Post([] {
-            if (cPythonScripts* const scripts = LoadPythonScripts(); scripts && scripts->PrepareInterpreter())
-                scripts->StartInterpreterAndRelease();
-        });
-    }
+    if (mFirstFileBytes && MayHoldScripts(*mFirstFileBytes))
+        BeginScriptEngineStart(stepThread);
     if (!mLayoutWarmUp.joinable())
         mLayoutWarmUp = std::thread([] {
             std::string dot;
@@ -146,9 +141,40 @@ void CMallowickApp::WaitForLayout()
         mLayoutWarmUp.join();
 }
 
+void CMallowickApp::BeginScriptEngineStart(cStepThread& stepThread)
+{
+    if (mScriptEngineStarted || mPythonStarting)
+        return;
+    // The scripting is loaded only with the interpreter's start: once it is,
+    // the interpreter runs and is only taken up again, which costs little.
+    if (LoadedPythonScripts() != nullptr)
+    {
+        StartScriptEngine();
+        return;
+    }
+    mPythonStarting = true;
+    auto started = std::make_shared<std::promise<void>>();
+    mPythonStart = started->get_future().share();
+    stepThread.Post([this, started] {
+        // Whatever happens below, whoever waits for the start is let go.
+        struct Over
+        {
+            std::promise<void>& started;
+            ~Over() { started.set_value(); }
+        } over{*started};
+        if (cPythonScripts* const scripts = LoadPythonScripts(); scripts && scripts->PrepareInterpreter())
+            scripts->StartInterpreterAndRelease();
+        // The window takes the interpreter over once it is free to.
+        QMetaObject::invokeMethod(this, &CMallowickApp::StartScriptEngine, Qt::QueuedConnection);
+    });
+}
+
 int CMallowickApp::ExitInstance()
 {
     CloseEditor();
+    // A start still on its way is seen to its end, so that it is stopped.
+    if (mPythonStarting)
+        StartScriptEngine();
     StopScriptEngine();
     return 0;
 }
@@ -164,8 +190,9 @@ void CMallowickApp::StartScriptEngine()
     if (mPythonStarting)
     {
         // The start begun on the stepping thread: this thread holds the
-        // interpreter's lock from now on, as it would had it started it.
-        cStepThread::Instance().WaitUntilIdle();
+        // interpreter's lock from now on, as it would had it started it. Only
+        // the start is waited for, not what was asked of that thread since.
+        mPythonStart.wait();
         mPythonStarting = false;
         if (cPythonScripts* const scripts = LoadedPythonScripts())
         {
@@ -200,13 +227,15 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
         return false;
     }
     CStateMachineView* const view = mMainFrame->GetMachineView();
-    // The interpreter, when no file below needed it yet, starts once the
-    // window has been painted; so does the watch on the file's folder, whose
-    // start can take long in a folder of many files.
+    // The interpreter, when no file below needed it yet, starts on the
+    // stepping thread once the window has been painted, and is taken over
+    // here as soon as the start is over (or when something needs it first);
+    // so does the watch on the file's folder, whose start can take long in a
+    // folder of many files.
     new CAfterFirstPaint(
         *view->viewport(),
         [this] {
-            StartScriptEngine();
+            BeginScriptEngineStart(cStepThread::Instance());
             mDiskWatcher = std::make_unique<CDiskWatcher>(*mDocument, *mMainFrame,
                                                           [this](const QString& path) { OpenDocumentFile(path); });
         },

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ class CDiskWatcher;
 class CMainFrame;
 class CStateMachineDoc;
 class QFileDialog;
+class cStepThread;
 struct CDocTemplate;
 
 // The editor application: carries out the command line (a new machine, or
@@ -51,6 +53,9 @@ public:
     // file read holds scripts, the interpreter (which StartScriptEngine then
     // finishes on this thread). The stepping thread is made here too.
     void BeginBackgroundStart();
+    // Has the stepping thread load the Python scripting and start the
+    // interpreter, unless that is done or under way.
+    void BeginScriptEngineStart(cStepThread& stepThread);
 
     // The document, the main frame and its views, made for the command line
     // files (none, or one file name), and the window shown. Separate from
@@ -101,6 +106,8 @@ private:
     bool mScriptEngineStarted = false;
     // The stepping thread is starting the interpreter (BeginBackgroundStart).
     bool mPythonStarting = false;
+    // Ready once that start is over, whichever way it went.
+    std::shared_future<void> mPythonStart;
     std::thread mLayoutWarmUp;
     std::unique_ptr<QFileDialog> mOpenDialog;
 };
