@@ -1,6 +1,7 @@
 #include "graph/model/attriblist.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace mfg
@@ -10,6 +11,9 @@ namespace
 {
 
 constexpr std::size_t kFirstCapacity = 8;
+// Above this many entries a source is merged with the list in one pass
+// into a new block instead of inserted entry by entry.
+constexpr std::size_t kMergeThreshold = 2;
 
 bool NameBefore(const AttribList::Entry& entry, std::string_view name)
 {
@@ -42,6 +46,14 @@ bool AttribList::Has(std::string_view name) const
 
 std::string& AttribList::operator[](std::string_view name)
 {
+    // Lists are mostly filled in name order, as laid-out text writes them:
+    // a name after the last one goes on the end without a search.
+    if (mEntries.empty() || std::string_view(mEntries.back().first) < name)
+    {
+        if (mEntries.capacity() == 0)
+            mEntries.reserve(kFirstCapacity);
+        return mEntries.emplace_back(std::string(name), std::string()).second;
+    }
     auto found = LowerBound(name);
     if (found == mEntries.end() || found->first != name)
     {
@@ -73,6 +85,13 @@ void AttribList::CopyFrom(const AttribList& source)
         mEntries = source.mEntries;
         return;
     }
+    if (source.mEntries.size() > kMergeThreshold)
+    {
+        // Copied first, so that a failing copy leaves this list as it was.
+        Map copy(source.mEntries);
+        Merge(copy);
+        return;
+    }
     for (const auto& [name, value] : source.mEntries)
         (*this)[name] = value;
 }
@@ -86,6 +105,12 @@ void AttribList::MoveFrom(AttribList&& source)
         mEntries.swap(source.mEntries);
         return;
     }
+    if (source.mEntries.size() > kMergeThreshold)
+    {
+        Merge(source.mEntries);
+        source.mEntries.clear();
+        return;
+    }
     for (Entry& entry : source.mEntries)
     {
         const auto found = LowerBound(entry.first);
@@ -95,6 +120,33 @@ void AttribList::MoveFrom(AttribList&& source)
             mEntries.insert(found, std::move(entry));
     }
     source.mEntries.clear();
+}
+
+void AttribList::Merge(Map& source)
+{
+    // Both lists are in name order; on an equal name the source's value
+    // wins. Only the new block can fail: the entries are moved, which cannot.
+    Map merged;
+    merged.reserve(mEntries.size() + source.size());
+    auto mine = mEntries.begin();
+    auto theirs = source.begin();
+    while (mine != mEntries.end() && theirs != source.end())
+    {
+        const int order = std::string_view(mine->first).compare(theirs->first);
+        if (order < 0)
+        {
+            merged.push_back(std::move(*mine++));
+        }
+        else
+        {
+            merged.push_back(std::move(*theirs++));
+            if (order == 0)
+                ++mine;
+        }
+    }
+    std::move(mine, mEntries.end(), std::back_inserter(merged));
+    std::move(theirs, source.end(), std::back_inserter(merged));
+    mEntries.swap(merged);
 }
 
 } // namespace mfg

@@ -123,12 +123,18 @@ attr_list_opt
     ;
 
 a_list
-    : id '=' id comma_opt a_list_opt
+    : id '=' id comma_opt
         {
-            auto list = Own($5);
-            if (!list)
-                list = std::make_unique<mfg::AttribList>();
+            auto list = std::make_unique<mfg::AttribList>();
             (*list)[$1] = $3;
+            $$ = list.release();
+        }
+    | a_list id '=' id comma_opt
+        {
+            /* Within one list the first value of a name stands. */
+            auto list = Own($1);
+            if (!list->Has($2))
+                (*list)[$2] = $4;
             $$ = list.release();
         }
     ;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <new>
 #include <string>
 #include <tuple>
@@ -120,6 +121,42 @@ TEST(AttribList, MoveFromActsAsCopyFromAndEmptiesTheSource)
         EXPECT_EQ(target.Get("shape"), targetEmpty ? "" : "box");
         EXPECT_EQ(target.size(), targetEmpty ? 2u : 3u);
     }
+}
+
+// Lists of any length on either side, interleaved, with names on both sides
+// and names out of order: the source's value wins, the result stays in name
+// order, and nothing else changes.
+TEST(AttribList, CopyAndMoveMergeListsOfAnyLength)
+{
+    const std::vector<std::vector<std::string>> targets = {{"b"}, {"b", "d", "f", "h"}, {"a", "z"}};
+    const std::vector<std::vector<std::string>> sources = {
+        {"d"}, {"a", "d"}, {"a", "d", "e", "g", "i"}, {"z", "c", "b", "a"}, {"b", "d", "f", "h"}};
+    for (const bool move : {false, true})
+        for (const auto& targetNames : targets)
+            for (const auto& sourceNames : sources)
+            {
+                AttribList target;
+                std::map<std::string, std::string> expected;
+                for (const std::string& name : targetNames)
+                    expected[name] = target[name] = "target " + name;
+                AttribList source;
+                for (const std::string& name : sourceNames)
+                    expected[name] = source[name] = "source " + name + std::string(20, '.');
+                const AttribList kept = source;
+                if (move)
+                    target.MoveFrom(std::move(source));
+                else
+                    target.CopyFrom(source);
+                const std::vector<AttribList::Entry> got(target.begin(), target.end());
+                EXPECT_EQ(got, (std::vector<AttribList::Entry>(expected.begin(), expected.end())))
+                    << (move ? "move" : "copy") << " of " << sourceNames.size() << " into " << targetNames.size();
+                EXPECT_EQ(source.empty(), move);
+                if (!move)
+                {
+                    EXPECT_EQ(std::vector<AttribList::Entry>(source.begin(), source.end()),
+                              std::vector<AttribList::Entry>(kept.begin(), kept.end()));
+                }
+            }
 }
 
 // Short lists are searched and long ones indexed; both must behave alike.

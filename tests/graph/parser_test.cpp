@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -477,6 +478,29 @@ TEST(GraphReader, DeepButBoundedNestingReads)
     EXPECT_TRUE(result.ok) << result.errors;
     EXPECT_EQ(graph.GetSubgraphs().size(), static_cast<std::size_t>(depth + 1));
     EXPECT_EQ(EdgeNames(graph), std::vector<std::string>{"a>b"});
+}
+
+TEST(GraphReader, ALongAttributeListReadsWithTheFirstValueOfEachName)
+{
+    // Longer than the parser's stack is deep.
+    const int count = 12000;
+    const auto name = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "n%05d", i);
+        return std::string(text);
+    };
+    std::string text = "digraph { a [";
+    for (int i = 0; i < count; ++i)
+        text += name(i) + "=" + std::to_string(i) + ", ";
+    text += name(7) + "=late " + name(0) + "=late] }";
+    DrawGraph graph;
+    const ReadResult result = ReadText(graph, text);
+    ASSERT_TRUE(result.ok) << result.errors;
+    const Node* a = FindNode(graph, "a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetAttribs().size(), static_cast<std::size_t>(count) + 1); // and "_mfg_id"
+    for (const int i : {0, 7, 5678, count - 1})
+        EXPECT_EQ(a->GetAttribs().Get(name(i)), std::to_string(i));
 }
 
 TEST(GraphReader, AFailingStreamIsAFailedReadKeepingWhatWasRead)
