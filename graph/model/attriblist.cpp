@@ -29,6 +29,10 @@ AttribList::Map::iterator AttribList::LowerBound(std::string_view name)
 
 AttribList::Map::const_iterator AttribList::Find(std::string_view name) const
 {
+    // A name after the last one, as while a list is filled in order, is
+    // absent without a search.
+    if (mEntries.empty() || std::string_view(mEntries.back().first) < name)
+        return mEntries.end();
     const auto found = std::lower_bound(mEntries.begin(), mEntries.end(), name, NameBefore);
     return found != mEntries.end() && found->first == name ? found : mEntries.end();
 }

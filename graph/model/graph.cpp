@@ -80,6 +80,27 @@ void Graph::Clear()
     mObjects.clear();
 }
 
+void Graph::ClearUnannounced() noexcept
+{
+    // Nothing is taken out of a list while the objects go, so the lists can
+    // be walked; the objects' links to each other are never read again.
+    mClearingUnannounced = true;
+    for (Subgraph* subgraph : mSubgraphs)
+        delete static_cast<Object*>(subgraph);
+    for (Node* node : mNodes)
+        delete static_cast<Object*>(node);
+    for (Edge* edge : mEdges)
+        delete static_cast<Object*>(edge);
+    mClearingUnannounced = false;
+    mSubgraphs.clear();
+    mNodes.clear();
+    mEdges.clear();
+    mRoot = nullptr;
+    mNextId = 1;
+    mIds.clear();
+    mObjects.clear();
+}
+
 void Graph::RekeyIds()
 {
     // Objects without a requested identifier are numbered in the order of
@@ -191,6 +212,8 @@ void Graph::Notify(Object* subject, int event, Object* other)
         Register(subject);
         break;
     case GRAPH_EVENT_DESTROYED:
+        if (mClearingUnannounced)
+            break;
         Detach(subject);
         Unregister(subject);
         break;

@@ -380,6 +380,80 @@ TEST(GraphReader, ReadingAgainReplacesTheGraph)
     EXPECT_EQ(Name(graph.GetNodes().front()), "x");
 }
 
+// Everything a reader of the graph can ask, as text: each object's
+// identifier, name and links.
+std::string Describe(Graph& graph)
+{
+    std::ostringstream out;
+    for (Subgraph* subgraph : graph.GetSubgraphs())
+    {
+        out << "s" << graph.GetId(subgraph) << " " << Name(subgraph) << " in " << graph.GetId(subgraph->GetParent())
+            << ":";
+        for (Node* node : subgraph->GetNodes())
+            out << " " << graph.GetId(node);
+        for (Subgraph* child : subgraph->GetSubgraphs())
+            out << " s" << graph.GetId(child);
+        out << "\n";
+    }
+    for (Node* node : graph.GetNodes())
+    {
+        out << "n" << graph.GetId(node) << " " << Name(node) << " in " << graph.GetId(node->GetParent()) << ":";
+        for (Edge* edge : node->GetOutEdges())
+            out << " >" << graph.GetId(edge);
+        for (Edge* edge : node->GetInEdges())
+            out << " <" << graph.GetId(edge);
+        out << "\n";
+    }
+    for (Edge* edge : graph.GetEdges())
+        out << "e" << graph.GetId(edge) << " " << graph.GetId(edge->GetTail()) << ">" << graph.GetId(edge->GetHead())
+            << "\n";
+    for (int id = 1; id < 100; ++id)
+        if (Object* object = graph.GetObject(id))
+            out << id << "=" << graph.GetId(object) << " ";
+    return out.str();
+}
+
+TEST(GraphReader, ReadingAgainLeavesWhatAFreshGraphReads)
+{
+    const std::string first = "digraph { subgraph s { a b } a -> b -> c; d -> a; subgraph t { subgraph u { e } } }";
+    const std::string second = "digraph { x -> y; subgraph v { y z } z -> x }";
+    DrawGraph fresh;
+    ASSERT_TRUE(ReadText(fresh, second).ok);
+    DrawGraph again;
+    ASSERT_TRUE(ReadText(again, first).ok);
+    ASSERT_TRUE(ReadText(again, second).ok);
+    EXPECT_EQ(Describe(again), Describe(fresh));
+    // And once more after a read that failed part-way.
+    ASSERT_FALSE(ReadText(again, first + " a -> ").ok);
+    ASSERT_TRUE(ReadText(again, second).ok);
+    EXPECT_EQ(Describe(again), Describe(fresh));
+}
+
+// A graph class of its own hears of every object that goes when a text is
+// read again, in the order a Clear gives.
+class CountingDrawGraph : public DrawGraph
+{
+public:
+    void Notify(Object* subject, int event, Object* other) override
+    {
+        if (event == GRAPH_EVENT_DESTROYED)
+            destroyed.push_back(subject->GetKind());
+        DrawGraph::Notify(subject, event, other);
+    }
+    std::vector<int> destroyed;
+};
+
+TEST(GraphReader, AGraphClassOfItsOwnHearsEveryDestructionOnReadingAgain)
+{
+    CountingDrawGraph graph;
+    ASSERT_TRUE(ReadText(graph, "digraph { subgraph s { a } a -> b }").ok);
+    graph.destroyed.clear();
+    ASSERT_TRUE(ReadText(graph, "digraph { }").ok);
+    EXPECT_EQ(graph.destroyed, (std::vector<int>{OBJECT_KIND_SUBGRAPH, OBJECT_KIND_SUBGRAPH, OBJECT_KIND_NODE,
+                                                 OBJECT_KIND_NODE, OBJECT_KIND_EDGE}));
+    graph.Clear();
+}
+
 TEST(GraphReader, BuildsTheDrawingCommands)
 {
     DrawGraph graph;
