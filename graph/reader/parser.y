@@ -22,6 +22,32 @@ void mfgyyerror(mfg::GraphReadContext* ctx, const char* message);
 
 std::unique_ptr<mfg::AttribList> Own(mfg::AttribList* list) { return std::unique_ptr<mfg::AttribList>(list); }
 
+// The ends of an edge chain are taken into its list as they are read.
+mfg::NodeChain* FirstEnd(mfg::NodeSet&& nodes)
+{
+    auto chain = std::make_unique<mfg::NodeChain>();
+    chain->reserve(2);
+    chain->push_back(std::move(nodes));
+    return chain.release();
+}
+mfg::NodeSet NodeSetOf(const mfg::NodeRef& node)
+{
+    mfg::NodeSet nodes;
+    nodes.Insert(node.node, node.port);
+    return nodes;
+}
+mfg::NodeSet TakeSet(mfg::NodeSet* nodes)
+{
+    const std::unique_ptr<mfg::NodeSet> owned(nodes);
+    return std::move(*owned);
+}
+mfg::NodeChain* NextEnd(mfg::NodeChain* chain, mfg::NodeSet&& nodes)
+{
+    std::unique_ptr<mfg::NodeChain> owned(chain);
+    owned->push_back(std::move(nodes));
+    return owned.release();
+}
+
 }  // namespace
 }
 
@@ -29,7 +55,7 @@ std::unique_ptr<mfg::AttribList> Own(mfg::AttribList* list) { return std::unique
     const char* text;
     int number;
     mfg::AttribList* attribs;
-    mfg::NodeRef* nodeRef;
+    mfg::NodeRef nodeRef;
     mfg::NodeSet* nodeSet;
     mfg::NodeChain* chain;
 }
@@ -43,10 +69,10 @@ std::unique_ptr<mfg::AttribList> Own(mfg::AttribList* list) { return std::unique
 %type <attribs> a_list a_list_opt attr_list attr_list_opt
 %type <nodeRef> node_id
 %type <nodeSet> subgraph
-%type <chain> edge_end edge_rhs edge_rhs_opt
+%type <chain> edge_first edge_chain
 
 /* What is left on the stack when a text fails to parse. */
-%destructor { delete $$; } <attribs> <nodeRef> <nodeSet> <chain>
+%destructor { delete $$; } <attribs> <nodeSet> <chain>
 
 %%
 
@@ -152,14 +178,13 @@ comma_opt
 node_stmt
     : node_id attr_list_opt
         {
-            const std::unique_ptr<mfg::NodeRef> node($1);
             if (auto list = Own($2))
-                node->node->GetAttribs().MoveFrom(std::move(*list));
+                $1.node->GetAttribs().MoveFrom(std::move(*list));
         }
     ;
 
 node_id
-    : id port_opt { $$ = ctx->FindOrCreateNode($1, $2).release(); }
+    : id port_opt { $$ = ctx->FindOrCreateNode($1, $2); }
     ;
 
 port_opt
@@ -168,45 +193,24 @@ port_opt
     ;
 
 edge_stmt
-    : edge_end edge_rhs attr_list_opt
+    : edge_chain attr_list_opt
         {
             std::unique_ptr<mfg::NodeChain> chain($1);
-            const std::unique_ptr<mfg::NodeChain> rest($2);
-            chain->insert(chain->end(), std::make_move_iterator(rest->begin()), std::make_move_iterator(rest->end()));
-            ctx->CreateEdges(std::move(chain), Own($3));
+            ctx->CreateEdges(std::move(chain), Own($2));
         }
     ;
 
-edge_end
-    : node_id
-        {
-            const std::unique_ptr<mfg::NodeRef> node($1);
-            auto chain = std::make_unique<mfg::NodeChain>(1);
-            chain->front().Insert(node->node, node->port);
-            $$ = chain.release();
-        }
-    | subgraph
-        {
-            std::unique_ptr<mfg::NodeSet> nodes($1);
-            auto chain = std::make_unique<mfg::NodeChain>();
-            chain->push_back(std::move(*nodes));
-            $$ = chain.release();
-        }
+/* The first end, taken as one only when an edge operator follows. */
+edge_first
+    : node_id { $$ = FirstEnd(NodeSetOf($1)); }
+    | subgraph { $$ = FirstEnd(TakeSet($1)); }
     ;
 
-edge_rhs
-    : TOKEN_EDGEOP edge_end edge_rhs_opt
-        {
-            std::unique_ptr<mfg::NodeChain> chain($2);
-            if (const std::unique_ptr<mfg::NodeChain> rest($3); rest)
-                chain->insert(chain->end(), std::make_move_iterator(rest->begin()), std::make_move_iterator(rest->end()));
-            $$ = chain.release();
-        }
-    ;
-
-edge_rhs_opt
-    : edge_rhs { $$ = $1; }
-    | %empty { $$ = nullptr; }
+edge_chain
+    : edge_first TOKEN_EDGEOP node_id { $$ = NextEnd($1, NodeSetOf($3)); }
+    | edge_first TOKEN_EDGEOP subgraph { $$ = NextEnd($1, TakeSet($3)); }
+    | edge_chain TOKEN_EDGEOP node_id { $$ = NextEnd($1, NodeSetOf($3)); }
+    | edge_chain TOKEN_EDGEOP subgraph { $$ = NextEnd($1, TakeSet($3)); }
     ;
 
 subgraph

@@ -278,7 +278,16 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"NestedSubgraphNodesCountOutside", "{ {a} b } -> c", {"a>c", "b>c"}},
                       EdgeCase{"EdgesInsideASubgraphEndCountToo", "{ a -> b } -> c", {"a>b", "a>c", "b>c"}},
                       EdgeCase{"ChainThroughSet", "a -> {b c} -> d", {"a>b", "a>c", "b>d", "c>d"}},
-                      EdgeCase{"EmptySetMakesNoEdges", "a -> {} -> b", {}}),
+                      EdgeCase{"EmptySetMakesNoEdges", "a -> {} -> b", {}},
+                      EdgeCase{"LongChain", "a -> b -> a -> {c} -> d -> e", {"a>b", "b>a", "a>c", "c>d", "d>e"}},
+                      EdgeCase{"LongSetWithRepeats",
+                               "{a b c d e f g h i b j a k} -> z",
+                               {"a>z", "b>z", "c>z", "d>z", "e>z", "f>z", "g>z", "h>z", "i>z", "j>z", "k>z"}},
+                      EdgeCase{"LongSetAsTheLaterEnd",
+                               "z -> {a b c d e f g h i j a} -> {y x y}",
+                               {"z>a", "z>b", "z>c", "z>d", "z>e", "z>f", "z>g", "z>h", "z>i", "z>j",
+                                "a>y", "a>x", "b>y", "b>x", "c>y", "c>x", "d>y", "d>x", "e>y", "e>x",
+                                "f>y", "f>x", "g>y", "g>x", "h>y", "h>x", "i>y", "i>x", "j>y", "j>x"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GraphReader, EdgeToAnAnonymousBlockMakesASubgraph)
