@@ -10,7 +10,10 @@ namespace mfg
 namespace
 {
 
-constexpr std::size_t kFirstCapacity = 8;
+// A laid-out node or edge has about ten attributes: their first block holds
+// them without growing, and stays below the size at which the allocator
+// starts tidying its free lists.
+constexpr std::size_t kFirstCapacity = 12;
 // Above this many entries a source is merged with the list in one pass
 // into a new block instead of inserted entry by entry.
 constexpr std::size_t kMergeThreshold = 2;
