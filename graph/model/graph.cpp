@@ -105,15 +105,28 @@ void Graph::RekeyIds()
 {
     // Objects without a requested identifier are numbered in the order of
     // their present identifiers, which is creation order after a read.
+    // When every object has an identifier of its own, as after a read, the
+    // map from identifiers already holds them all in that order.
     std::vector<std::pair<int, Object*>> order;
     order.reserve(mIds.size());
-    for (const auto& [object, id] : mIds)
-        order.emplace_back(id, const_cast<Object*>(object));
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return std::less<const Object*>()(a.second, b.second);
-    });
+    bool ordered = mObjects.size() == mIds.size();
+    for (auto entry = mObjects.begin(); ordered && entry != mObjects.end(); ++entry)
+    {
+        const auto found = mIds.find(entry->second);
+        ordered = found != mIds.end() && found->second == entry->first;
+        order.emplace_back(entry->first, entry->second);
+    }
+    if (!ordered)
+    {
+        order.clear();
+        for (const auto& [object, id] : mIds)
+            order.emplace_back(id, const_cast<Object*>(object));
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            return std::less<const Object*>()(a.second, b.second);
+        });
+    }
 
     // The map's entries are taken out and given their new keys instead of
     // being freed and made again one by one.

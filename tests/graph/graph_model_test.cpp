@@ -568,6 +568,40 @@ TEST_P(Rekey, NumbersFromUidsOrTheNextId)
     EXPECT_EQ(graph.GetId(graph.CreateNode(nullptr)), maxId + 1);
 }
 
+// Numbering again keeps the order of the present identifiers, also when two
+// objects were given one identifier, and leaves every object one of its own.
+TEST(Rekey, AgainKeepsTheOrderAndGivesSharedIdentifiersApart)
+{
+    for (const bool shared : {false, true})
+    {
+        Graph graph;
+        const std::vector<Object*> objects{graph.GetRoot(), graph.CreateNode(nullptr), graph.CreateNode(nullptr)};
+        if (shared)
+        {
+            objects[1]->GetAttribs()["_mfg_uid"] = "9";
+            objects[2]->GetAttribs()["_mfg_uid"] = "9";
+        }
+        graph.RekeyIds();
+        graph.RekeyIds();
+        std::vector<int> ids;
+        for (const Object* object : objects)
+            ids.push_back(graph.GetId(object));
+        if (shared)
+        {
+            EXPECT_EQ(ids[0], 10);
+            EXPECT_EQ(std::min(ids[1], ids[2]), 11);
+            EXPECT_EQ(std::max(ids[1], ids[2]), 12);
+        }
+        else
+        {
+            EXPECT_EQ(ids, (std::vector<int>{7, 8, 9}));
+        }
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            EXPECT_EQ(graph.GetObject(ids[i]), objects[i]);
+        EXPECT_EQ(graph.GetId(graph.CreateNode(nullptr)), shared ? 13 : 10);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Uids, Rekey,
     ::testing::Values(RekeyCase{"NoneNumbersFromNextId", {"", "", ""}, 4, {4, 5, 6}, {0, 1, 2}},
