@@ -18,9 +18,19 @@ constexpr std::size_t kFirstCapacity = 12;
 // into a new block instead of inserted entry by entry.
 constexpr std::size_t kMergeThreshold = 2;
 
+// Byte-wise order; names mostly differ in their first or second byte, which
+// are compared here before the rest.
+int CompareNames(std::string_view a, std::string_view b)
+{
+    for (std::size_t i = 0; i < 2 && i < a.size() && i < b.size(); ++i)
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]) ? -1 : 1;
+    return a.compare(b);
+}
+
 bool NameBefore(const AttribList::Entry& entry, std::string_view name)
 {
-    return std::string_view(entry.first) < name;
+    return CompareNames(entry.first, name) < 0;
 }
 
 } // namespace
@@ -34,7 +44,7 @@ AttribList::Map::const_iterator AttribList::Find(std::string_view name) const
 {
     // A name after the last one, as while a list is filled in order, is
     // absent without a search.
-    if (mEntries.empty() || std::string_view(mEntries.back().first) < name)
+    if (mEntries.empty() || CompareNames(mEntries.back().first, name) < 0)
         return mEntries.end();
     const auto found = std::lower_bound(mEntries.begin(), mEntries.end(), name, NameBefore);
     return found != mEntries.end() && found->first == name ? found : mEntries.end();
@@ -55,7 +65,7 @@ std::string& AttribList::operator[](std::string_view name)
 {
     // Lists are mostly filled in name order, as laid-out text writes them:
     // a name after the last one goes on the end without a search.
-    if (mEntries.empty() || std::string_view(mEntries.back().first) < name)
+    if (mEntries.empty() || CompareNames(mEntries.back().first, name) < 0)
     {
         if (mEntries.capacity() == 0)
             mEntries.reserve(kFirstCapacity);
@@ -139,7 +149,7 @@ void AttribList::Merge(Map& source)
     auto theirs = source.begin();
     while (mine != mEntries.end() && theirs != source.end())
     {
-        const int order = std::string_view(mine->first).compare(theirs->first);
+        const int order = CompareNames(mine->first, theirs->first);
         if (order < 0)
         {
             merged.push_back(std::move(*mine++));
