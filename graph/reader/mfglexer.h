@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <istream>
 #include <ostream>
@@ -62,14 +63,23 @@ public:
     int GetLineNumber() const { return mLineNumber; }
     const char* Intern(const char* text) { return Intern(std::string_view(text)); }
     const char* Intern(std::string_view text);
+    // A text this scanner pooled, up to its first NUL as a C string reads,
+    // without measuring it again. Only for texts from the pool.
+    static std::string_view PooledText(const char* pooled)
+    {
+        std::size_t length = 0;
+        std::memcpy(&length, pooled - sizeof length, sizeof length);
+        return std::string_view(pooled, length);
+    }
 
 protected:
     void LexerError(const char* message) override;
     int LexerInput(char* buffer, int size) override;
 
 private:
-    // Pooled texts live in large blocks, NUL-terminated, so that a text of
-    // laid-out drawing operations costs one copy and no allocation of its own.
+    // Pooled texts live in large blocks, each after its length and before a
+    // NUL, so that a text of laid-out drawing operations costs one copy and
+    // no allocation of its own.
     static constexpr std::size_t kPoolBlockSize = 64 * 1024;
     // The pooled texts are found through an open-addressed table of views
     // (a free slot has no data), kept at most half full: no allocation per

@@ -22,6 +22,9 @@ void mfgyyerror(mfg::GraphReadContext* ctx, const char* message);
 
 std::unique_ptr<mfg::AttribList> Own(mfg::AttribList* list) { return std::unique_ptr<mfg::AttribList>(list); }
 
+// The text of an id, which the scanner has always pooled.
+std::string_view Pooled(const char* text) { return mfg::MfgLexer::PooledText(text); }
+
 // The ends of an edge chain are taken into its list as they are read.
 mfg::NodeChain* FirstEnd(mfg::NodeSet&& nodes)
 {
@@ -152,15 +155,15 @@ a_list
     : id '=' id comma_opt
         {
             auto list = std::make_unique<mfg::AttribList>();
-            (*list)[$1] = $3;
+            (*list)[Pooled($1)] = Pooled($3);
             $$ = list.release();
         }
     | a_list id '=' id comma_opt
         {
             /* Within one list the first value of a name stands. */
             auto list = Own($1);
-            if (!list->Has($2))
-                (*list)[$2] = $4;
+            if (const std::string_view name = Pooled($2); !list->Has(name))
+                (*list)[name] = Pooled($4);
             $$ = list.release();
         }
     ;

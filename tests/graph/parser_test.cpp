@@ -586,6 +586,22 @@ TEST(GraphReader, ALongAttributeListReadsWithTheFirstValueOfEachName)
         EXPECT_EQ(a->GetAttribs().Get(name(i)), std::to_string(i));
 }
 
+// A NUL inside a quoted text ends the text where the graph keeps it, in a
+// name as in a value, and equal texts after it do not make the texts equal.
+TEST(GraphReader, AQuotedTextEndsAtANulByte)
+{
+    DrawGraph graph;
+    const std::string text("digraph { a [x=\"ab\0cd\", \"y\0z\"=1, w=\"ab\0ef\"] }", 45);
+    const ReadResult result = ReadText(graph, text);
+    ASSERT_TRUE(result.ok) << result.errors;
+    const Node* a = FindNode(graph, "a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetAttribs().Get("x"), "ab");
+    EXPECT_EQ(a->GetAttribs().Get("y"), "1");
+    EXPECT_EQ(a->GetAttribs().Get("w"), "ab");
+    EXPECT_EQ(a->GetAttribs().size(), 4u); // and "_mfg_id"
+}
+
 TEST(GraphReader, AFailingStreamIsAFailedReadKeepingWhatWasRead)
 {
     FailingBuffer buffer("digraph {\n a [_draw_=\"e 1 1 1 1\"];\n b -> c; d ");
