@@ -25,6 +25,22 @@ std::unique_ptr<mfg::AttribList> Own(mfg::AttribList* list) { return std::unique
 // The text of an id, which the scanner has always pooled.
 std::string_view Pooled(const char* text) { return mfg::MfgLexer::PooledText(text); }
 
+// An attribute list and the next name = value in it; within one list the
+// first value of a name stands.
+mfg::AttribList* FirstAttribute(const char* name, const char* value)
+{
+    auto list = std::make_unique<mfg::AttribList>();
+    (*list)[Pooled(name)] = Pooled(value);
+    return list.release();
+}
+mfg::AttribList* NextAttribute(mfg::AttribList* list, const char* name, const char* value)
+{
+    auto owned = Own(list);
+    if (const std::string_view text = Pooled(name); !owned->Has(text))
+        (*owned)[text] = Pooled(value);
+    return owned.release();
+}
+
 // The ends of an edge chain are taken into its list as they are read.
 mfg::NodeChain* FirstEnd(mfg::NodeSet&& nodes)
 {
@@ -152,30 +168,15 @@ attr_list_opt
     ;
 
 a_list
-    : id '=' id comma_opt
-        {
-            auto list = std::make_unique<mfg::AttribList>();
-            (*list)[Pooled($1)] = Pooled($3);
-            $$ = list.release();
-        }
-    | a_list id '=' id comma_opt
-        {
-            /* Within one list the first value of a name stands. */
-            auto list = Own($1);
-            if (const std::string_view name = Pooled($2); !list->Has(name))
-                (*list)[name] = Pooled($4);
-            $$ = list.release();
-        }
+    : id '=' id { $$ = FirstAttribute($1, $3); }
+    | id '=' id ',' { $$ = FirstAttribute($1, $3); }
+    | a_list id '=' id { $$ = NextAttribute($1, $2, $4); }
+    | a_list id '=' id ',' { $$ = NextAttribute($1, $2, $4); }
     ;
 
 a_list_opt
     : a_list { $$ = $1; }
     | %empty { $$ = nullptr; }
-    ;
-
-comma_opt
-    : ','
-    | %empty
     ;
 
 node_stmt
