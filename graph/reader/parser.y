@@ -84,7 +84,7 @@ mfg::NodeChain* NextEnd(mfg::NodeChain* chain, mfg::NodeSet&& nodes)
 %token <text> TOKEN_ID 265 TOKEN_NUMBER 266 TOKEN_QSTRING 267
 
 %type <number> strict_opt graph_type attr_target
-%type <text> id graph_id_opt port_opt subgraph_header
+%type <text> graph_id_opt port_opt subgraph_header
 %type <attribs> a_list a_list_opt attr_list attr_list_opt
 %type <nodeRef> node_id
 %type <nodeSet> subgraph
@@ -110,14 +110,8 @@ graph_type
     ;
 
 graph_id_opt
-    : id { $$ = $1; }
-    | %empty { $$ = ""; }
-    ;
-
-id
     : TOKEN_ID { $$ = $1; }
-    | TOKEN_NUMBER { $$ = $1; }
-    | TOKEN_QSTRING { $$ = $1; }
+    | %empty { $$ = ""; }
     ;
 
 stmt_list
@@ -135,7 +129,7 @@ stmt
     | node_stmt
     | edge_stmt
     | subgraph { delete $1; }
-    | id '=' id { ctx->SetAttribute($1, $3); }
+    | TOKEN_ID '=' TOKEN_ID { ctx->SetAttribute($1, $3); }
     ;
 
 attr_stmt
@@ -168,10 +162,10 @@ attr_list_opt
     ;
 
 a_list
-    : id '=' id { $$ = FirstAttribute($1, $3); }
-    | id '=' id ',' { $$ = FirstAttribute($1, $3); }
-    | a_list id '=' id { $$ = NextAttribute($1, $2, $4); }
-    | a_list id '=' id ',' { $$ = NextAttribute($1, $2, $4); }
+    : TOKEN_ID '=' TOKEN_ID { $$ = FirstAttribute($1, $3); }
+    | TOKEN_ID '=' TOKEN_ID ',' { $$ = FirstAttribute($1, $3); }
+    | a_list TOKEN_ID '=' TOKEN_ID { $$ = NextAttribute($1, $2, $4); }
+    | a_list TOKEN_ID '=' TOKEN_ID ',' { $$ = NextAttribute($1, $2, $4); }
     ;
 
 a_list_opt
@@ -188,11 +182,11 @@ node_stmt
     ;
 
 node_id
-    : id port_opt { $$ = ctx->FindOrCreateNode($1, $2); }
+    : TOKEN_ID port_opt { $$ = ctx->FindOrCreateNode($1, $2); }
     ;
 
 port_opt
-    : ':' id { $$ = $2; }
+    : ':' TOKEN_ID { $$ = $2; }
     | %empty { $$ = ""; }
     ;
 
@@ -222,7 +216,7 @@ subgraph
     ;
 
 subgraph_header
-    : TOKEN_SUBGRAPH id { $$ = $2; }
+    : TOKEN_SUBGRAPH TOKEN_ID { $$ = $2; }
     | TOKEN_SUBGRAPH { $$ = ""; }
     | %empty { $$ = ""; }
     ;
@@ -241,6 +235,10 @@ int mfgyylex(MFGYYSTYPE* value, mfg::GraphReadContext* ctx)
     try {
         const int token = scanner.yylex();
         value->text = scanner.GetTokenValue();
+        // Names, numerals and quoted texts are alike to the grammar: one
+        // terminal, so that none costs a reduction of its own.
+        if (token == mfg::TOKEN_NUMBER || token == mfg::TOKEN_QSTRING)
+            return MFGYY_TOKEN_ID;
         return token;
     } catch (const mfg::ScannerError& error) {
         // The parser then stops at once, freeing what it holds, without a
