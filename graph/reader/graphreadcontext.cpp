@@ -116,6 +116,8 @@ std::unique_ptr<NodeSet> GraphReadContext::EndSubgraph()
 
 NodeRef GraphReadContext::FindOrCreateNode(const char* name, const char* port)
 {
+    // Names are told apart by their shared pooled copy.
+    name = mScanner->Shared(name);
     Node*& node = mNodes[name];
     if (node == nullptr)
     {

@@ -94,8 +94,7 @@ public:
     std::unique_ptr<NodeSet> EndSubgraph();
     // The node of that name, made on its first mention with the node
     // defaults in force; a node first made at top level moves into the first
-    // subgraph that mentions it. name is a text pooled by the scanner, so
-    // equal names are the same pointer.
+    // subgraph that mentions it. name is a token value of the scanner.
     NodeRef FindOrCreateNode(const char* name, const char* port);
     // name = value written as a statement of its own.
     void SetAttribute(const char* name, const char* value);

@@ -377,6 +377,27 @@ TEST(GraphReader, RenumbersAfterTheRead)
     EXPECT_EQ(graph.GetId(graph.GetEdges().front()), 42);
 }
 
+TEST(GraphReader, LongNamesNameOneNodeEachTime)
+{
+    const std::string quoted(MfgLexer::kLongText + 8, 'q');
+    std::string bare(MfgLexer::kLongText + 1, '1');
+    bare.front() = 'n';
+    DrawGraph graph;
+    ASSERT_TRUE(ReadText(graph, "digraph { \"" + quoted + "\" -> " + bare + "; " + quoted + " -> c; " + bare +
+                                    " [x=1]; \"" + quoted + "\" }")
+                    .ok);
+    EXPECT_EQ(graph.GetNodes().size(), 3u);
+    EXPECT_EQ(EdgeNames(graph), (std::vector<std::string>{quoted + ">" + bare, quoted + ">c"}));
+    EXPECT_EQ(FindNode(graph, bare)->GetAttribs().Get("x"), "1");
+
+    // Names that differ only after a NUL byte inside the quotes are two names.
+    const std::string head(MfgLexer::kLongText, 'h');
+    const std::string first = "\"" + head + std::string(1, '\0') + "1\"";
+    const std::string second = "\"" + head + std::string(1, '\0') + "2\"";
+    ASSERT_TRUE(ReadText(graph, "digraph { " + first + " -> " + second + "; " + first + " }").ok);
+    EXPECT_EQ(graph.GetNodes().size(), 2u);
+}
+
 TEST(GraphReader, ReadingAgainReplacesTheGraph)
 {
     DrawGraph graph;

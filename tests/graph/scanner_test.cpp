@@ -168,6 +168,30 @@ TEST(Scanner, EqualTextsSharePooledCopies)
     EXPECT_STREQ(scanner.Intern("new"), "new");
 }
 
+TEST(Scanner, LongTextsKeepTheirValueAndHaveOneSharedCopy)
+{
+    const std::string longText(MfgLexer::kLongText, 'y');
+    std::istringstream in("\"" + longText + "\" " + longText + " \"" + longText + "\"");
+    MfgLexer scanner(&in, nullptr);
+    std::vector<const char*> values;
+    while (scanner.yylex() != TOKEN_END)
+        values.push_back(scanner.GetTokenValue());
+    ASSERT_EQ(values.size(), 3u);
+    for (const char* value : values)
+        EXPECT_EQ(value, longText);
+    const char* shared = scanner.Shared(values[0]);
+    EXPECT_EQ(shared, longText);
+    EXPECT_EQ(scanner.Shared(values[1]), shared);
+    EXPECT_EQ(scanner.Shared(shared), shared);
+    EXPECT_EQ(scanner.Intern(longText), shared);
+    // A short value is the shared copy already.
+    std::istringstream shortIn("ab \"ab\"");
+    MfgLexer shortScanner(&shortIn, nullptr);
+    ASSERT_EQ(shortScanner.yylex(), TOKEN_ID);
+    const char* ab = shortScanner.GetTokenValue();
+    EXPECT_EQ(shortScanner.Shared(ab), ab);
+}
+
 TEST(Scanner, OtherTokensLeaveTheValueUnchanged)
 {
     std::istringstream in("a -> { ; graph");
