@@ -3,10 +3,16 @@
 namespace mfg
 {
 
-DrawEdge::DrawEdge(Graph* graph, Object* tail, Object* head) : Edge(graph, tail, head)
+DrawEdge::DrawEdge(Graph* graph, Object* tail, Object* head)
+    : Edge(graph, tail, head), mSlotInfos{DrawInfo(this, OBJECT_KIND_EDGE, DRAW_SLOT_DRAW),
+                                          DrawInfo(this, OBJECT_KIND_EDGE, DRAW_SLOT_LABEL),
+                                          DrawInfo(this, OBJECT_KIND_EDGE, DRAW_SLOT_HEAD),
+                                          DrawInfo(this, OBJECT_KIND_EDGE, DRAW_SLOT_TAIL),
+                                          DrawInfo(this, OBJECT_KIND_EDGE, DRAW_SLOT_HEAD_LABEL),
+                                          DrawInfo(this, OBJECT_KIND_EDGE, DRAW_SLOT_TAIL_LABEL)}
 {
-    for (int slot = 0; slot < kDrawSlotCount; ++slot)
-        AddSlot(this, OBJECT_KIND_EDGE, slot);
+    for (DrawInfo& info : mSlotInfos)
+        AddSlot(info);
 }
 
 DrawEdge::~DrawEdge()

@@ -14,6 +14,9 @@ public:
 
 protected:
     ~DrawEdge() override;
+
+private:
+    std::array<DrawInfo, kDrawSlotCount> mSlotInfos; // every slot, in slot order
 };
 
 } // namespace mfg

@@ -1,6 +1,7 @@
 #include "graph/drawing/drawinfo.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "graph/drawing/xdotdecoder.h"
@@ -24,9 +25,40 @@ DrawInfo::DrawInfo(const DrawInfo& other)
     : mBounds(other.mBounds), mTextMeasured(other.mTextMeasured), mBoundsEmpty(other.mBoundsEmpty),
       mOwnerKind(other.mOwnerKind), mOwner(other.mOwner), mSlot(other.mSlot), mStyle(other.mStyle)
 {
-    mCommands.reserve(other.mCommands.size());
-    for (const Entry& entry : other.mCommands)
-        mCommands.push_back({entry.type, entry.command->CloneOwned()});
+    if (other.mCommandCount > 0)
+        mFirstCommand = {other.mFirstCommand.type, other.mFirstCommand.command->CloneOwned()};
+    mMoreCommands.reserve(other.mMoreCommands.size());
+    for (const Entry& entry : other.mMoreCommands)
+        mMoreCommands.push_back({entry.type, entry.command->CloneOwned()});
+    mCommandCount = other.mCommandCount;
+}
+
+DrawInfo::DrawInfo(DrawInfo&& other) noexcept
+    : mFirstCommand(std::move(other.mFirstCommand)), mMoreCommands(std::move(other.mMoreCommands)),
+      mCommandCount(std::exchange(other.mCommandCount, 0)), mBounds(other.mBounds), mTextMeasured(other.mTextMeasured),
+      mBoundsEmpty(other.mBoundsEmpty), mOwnerKind(other.mOwnerKind), mOwner(other.mOwner), mSlot(other.mSlot),
+      mStyle(std::move(other.mStyle))
+{
+    other.mMoreCommands.clear();
+}
+
+DrawInfo& DrawInfo::operator=(DrawInfo&& other) noexcept
+{
+    if (this != &other)
+    {
+        mFirstCommand = std::move(other.mFirstCommand);
+        mMoreCommands = std::move(other.mMoreCommands);
+        other.mMoreCommands.clear();
+        mCommandCount = std::exchange(other.mCommandCount, 0);
+        mBounds = other.mBounds;
+        mTextMeasured = other.mTextMeasured;
+        mBoundsEmpty = other.mBoundsEmpty;
+        mOwnerKind = other.mOwnerKind;
+        mOwner = other.mOwner;
+        mSlot = other.mSlot;
+        mStyle = std::move(other.mStyle);
+    }
+    return *this;
 }
 
 DrawInfo& DrawInfo::operator=(const DrawInfo& other)
@@ -37,6 +69,13 @@ DrawInfo& DrawInfo::operator=(const DrawInfo& other)
         *this = std::move(copy);
     }
     return *this;
+}
+
+const DrawInfo::Entry& DrawInfo::At(int i) const
+{
+    if (i < 0 || i >= mCommandCount)
+        throw std::out_of_range("no such drawing command");
+    return i == 0 ? mFirstCommand : mMoreCommands[static_cast<std::size_t>(i - 1)];
 }
 
 void DrawInfo::Load(const AttribList& list, const char* attribute)
@@ -53,11 +92,19 @@ void DrawInfo::SetStyleFromAttribs(const AttribList& list, const char* attribute
 void DrawInfo::AddCommand(int type, std::unique_ptr<DrawCmd> command)
 {
     const int* bounds = command->GetBounds();
-    // A slot holds a few commands (a label's lines, an arrowhead's outline):
-    // room for them at once rather than growing one by one.
-    if (mCommands.capacity() == 0)
-        mCommands.reserve(4);
-    mCommands.push_back({type, std::move(command)});
+    if (mCommandCount == 0)
+    {
+        mFirstCommand = {type, std::move(command)};
+    }
+    else
+    {
+        // A slot of several commands (a label's lines, an arrowhead's
+        // outline) has a few: room for them at once.
+        if (mMoreCommands.capacity() == 0)
+            mMoreCommands.reserve(3);
+        mMoreCommands.push_back({type, std::move(command)});
+    }
+    ++mCommandCount;
     ExtendBounds(bounds);
 }
 
@@ -83,7 +130,9 @@ void DrawInfo::ExtendBounds(const int* b)
 
 void DrawInfo::Clear()
 {
-    mCommands.clear();
+    mFirstCommand = {};
+    mMoreCommands.clear();
+    mCommandCount = 0;
     mBounds = {0, 0, 0, 0};
     mBoundsEmpty = true;
     mTextMeasured = false;

@@ -22,8 +22,9 @@ public:
     DrawInfo(DrawObject* owner, int ownerKind, int slot);
     DrawInfo(const DrawInfo& other);
     DrawInfo& operator=(const DrawInfo& other);
-    DrawInfo(DrawInfo&&) noexcept = default;
-    DrawInfo& operator=(DrawInfo&&) noexcept = default;
+    // The slot moved from is left without commands.
+    DrawInfo(DrawInfo&& other) noexcept;
+    DrawInfo& operator=(DrawInfo&& other) noexcept;
     virtual ~DrawInfo() = default;
 
     // Fills the slot from an object's own attributes: the commands of the xdot
@@ -39,9 +40,9 @@ public:
     // Deletes the commands and forgets the bounds; the style stays.
     void Clear();
 
-    int GetCommandCount() const { return static_cast<int>(mCommands.size()); }
-    int GetCommandType(int i) const { return mCommands.at(static_cast<std::size_t>(i)).type; }
-    DrawCmd* GetCommand(int i) const { return mCommands.at(static_cast<std::size_t>(i)).command.get(); }
+    int GetCommandCount() const { return mCommandCount; }
+    int GetCommandType(int i) const { return At(i).type; }
+    DrawCmd* GetCommand(int i) const { return At(i).command.get(); }
 
     const int* GetBounds() const { return mBounds.data(); }
     bool IsBoundsEmpty() const { return mBoundsEmpty; }
@@ -56,11 +57,18 @@ public:
 private:
     struct Entry
     {
-        int type;
+        int type = 0;
         std::unique_ptr<DrawCmd> command;
     };
 
-    std::vector<Entry> mCommands;
+    // Throws std::out_of_range for an index that is not a command's.
+    const Entry& At(int i) const;
+
+    // Most slots hold one command (a shape, an arrowhead, a one-line
+    // label): it is kept in place, the others after it in mMoreCommands.
+    Entry mFirstCommand;
+    std::vector<Entry> mMoreCommands;
+    int mCommandCount = 0;
     Bounds mBounds = {0, 0, 0, 0};
     bool mTextMeasured = false;
     bool mBoundsEmpty = true;

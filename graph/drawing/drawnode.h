@@ -14,6 +14,9 @@ public:
 
 protected:
     ~DrawNode() override;
+
+private:
+    std::array<DrawInfo, 2> mSlotInfos; // shape and label
 };
 
 } // namespace mfg

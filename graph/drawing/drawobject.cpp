@@ -56,11 +56,6 @@ std::array<std::string_view, kDrawSlotCount> SlotTexts(const AttribList& list)
 
 } // namespace
 
-void DrawObject::AddSlot(DrawObject* object, int kind, int slot)
-{
-    mSlots.at(static_cast<std::size_t>(slot)).emplace(object, kind, slot);
-}
-
 void DrawObject::LoadSlot(const AttribList& list, int slot)
 {
     GetDrawInfo(slot).Load(list, kDrawSlotAttributes[slot]);

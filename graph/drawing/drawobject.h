@@ -45,7 +45,7 @@ public:
     }
     bool HasSlot(int slot) const
     {
-        return slot >= 0 && slot < kDrawSlotCount && mSlots[static_cast<std::size_t>(slot)].has_value();
+        return slot >= 0 && slot < kDrawSlotCount && mSlots[static_cast<std::size_t>(slot)] != nullptr;
     }
 
     // Fills the slot from its xdot attribute among `list`.
@@ -55,19 +55,16 @@ public:
     void LoadSlots(const AttribList& list);
 
 protected:
-    void AddSlot(DrawObject* object, int kind, int slot);
-    void FreeSlots() noexcept
-    {
-        for (auto& slot : mSlots)
-            slot.reset();
-    }
+    // Makes info, held by the object itself, the slot info was made for.
+    void AddSlot(DrawInfo& info) { mSlots.at(static_cast<std::size_t>(info.GetSlot())) = &info; }
+    // Leaves the object without slots; the slots themselves go with the object.
+    void FreeSlots() noexcept { mSlots.fill(nullptr); }
 
 private:
-    using Slots = std::array<std::optional<DrawInfo>, kDrawSlotCount>;
-
-    // Held in place, one per slot the object was made with: no allocation
-    // per slot, and walked in slot order.
-    Slots mSlots;
+    // The slots the object was made with, each held in place by the object
+    // (a node has two, an edge six: no allocation per slot, and an object no
+    // larger than its slots need), walked in slot order.
+    std::array<DrawInfo*, kDrawSlotCount> mSlots{};
 };
 
 } // namespace mfg

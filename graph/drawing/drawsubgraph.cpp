@@ -3,10 +3,12 @@
 namespace mfg
 {
 
-DrawSubgraph::DrawSubgraph(Graph* graph, Object* parent) : Subgraph(graph, parent)
+DrawSubgraph::DrawSubgraph(Graph* graph, Object* parent)
+    : Subgraph(graph, parent), mSlotInfos{DrawInfo(this, OBJECT_KIND_SUBGRAPH, DRAW_SLOT_DRAW),
+                                          DrawInfo(this, OBJECT_KIND_SUBGRAPH, DRAW_SLOT_LABEL)}
 {
-    AddSlot(this, OBJECT_KIND_SUBGRAPH, DRAW_SLOT_DRAW);
-    AddSlot(this, OBJECT_KIND_SUBGRAPH, DRAW_SLOT_LABEL);
+    for (DrawInfo& info : mSlotInfos)
+        AddSlot(info);
 }
 
 DrawSubgraph::~DrawSubgraph()

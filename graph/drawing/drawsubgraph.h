@@ -14,6 +14,9 @@ public:
 
 protected:
     ~DrawSubgraph() override;
+
+private:
+    std::array<DrawInfo, 2> mSlotInfos; // background and label
 };
 
 } // namespace mfg

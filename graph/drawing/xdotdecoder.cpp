@@ -112,6 +112,15 @@ private:
         char dash = 0;
         if (count < 0 || !ReadChar(dash))
             return false;
+        // Most texts have no escaped quote: taken at once.
+        const std::size_t wanted = static_cast<std::size_t>(count);
+        if (wanted <= mText.size() - mPos && mText.substr(mPos, wanted).find('\\') == std::string_view::npos)
+        {
+            if (text != nullptr)
+                text->assign(mText.substr(mPos, wanted));
+            mPos += wanted;
+            return true;
+        }
         std::string result;
         std::size_t pos = mPos;
         std::size_t runStart = pos;

@@ -49,6 +49,9 @@ public:
 private:
     Map::iterator LowerBound(std::string_view name);
     Map::const_iterator Find(std::string_view name) const;
+    // Moves every entry of source here in one pass; source's entries are
+    // left moved from.
+    void Merge(Map& source);
 
     Map mEntries;
 };

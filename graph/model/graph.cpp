@@ -80,19 +80,53 @@ void Graph::Clear()
     mObjects.clear();
 }
 
+void Graph::ClearUnannounced() noexcept
+{
+    // Nothing is taken out of a list while the objects go, so the lists can
+    // be walked; the objects' links to each other are never read again.
+    mClearingUnannounced = true;
+    for (Subgraph* subgraph : mSubgraphs)
+        delete static_cast<Object*>(subgraph);
+    for (Node* node : mNodes)
+        delete static_cast<Object*>(node);
+    for (Edge* edge : mEdges)
+        delete static_cast<Object*>(edge);
+    mClearingUnannounced = false;
+    mSubgraphs.clear();
+    mNodes.clear();
+    mEdges.clear();
+    mRoot = nullptr;
+    mNextId = 1;
+    mIds.clear();
+    mObjects.clear();
+}
+
 void Graph::RekeyIds()
 {
     // Objects without a requested identifier are numbered in the order of
     // their present identifiers, which is creation order after a read.
+    // When every object has an identifier of its own, as after a read, the
+    // map from identifiers already holds them all in that order.
     std::vector<std::pair<int, Object*>> order;
     order.reserve(mIds.size());
-    for (const auto& [object, id] : mIds)
-        order.emplace_back(id, const_cast<Object*>(object));
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return a.first < b.first;
-        return std::less<const Object*>()(a.second, b.second);
-    });
+    bool ordered = mObjects.size() == mIds.size();
+    for (auto entry = mObjects.begin(); ordered && entry != mObjects.end(); ++entry)
+    {
+        const auto found = mIds.find(entry->second);
+        ordered = found != mIds.end() && found->second == entry->first;
+        order.emplace_back(entry->first, entry->second);
+    }
+    if (!ordered)
+    {
+        order.clear();
+        for (const auto& [object, id] : mIds)
+            order.emplace_back(id, const_cast<Object*>(object));
+        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            return std::less<const Object*>()(a.second, b.second);
+        });
+    }
 
     // The map's entries are taken out and given their new keys instead of
     // being freed and made again one by one.
@@ -191,6 +225,8 @@ void Graph::Notify(Object* subject, int event, Object* other)
         Register(subject);
         break;
     case GRAPH_EVENT_DESTROYED:
+        if (mClearingUnannounced)
+            break;
         Detach(subject);
         Unregister(subject);
         break;

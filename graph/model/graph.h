@@ -55,6 +55,13 @@ public:
 
     void Notify(Object* subject, int event, Object* other) override;
 
+protected:
+    // Destroys every object, as Clear does, without detaching each from the
+    // others and the graph's lists one by one: the lists are emptied at once
+    // afterwards. Only for a graph whose announcements nobody else receives,
+    // that is, whose Notify is this class's own.
+    void ClearUnannounced() noexcept;
+
 private:
     void Register(Object* subject);
     void Unregister(Object* subject) noexcept;
@@ -63,6 +70,7 @@ private:
     void Reparent(Object* subject, Object* target);
 
     bool mCreatingRoot = false;
+    bool mClearingUnannounced = false;
     NodeList mNodes;
     EdgeList mEdges;
     SubgraphList mSubgraphs;

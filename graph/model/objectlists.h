@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <list>
+#include <new>
 #include <unordered_map>
 
 namespace mfg
@@ -16,7 +17,8 @@ class Subgraph;
 // per entry touched, so that clearing a graph of thousands of objects, which
 // removes each from several lists, stays linear. Short lists (the edges of
 // one node) are searched; a longer list keeps an index from pointer to its
-// positions.
+// positions from the first removal on, so that a list only ever appended to,
+// as while a graph is read, never pays for one.
 template <typename T>
 class PointerList
 {
@@ -26,13 +28,14 @@ public:
     using const_iterator = typename Items::const_iterator;
 
     PointerList() = default;
-    PointerList(const PointerList& other) : mItems(other.mItems) { RebuildIndex(); }
+    PointerList(const PointerList& other) : mItems(other.mItems) {}
     PointerList& operator=(const PointerList& other)
     {
         if (this != &other)
         {
             mItems = other.mItems;
-            RebuildIndex();
+            mIndex.clear();
+            mIndexed = false;
         }
         return *this;
     }
@@ -53,14 +56,12 @@ public:
                 throw;
             }
         }
-        else if (mItems.size() > kIndexThreshold)
-        {
-            RebuildIndex();
-        }
     }
 
     void Remove(const T* item) noexcept
     {
+        if (!mIndexed && mItems.size() > kIndexThreshold)
+            BuildIndex();
         if (mIndexed)
         {
             const auto [first, last] = mIndex.equal_range(item);
@@ -101,16 +102,21 @@ public:
 private:
     static constexpr std::size_t kIndexThreshold = 16;
 
-    void RebuildIndex()
+    // Where there is no room for the index the list is searched instead.
+    void BuildIndex() noexcept
     {
-        mIndex.clear();
-        mIndexed = false;
-        if (mItems.size() <= kIndexThreshold)
-            return;
-        mIndex.reserve(mItems.size() * 2);
-        for (auto position = mItems.begin(); position != mItems.end(); ++position)
-            mIndex.emplace(*position, position);
-        mIndexed = true;
+        try
+        {
+            mIndex.reserve(mItems.size() * 2);
+            for (auto position = mItems.begin(); position != mItems.end(); ++position)
+                mIndex.emplace(*position, position);
+            mIndexed = true;
+        }
+        catch (const std::bad_alloc&)
+        {
+            mIndex.clear();
+            mIndexed = false;
+        }
     }
 
     Items mItems;

@@ -2,12 +2,19 @@
 #include "graph/reader/graphreadcontext.h"
 #include "graph/reader/mfglexer.h"
 
+#include <typeinfo>
+
 namespace mfg
 {
 
 bool DrawGraph::Read(std::istream& in)
 {
-    Clear();
+    // A graph of exactly this class announces its objects' destruction only
+    // to itself, so the old objects can all go without being detached.
+    if (typeid(*this) == typeid(DrawGraph))
+        ClearUnannounced();
+    else
+        Clear();
     int result = 1;
     {
         MfgLexer scanner(&in, nullptr);

@@ -7,16 +7,51 @@
 namespace mfg
 {
 
-void NodeSet::Insert(Node* node, std::string_view port)
+NodeSet::NodeSet(NodeSet&& other) noexcept
+    : mFirst(other.mFirst), mEntries(std::move(other.mEntries)), mSize(other.mSize), mIndex(std::move(other.mIndex))
+{
+    other.mEntries.clear();
+    other.mIndex.clear();
+    other.mSize = 0;
+}
+
+NodeSet& NodeSet::operator=(NodeSet&& other) noexcept
+{
+    if (this != &other)
+    {
+        mFirst = other.mFirst;
+        mEntries = std::move(other.mEntries);
+        mSize = other.mSize;
+        mIndex = std::move(other.mIndex);
+        other.mEntries.clear();
+        other.mIndex.clear();
+        other.mSize = 0;
+    }
+    return *this;
+}
+
+void NodeSet::Insert(Node* node, const char* port)
 {
     if (Contains(node))
         return;
-    mEntries.emplace_back(node, std::string(port));
+    if (mSize == 0)
+    {
+        mFirst = {node, port};
+        mSize = 1;
+        return;
+    }
+    if (mSize == 1)
+    {
+        mEntries.reserve(4);
+        mEntries.push_back(mFirst);
+    }
+    mEntries.emplace_back(node, port);
+    mSize = mEntries.size();
     if (!mIndex.empty())
     {
         mIndex.insert(node);
     }
-    else if (mEntries.size() > kIndexThreshold)
+    else if (mSize > kIndexThreshold)
     {
         for (const Entry& entry : mEntries)
             mIndex.insert(entry.first);
@@ -33,7 +68,7 @@ bool NodeSet::Contains(const Node* node) const
 {
     if (!mIndex.empty())
         return mIndex.count(node) != 0;
-    for (const Entry& entry : mEntries)
+    for (const Entry& entry : *this)
         if (entry.first == node)
             return true;
     return false;
@@ -79,8 +114,10 @@ std::unique_ptr<NodeSet> GraphReadContext::EndSubgraph()
     return result;
 }
 
-std::unique_ptr<NodeRef> GraphReadContext::FindOrCreateNode(const char* name, const char* port)
+NodeRef GraphReadContext::FindOrCreateNode(const char* name, const char* port)
 {
+    // Names are told apart by their shared pooled copy.
+    name = mScanner->Shared(name);
     Node*& node = mNodes[name];
     if (node == nullptr)
     {
@@ -102,7 +139,7 @@ std::unique_ptr<NodeRef> GraphReadContext::FindOrCreateNode(const char* name, co
     // Only a block's set is asked for later: the graph's own is not kept.
     if (mNodeSets.size() > 1)
         mNodeSets.back().Insert(node, port);
-    return std::make_unique<NodeRef>(NodeRef{node, port});
+    return NodeRef{node, port};
 }
 
 void GraphReadContext::SetAttribute(const char* name, const char* value)
@@ -150,9 +187,9 @@ void GraphReadContext::CreateEdges(std::unique_ptr<NodeChain> chain, std::unique
                     attribs.MoveFrom(std::move(*list));
                 else if (list)
                     attribs.CopyFrom(*list);
-                if (!tailPort.empty())
+                if (*tailPort != '\0')
                     attribs["_mfg_tail_port"] = tailPort;
-                if (!headPort.empty())
+                if (*headPort != '\0')
                     attribs["_mfg_head_port"] = headPort;
             }
         }

@@ -17,37 +17,47 @@ namespace mfg
 
 class MfgLexer;
 
-// A node as written at one end of an edge: the node and the port after its name.
+// A node as written at one end of an edge: the node and the port after its
+// name, a text pooled by the scanner ("" for none).
 struct NodeRef
 {
     Node* node;
-    std::string port;
+    const char* port;
 };
 
 // The nodes mentioned in a subgraph or at one end of an edge chain, each once,
 // with the port it was first written with. Kept in the order the nodes were
 // first mentioned, so that the edges between two sets come out in the order
-// written.
+// written. A set of one node, as most ends of an edge are, is held in place.
 class NodeSet
 {
 public:
-    using Entry = std::pair<Node*, std::string>;
-    using const_iterator = std::vector<Entry>::const_iterator;
+    using Entry = std::pair<Node*, const char*>;
+    using const_iterator = const Entry*;
 
-    // Adds node with port unless node is already in the set.
-    void Insert(Node* node, std::string_view port);
+    NodeSet() = default;
+    NodeSet(const NodeSet&) = delete;
+    NodeSet& operator=(const NodeSet&) = delete;
+    NodeSet(NodeSet&& other) noexcept;
+    NodeSet& operator=(NodeSet&& other) noexcept;
+    ~NodeSet() = default;
+
+    // Adds node with port (pooled) unless node is already in the set.
+    void Insert(Node* node, const char* port);
     void InsertAll(const NodeSet& other);
     bool Contains(const Node* node) const;
 
-    std::size_t size() const { return mEntries.size(); }
-    bool empty() const { return mEntries.empty(); }
-    const_iterator begin() const { return mEntries.begin(); }
-    const_iterator end() const { return mEntries.end(); }
+    std::size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+    const_iterator begin() const { return mSize <= 1 ? &mFirst : mEntries.data(); }
+    const_iterator end() const { return begin() + mSize; }
 
 private:
     static constexpr std::size_t kIndexThreshold = 8;
 
-    std::vector<Entry> mEntries;
+    Entry mFirst{nullptr, ""};   // the only entry of a set of one
+    std::vector<Entry> mEntries; // every entry once there are two or more
+    std::size_t mSize = 0;
     std::unordered_set<const Node*> mIndex; // filled once the set is long
 };
 
@@ -84,9 +94,8 @@ public:
     std::unique_ptr<NodeSet> EndSubgraph();
     // The node of that name, made on its first mention with the node
     // defaults in force; a node first made at top level moves into the first
-    // subgraph that mentions it. name is a text pooled by the scanner, so
-    // equal names are the same pointer.
-    std::unique_ptr<NodeRef> FindOrCreateNode(const char* name, const char* port);
+    // subgraph that mentions it. name is a token value of the scanner.
+    NodeRef FindOrCreateNode(const char* name, const char* port);
     // name = value written as a statement of its own.
     void SetAttribute(const char* name, const char* value);
     void ApplyAttrStatement(int target, std::unique_ptr<AttribList> list);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <istream>
 #include <ostream>
@@ -47,7 +48,8 @@ public:
 
 // Splits laid-out DOT text into tokens. Every token value points into the
 // scanner's own pool, so it stays valid, unchanged, until the scanner is
-// destroyed; equal texts share one pooled copy.
+// destroyed. Equal token values shorter than kLongText bytes share one pooled
+// copy; a longer one may have a copy of its own, and Shared gives the shared one.
 class MfgLexer : public mfgFlexLexer
 {
 public:
@@ -60,16 +62,30 @@ public:
 
     const char* GetTokenValue() const { return mTokenValue; }
     int GetLineNumber() const { return mLineNumber; }
+    // The shared pooled copy of text, whatever its length.
     const char* Intern(const char* text) { return Intern(std::string_view(text)); }
     const char* Intern(std::string_view text);
+    // The shared copy of a token value (the value itself when it is one).
+    const char* Shared(const char* value);
+
+    static constexpr std::size_t kLongText = 32;
+    // A text this scanner pooled, up to its first NUL as a C string reads,
+    // without measuring it again. Only for texts from the pool.
+    static std::string_view PooledText(const char* pooled)
+    {
+        std::size_t length = 0;
+        std::memcpy(&length, pooled - sizeof length, sizeof length);
+        return std::string_view(pooled, length);
+    }
 
 protected:
     void LexerError(const char* message) override;
     int LexerInput(char* buffer, int size) override;
 
 private:
-    // Pooled texts live in large blocks, NUL-terminated, so that a text of
-    // laid-out drawing operations costs one copy and no allocation of its own.
+    // Pooled texts live in large blocks, each after its mark and length and
+    // before a NUL, so that a text of laid-out drawing operations costs one copy and
+    // no allocation of its own.
     static constexpr std::size_t kPoolBlockSize = 64 * 1024;
     // The pooled texts are found through an open-addressed table of views
     // (a free slot has no data), kept at most half full: no allocation per
@@ -81,7 +97,13 @@ private:
     static constexpr std::size_t kPoolLeastSlots = 256;
     static constexpr std::size_t kPoolMostFirstSlots = std::size_t{1} << 20;
 
-    char* Store(std::string_view text);
+    static constexpr char kSharedMark = 0;
+    static constexpr char kOwnMark = 1;
+
+    // Copies text into the pool after its mark and its C-string length.
+    char* Store(std::string_view text, std::size_t length, char mark);
+    // A token value: shared when short, a copy of its own when long.
+    const char* Pool(std::string_view text);
     void GrowPoolIndex();
 
     const char* mTokenValue = nullptr;

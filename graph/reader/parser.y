@@ -22,6 +22,51 @@ void mfgyyerror(mfg::GraphReadContext* ctx, const char* message);
 
 std::unique_ptr<mfg::AttribList> Own(mfg::AttribList* list) { return std::unique_ptr<mfg::AttribList>(list); }
 
+// The text of an id, which the scanner has always pooled.
+std::string_view Pooled(const char* text) { return mfg::MfgLexer::PooledText(text); }
+
+// An attribute list and the next name = value in it; within one list the
+// first value of a name stands.
+mfg::AttribList* FirstAttribute(const char* name, const char* value)
+{
+    auto list = std::make_unique<mfg::AttribList>();
+    (*list)[Pooled(name)] = Pooled(value);
+    return list.release();
+}
+mfg::AttribList* NextAttribute(mfg::AttribList* list, const char* name, const char* value)
+{
+    auto owned = Own(list);
+    if (const std::string_view text = Pooled(name); !owned->Has(text))
+        (*owned)[text] = Pooled(value);
+    return owned.release();
+}
+
+// The ends of an edge chain are taken into its list as they are read.
+mfg::NodeChain* FirstEnd(mfg::NodeSet&& nodes)
+{
+    auto chain = std::make_unique<mfg::NodeChain>();
+    chain->reserve(2);
+    chain->push_back(std::move(nodes));
+    return chain.release();
+}
+mfg::NodeSet NodeSetOf(const mfg::NodeRef& node)
+{
+    mfg::NodeSet nodes;
+    nodes.Insert(node.node, node.port);
+    return nodes;
+}
+mfg::NodeSet TakeSet(mfg::NodeSet* nodes)
+{
+    const std::unique_ptr<mfg::NodeSet> owned(nodes);
+    return std::move(*owned);
+}
+mfg::NodeChain* NextEnd(mfg::NodeChain* chain, mfg::NodeSet&& nodes)
+{
+    std::unique_ptr<mfg::NodeChain> owned(chain);
+    owned->push_back(std::move(nodes));
+    return owned.release();
+}
+
 }  // namespace
 }
 
@@ -29,7 +74,7 @@ std::unique_ptr<mfg::AttribList> Own(mfg::AttribList* list) { return std::unique
     const char* text;
     int number;
     mfg::AttribList* attribs;
-    mfg::NodeRef* nodeRef;
+    mfg::NodeRef nodeRef;
     mfg::NodeSet* nodeSet;
     mfg::NodeChain* chain;
 }
@@ -39,14 +84,14 @@ std::unique_ptr<mfg::AttribList> Own(mfg::AttribList* list) { return std::unique
 %token <text> TOKEN_ID 265 TOKEN_NUMBER 266 TOKEN_QSTRING 267
 
 %type <number> strict_opt graph_type attr_target
-%type <text> id graph_id_opt port_opt subgraph_header
+%type <text> graph_id_opt port_opt subgraph_header
 %type <attribs> a_list a_list_opt attr_list attr_list_opt
 %type <nodeRef> node_id
 %type <nodeSet> subgraph
-%type <chain> edge_end edge_rhs edge_rhs_opt
+%type <chain> edge_first edge_chain
 
 /* What is left on the stack when a text fails to parse. */
-%destructor { delete $$; } <attribs> <nodeRef> <nodeSet> <chain>
+%destructor { delete $$; } <attribs> <nodeSet> <chain>
 
 %%
 
@@ -65,14 +110,8 @@ graph_type
     ;
 
 graph_id_opt
-    : id { $$ = $1; }
-    | %empty { $$ = ""; }
-    ;
-
-id
     : TOKEN_ID { $$ = $1; }
-    | TOKEN_NUMBER { $$ = $1; }
-    | TOKEN_QSTRING { $$ = $1; }
+    | %empty { $$ = ""; }
     ;
 
 stmt_list
@@ -90,7 +129,7 @@ stmt
     | node_stmt
     | edge_stmt
     | subgraph { delete $1; }
-    | id '=' id { ctx->SetAttribute($1, $3); }
+    | TOKEN_ID '=' TOKEN_ID { ctx->SetAttribute($1, $3); }
     ;
 
 attr_stmt
@@ -123,14 +162,10 @@ attr_list_opt
     ;
 
 a_list
-    : id '=' id comma_opt a_list_opt
-        {
-            auto list = Own($5);
-            if (!list)
-                list = std::make_unique<mfg::AttribList>();
-            (*list)[$1] = $3;
-            $$ = list.release();
-        }
+    : TOKEN_ID '=' TOKEN_ID { $$ = FirstAttribute($1, $3); }
+    | TOKEN_ID '=' TOKEN_ID ',' { $$ = FirstAttribute($1, $3); }
+    | a_list TOKEN_ID '=' TOKEN_ID { $$ = NextAttribute($1, $2, $4); }
+    | a_list TOKEN_ID '=' TOKEN_ID ',' { $$ = NextAttribute($1, $2, $4); }
     ;
 
 a_list_opt
@@ -138,69 +173,42 @@ a_list_opt
     | %empty { $$ = nullptr; }
     ;
 
-comma_opt
-    : ','
-    | %empty
-    ;
-
 node_stmt
     : node_id attr_list_opt
         {
-            const std::unique_ptr<mfg::NodeRef> node($1);
             if (auto list = Own($2))
-                node->node->GetAttribs().MoveFrom(std::move(*list));
+                $1.node->GetAttribs().MoveFrom(std::move(*list));
         }
     ;
 
 node_id
-    : id port_opt { $$ = ctx->FindOrCreateNode($1, $2).release(); }
+    : TOKEN_ID port_opt { $$ = ctx->FindOrCreateNode($1, $2); }
     ;
 
 port_opt
-    : ':' id { $$ = $2; }
+    : ':' TOKEN_ID { $$ = $2; }
     | %empty { $$ = ""; }
     ;
 
 edge_stmt
-    : edge_end edge_rhs attr_list_opt
+    : edge_chain attr_list_opt
         {
             std::unique_ptr<mfg::NodeChain> chain($1);
-            const std::unique_ptr<mfg::NodeChain> rest($2);
-            chain->insert(chain->end(), std::make_move_iterator(rest->begin()), std::make_move_iterator(rest->end()));
-            ctx->CreateEdges(std::move(chain), Own($3));
+            ctx->CreateEdges(std::move(chain), Own($2));
         }
     ;
 
-edge_end
-    : node_id
-        {
-            const std::unique_ptr<mfg::NodeRef> node($1);
-            auto chain = std::make_unique<mfg::NodeChain>(1);
-            chain->front().Insert(node->node, node->port);
-            $$ = chain.release();
-        }
-    | subgraph
-        {
-            std::unique_ptr<mfg::NodeSet> nodes($1);
-            auto chain = std::make_unique<mfg::NodeChain>();
-            chain->push_back(std::move(*nodes));
-            $$ = chain.release();
-        }
+/* The first end, taken as one only when an edge operator follows. */
+edge_first
+    : node_id { $$ = FirstEnd(NodeSetOf($1)); }
+    | subgraph { $$ = FirstEnd(TakeSet($1)); }
     ;
 
-edge_rhs
-    : TOKEN_EDGEOP edge_end edge_rhs_opt
-        {
-            std::unique_ptr<mfg::NodeChain> chain($2);
-            if (const std::unique_ptr<mfg::NodeChain> rest($3); rest)
-                chain->insert(chain->end(), std::make_move_iterator(rest->begin()), std::make_move_iterator(rest->end()));
-            $$ = chain.release();
-        }
-    ;
-
-edge_rhs_opt
-    : edge_rhs { $$ = $1; }
-    | %empty { $$ = nullptr; }
+edge_chain
+    : edge_first TOKEN_EDGEOP node_id { $$ = NextEnd($1, NodeSetOf($3)); }
+    | edge_first TOKEN_EDGEOP subgraph { $$ = NextEnd($1, TakeSet($3)); }
+    | edge_chain TOKEN_EDGEOP node_id { $$ = NextEnd($1, NodeSetOf($3)); }
+    | edge_chain TOKEN_EDGEOP subgraph { $$ = NextEnd($1, TakeSet($3)); }
     ;
 
 subgraph
@@ -208,7 +216,7 @@ subgraph
     ;
 
 subgraph_header
-    : TOKEN_SUBGRAPH id { $$ = $2; }
+    : TOKEN_SUBGRAPH TOKEN_ID { $$ = $2; }
     | TOKEN_SUBGRAPH { $$ = ""; }
     | %empty { $$ = ""; }
     ;
@@ -227,6 +235,10 @@ int mfgyylex(MFGYYSTYPE* value, mfg::GraphReadContext* ctx)
     try {
         const int token = scanner.yylex();
         value->text = scanner.GetTokenValue();
+        // Names, numerals and quoted texts are alike to the grammar: one
+        // terminal, so that none costs a reduction of its own.
+        if (token == mfg::TOKEN_NUMBER || token == mfg::TOKEN_QSTRING)
+            return MFGYY_TOKEN_ID;
         return token;
     } catch (const mfg::ScannerError& error) {
         // The parser then stops at once, freeing what it holds, without a

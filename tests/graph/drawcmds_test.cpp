@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,50 @@ TEST(DrawInfo, CopyingClonesTheCommandsAndKeepsEveryField)
     EXPECT_EQ(assigned.GetCommandCount(), 2);
     EXPECT_EQ(assigned.GetSlot(), 4);
     EXPECT_NE(assigned.GetCommand(1), original.GetCommand(1));
+}
+
+TEST(DrawInfo, CommandsKeepTheirOrderAndAnIndexOutsideThemThrows)
+{
+    DrawInfo info(nullptr, 0, 1);
+    std::vector<const DrawCmd*> added;
+    for (int i = 0; i < 5; ++i)
+    {
+        auto text = std::make_unique<DrawCmdText>(i, 0, std::to_string(i), 0);
+        added.push_back(text.get());
+        info.AddCommand(DRAW_CMD_TEXT, std::move(text));
+    }
+    ASSERT_EQ(info.GetCommandCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(info.GetCommand(i), added[static_cast<std::size_t>(i)]);
+    for (const int outside : {-1, 5})
+    {
+        EXPECT_THROW(info.GetCommand(outside), std::out_of_range);
+        EXPECT_THROW(info.GetCommandType(outside), std::out_of_range);
+    }
+    EXPECT_THROW(DrawInfo(nullptr, 0, 0).GetCommand(0), std::out_of_range);
+}
+
+TEST(DrawInfo, MovingTakesTheCommandsAndLeavesNone)
+{
+    DrawInfo original(nullptr, 1, 2);
+    original.AddCommand(DRAW_CMD_ELLIPSE, std::make_unique<DrawCmdEllipse>(0, 0, 4, 4, false));
+    original.AddCommand(DRAW_CMD_TEXT, std::make_unique<DrawCmdText>(1, 1, "b", 0));
+    const DrawCmd* first = original.GetCommand(0);
+    const DrawCmd* second = original.GetCommand(1);
+
+    DrawInfo moved(std::move(original));
+    ASSERT_EQ(moved.GetCommandCount(), 2);
+    EXPECT_EQ(moved.GetCommand(0), first);
+    EXPECT_EQ(moved.GetCommand(1), second);
+    EXPECT_EQ(original.GetCommandCount(), 0); // NOLINT(bugprone-use-after-move): left empty on purpose
+
+    DrawInfo assigned(nullptr, 0, 0);
+    assigned.AddCommand(DRAW_CMD_ELLIPSE, std::make_unique<DrawCmdEllipse>(9, 9, 9, 9, false));
+    assigned = std::move(moved);
+    ASSERT_EQ(assigned.GetCommandCount(), 2);
+    EXPECT_EQ(assigned.GetCommand(1), second);
+    EXPECT_EQ(assigned.GetSlot(), 2);
+    EXPECT_EQ(moved.GetCommandCount(), 0); // NOLINT(bugprone-use-after-move)
 }
 
 TEST(DrawInfo, ClearingForgetsCommandsBoundsAndMeasurement)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <new>
 #include <string>
 #include <tuple>
@@ -120,6 +121,42 @@ TEST(AttribList, MoveFromActsAsCopyFromAndEmptiesTheSource)
         EXPECT_EQ(target.Get("shape"), targetEmpty ? "" : "box");
         EXPECT_EQ(target.size(), targetEmpty ? 2u : 3u);
     }
+}
+
+// Lists of any length on either side, interleaved, with names on both sides
+// and names out of order: the source's value wins, the result stays in name
+// order, and nothing else changes.
+TEST(AttribList, CopyAndMoveMergeListsOfAnyLength)
+{
+    const std::vector<std::vector<std::string>> targets = {{"b"}, {"b", "d", "f", "h"}, {"a", "z"}};
+    const std::vector<std::vector<std::string>> sources = {
+        {"d"}, {"a", "d"}, {"a", "d", "e", "g", "i"}, {"z", "c", "b", "a"}, {"b", "d", "f", "h"}};
+    for (const bool move : {false, true})
+        for (const auto& targetNames : targets)
+            for (const auto& sourceNames : sources)
+            {
+                AttribList target;
+                std::map<std::string, std::string> expected;
+                for (const std::string& name : targetNames)
+                    expected[name] = target[name] = "target " + name;
+                AttribList source;
+                for (const std::string& name : sourceNames)
+                    expected[name] = source[name] = "source " + name + std::string(20, '.');
+                const AttribList kept = source;
+                if (move)
+                    target.MoveFrom(std::move(source));
+                else
+                    target.CopyFrom(source);
+                const std::vector<AttribList::Entry> got(target.begin(), target.end());
+                EXPECT_EQ(got, (std::vector<AttribList::Entry>(expected.begin(), expected.end())))
+                    << (move ? "move" : "copy") << " of " << sourceNames.size() << " into " << targetNames.size();
+                EXPECT_EQ(source.empty(), move);
+                if (!move)
+                {
+                    EXPECT_EQ(std::vector<AttribList::Entry>(source.begin(), source.end()),
+                              std::vector<AttribList::Entry>(kept.begin(), kept.end()));
+                }
+            }
 }
 
 // Short lists are searched and long ones indexed; both must behave alike.
@@ -529,6 +566,40 @@ TEST_P(Rekey, NumbersFromUidsOrTheNextId)
     }
     const int maxId = *std::max_element(ids.begin(), ids.end());
     EXPECT_EQ(graph.GetId(graph.CreateNode(nullptr)), maxId + 1);
+}
+
+// Numbering again keeps the order of the present identifiers, also when two
+// objects were given one identifier, and leaves every object one of its own.
+TEST(Rekey, AgainKeepsTheOrderAndGivesSharedIdentifiersApart)
+{
+    for (const bool shared : {false, true})
+    {
+        Graph graph;
+        const std::vector<Object*> objects{graph.GetRoot(), graph.CreateNode(nullptr), graph.CreateNode(nullptr)};
+        if (shared)
+        {
+            objects[1]->GetAttribs()["_mfg_uid"] = "9";
+            objects[2]->GetAttribs()["_mfg_uid"] = "9";
+        }
+        graph.RekeyIds();
+        graph.RekeyIds();
+        std::vector<int> ids;
+        for (const Object* object : objects)
+            ids.push_back(graph.GetId(object));
+        if (shared)
+        {
+            EXPECT_EQ(ids[0], 10);
+            EXPECT_EQ(std::min(ids[1], ids[2]), 11);
+            EXPECT_EQ(std::max(ids[1], ids[2]), 12);
+        }
+        else
+        {
+            EXPECT_EQ(ids, (std::vector<int>{7, 8, 9}));
+        }
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            EXPECT_EQ(graph.GetObject(ids[i]), objects[i]);
+        EXPECT_EQ(graph.GetId(graph.CreateNode(nullptr)), shared ? 13 : 10);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -277,7 +278,16 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"NestedSubgraphNodesCountOutside", "{ {a} b } -> c", {"a>c", "b>c"}},
                       EdgeCase{"EdgesInsideASubgraphEndCountToo", "{ a -> b } -> c", {"a>b", "a>c", "b>c"}},
                       EdgeCase{"ChainThroughSet", "a -> {b c} -> d", {"a>b", "a>c", "b>d", "c>d"}},
-                      EdgeCase{"EmptySetMakesNoEdges", "a -> {} -> b", {}}),
+                      EdgeCase{"EmptySetMakesNoEdges", "a -> {} -> b", {}},
+                      EdgeCase{"LongChain", "a -> b -> a -> {c} -> d -> e", {"a>b", "b>a", "a>c", "c>d", "d>e"}},
+                      EdgeCase{"LongSetWithRepeats",
+                               "{a b c d e f g h i b j a k} -> z",
+                               {"a>z", "b>z", "c>z", "d>z", "e>z", "f>z", "g>z", "h>z", "i>z", "j>z", "k>z"}},
+                      EdgeCase{"LongSetAsTheLaterEnd",
+                               "z -> {a b c d e f g h i j a} -> {y x y}",
+                               {"z>a", "z>b", "z>c", "z>d", "z>e", "z>f", "z>g", "z>h", "z>i", "z>j",
+                                "a>y", "a>x", "b>y", "b>x", "c>y", "c>x", "d>y", "d>x", "e>y", "e>x",
+                                "f>y", "f>x", "g>y", "g>x", "h>y", "h>x", "i>y", "i>x", "j>y", "j>x"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GraphReader, EdgeToAnAnonymousBlockMakesASubgraph)
@@ -367,6 +377,27 @@ TEST(GraphReader, RenumbersAfterTheRead)
     EXPECT_EQ(graph.GetId(graph.GetEdges().front()), 42);
 }
 
+TEST(GraphReader, LongNamesNameOneNodeEachTime)
+{
+    const std::string quoted(MfgLexer::kLongText + 8, 'q');
+    std::string bare(MfgLexer::kLongText + 1, '1');
+    bare.front() = 'n';
+    DrawGraph graph;
+    ASSERT_TRUE(ReadText(graph, "digraph { \"" + quoted + "\" -> " + bare + "; " + quoted + " -> c; " + bare +
+                                    " [x=1]; \"" + quoted + "\" }")
+                    .ok);
+    EXPECT_EQ(graph.GetNodes().size(), 3u);
+    EXPECT_EQ(EdgeNames(graph), (std::vector<std::string>{quoted + ">" + bare, quoted + ">c"}));
+    EXPECT_EQ(FindNode(graph, bare)->GetAttribs().Get("x"), "1");
+
+    // Names that differ only after a NUL byte inside the quotes are two names.
+    const std::string head(MfgLexer::kLongText, 'h');
+    const std::string first = "\"" + head + std::string(1, '\0') + "1\"";
+    const std::string second = "\"" + head + std::string(1, '\0') + "2\"";
+    ASSERT_TRUE(ReadText(graph, "digraph { " + first + " -> " + second + "; " + first + " }").ok);
+    EXPECT_EQ(graph.GetNodes().size(), 2u);
+}
+
 TEST(GraphReader, ReadingAgainReplacesTheGraph)
 {
     DrawGraph graph;
@@ -377,6 +408,80 @@ TEST(GraphReader, ReadingAgainReplacesTheGraph)
     EXPECT_EQ(graph.GetSubgraphs().size(), 1u);
     EXPECT_EQ(graph.GetRoot()->GetAttribs().Get("_mfg_id"), "H");
     EXPECT_EQ(Name(graph.GetNodes().front()), "x");
+}
+
+// Everything a reader of the graph can ask, as text: each object's
+// identifier, name and links.
+std::string Describe(Graph& graph)
+{
+    std::ostringstream out;
+    for (Subgraph* subgraph : graph.GetSubgraphs())
+    {
+        out << "s" << graph.GetId(subgraph) << " " << Name(subgraph) << " in " << graph.GetId(subgraph->GetParent())
+            << ":";
+        for (Node* node : subgraph->GetNodes())
+            out << " " << graph.GetId(node);
+        for (Subgraph* child : subgraph->GetSubgraphs())
+            out << " s" << graph.GetId(child);
+        out << "\n";
+    }
+    for (Node* node : graph.GetNodes())
+    {
+        out << "n" << graph.GetId(node) << " " << Name(node) << " in " << graph.GetId(node->GetParent()) << ":";
+        for (Edge* edge : node->GetOutEdges())
+            out << " >" << graph.GetId(edge);
+        for (Edge* edge : node->GetInEdges())
+            out << " <" << graph.GetId(edge);
+        out << "\n";
+    }
+    for (Edge* edge : graph.GetEdges())
+        out << "e" << graph.GetId(edge) << " " << graph.GetId(edge->GetTail()) << ">" << graph.GetId(edge->GetHead())
+            << "\n";
+    for (int id = 1; id < 100; ++id)
+        if (Object* object = graph.GetObject(id))
+            out << id << "=" << graph.GetId(object) << " ";
+    return out.str();
+}
+
+TEST(GraphReader, ReadingAgainLeavesWhatAFreshGraphReads)
+{
+    const std::string first = "digraph { subgraph s { a b } a -> b -> c; d -> a; subgraph t { subgraph u { e } } }";
+    const std::string second = "digraph { x -> y; subgraph v { y z } z -> x }";
+    DrawGraph fresh;
+    ASSERT_TRUE(ReadText(fresh, second).ok);
+    DrawGraph again;
+    ASSERT_TRUE(ReadText(again, first).ok);
+    ASSERT_TRUE(ReadText(again, second).ok);
+    EXPECT_EQ(Describe(again), Describe(fresh));
+    // And once more after a read that failed part-way.
+    ASSERT_FALSE(ReadText(again, first + " a -> ").ok);
+    ASSERT_TRUE(ReadText(again, second).ok);
+    EXPECT_EQ(Describe(again), Describe(fresh));
+}
+
+// A graph class of its own hears of every object that goes when a text is
+// read again, in the order a Clear gives.
+class CountingDrawGraph : public DrawGraph
+{
+public:
+    void Notify(Object* subject, int event, Object* other) override
+    {
+        if (event == GRAPH_EVENT_DESTROYED)
+            destroyed.push_back(subject->GetKind());
+        DrawGraph::Notify(subject, event, other);
+    }
+    std::vector<int> destroyed;
+};
+
+TEST(GraphReader, AGraphClassOfItsOwnHearsEveryDestructionOnReadingAgain)
+{
+    CountingDrawGraph graph;
+    ASSERT_TRUE(ReadText(graph, "digraph { subgraph s { a } a -> b }").ok);
+    graph.destroyed.clear();
+    ASSERT_TRUE(ReadText(graph, "digraph { }").ok);
+    EXPECT_EQ(graph.destroyed, (std::vector<int>{OBJECT_KIND_SUBGRAPH, OBJECT_KIND_SUBGRAPH, OBJECT_KIND_NODE,
+                                                 OBJECT_KIND_NODE, OBJECT_KIND_EDGE}));
+    graph.Clear();
 }
 
 TEST(GraphReader, BuildsTheDrawingCommands)
@@ -477,6 +582,45 @@ TEST(GraphReader, DeepButBoundedNestingReads)
     EXPECT_TRUE(result.ok) << result.errors;
     EXPECT_EQ(graph.GetSubgraphs().size(), static_cast<std::size_t>(depth + 1));
     EXPECT_EQ(EdgeNames(graph), std::vector<std::string>{"a>b"});
+}
+
+TEST(GraphReader, ALongAttributeListReadsWithTheFirstValueOfEachName)
+{
+    // Longer than the parser's stack is deep.
+    const int count = 12000;
+    const auto name = [](int i) {
+        char text[16];
+        std::snprintf(text, sizeof text, "n%05d", i);
+        return std::string(text);
+    };
+    std::string text = "digraph { a [";
+    for (int i = 0; i < count; ++i)
+        text += name(i) + "=" + std::to_string(i) + ", ";
+    text += name(7) + "=late " + name(0) + "=late] }";
+    DrawGraph graph;
+    const ReadResult result = ReadText(graph, text);
+    ASSERT_TRUE(result.ok) << result.errors;
+    const Node* a = FindNode(graph, "a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetAttribs().size(), static_cast<std::size_t>(count) + 1); // and "_mfg_id"
+    for (const int i : {0, 7, 5678, count - 1})
+        EXPECT_EQ(a->GetAttribs().Get(name(i)), std::to_string(i));
+}
+
+// A NUL inside a quoted text ends the text where the graph keeps it, in a
+// name as in a value, and equal texts after it do not make the texts equal.
+TEST(GraphReader, AQuotedTextEndsAtANulByte)
+{
+    DrawGraph graph;
+    const std::string text("digraph { a [x=\"ab\0cd\", \"y\0z\"=1, w=\"ab\0ef\"] }", 45);
+    const ReadResult result = ReadText(graph, text);
+    ASSERT_TRUE(result.ok) << result.errors;
+    const Node* a = FindNode(graph, "a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->GetAttribs().Get("x"), "ab");
+    EXPECT_EQ(a->GetAttribs().Get("y"), "1");
+    EXPECT_EQ(a->GetAttribs().Get("w"), "ab");
+    EXPECT_EQ(a->GetAttribs().size(), 4u); // and "_mfg_id"
 }
 
 TEST(GraphReader, AFailingStreamIsAFailedReadKeepingWhatWasRead)

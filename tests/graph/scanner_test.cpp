@@ -108,6 +108,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"NumeralThenIdentifier", "12abc", {{NUM, "12"}, {ID, "abc"}}, 1},
                       ScanCase{"MinusBeforeLetterIsACharacter", "-a", {{'-', ""}, {ID, "a"}}, 1},
                       ScanCase{"LoneMinusAndDot", "- .", {{'-', ""}, {'.', ""}}, 1},
+                      ScanCase{"MinusAndDotWithoutDigit",
+                               "-.a -..5 -.-.5\n-.",
+                               {{'-', ""},
+                                {'.', ""},
+                                {ID, "a"},
+                                {'-', ""},
+                                {'.', ""},
+                                {NUM, ".5"},
+                                {'-', ""},
+                                {'.', ""},
+                                {NUM, "-.5"},
+                                {'-', ""},
+                                {'.', ""}},
+                               2},
                       ScanCase{"Punctuation",
                                "{}[]=:,;",
                                {{'{', ""}, {'}', ""}, {'[', ""}, {']', ""}, {'=', ""}, {':', ""}, {',', ""}, {';', ""}},
@@ -166,6 +180,30 @@ TEST(Scanner, EqualTextsSharePooledCopies)
     EXPECT_STREQ(values[5], "other");
     EXPECT_EQ(scanner.Intern("abc"), values[0]);
     EXPECT_STREQ(scanner.Intern("new"), "new");
+}
+
+TEST(Scanner, LongTextsKeepTheirValueAndHaveOneSharedCopy)
+{
+    const std::string longText(MfgLexer::kLongText, 'y');
+    std::istringstream in("\"" + longText + "\" " + longText + " \"" + longText + "\"");
+    MfgLexer scanner(&in, nullptr);
+    std::vector<const char*> values;
+    while (scanner.yylex() != TOKEN_END)
+        values.push_back(scanner.GetTokenValue());
+    ASSERT_EQ(values.size(), 3u);
+    for (const char* value : values)
+        EXPECT_EQ(value, longText);
+    const char* shared = scanner.Shared(values[0]);
+    EXPECT_EQ(shared, longText);
+    EXPECT_EQ(scanner.Shared(values[1]), shared);
+    EXPECT_EQ(scanner.Shared(shared), shared);
+    EXPECT_EQ(scanner.Intern(longText), shared);
+    // A short value is the shared copy already.
+    std::istringstream shortIn("ab \"ab\"");
+    MfgLexer shortScanner(&shortIn, nullptr);
+    ASSERT_EQ(shortScanner.yylex(), TOKEN_ID);
+    const char* ab = shortScanner.GetTokenValue();
+    EXPECT_EQ(shortScanner.Shared(ab), ab);
 }
 
 TEST(Scanner, OtherTokensLeaveTheValueUnchanged)
