@@ -1,12 +1,11 @@
 #include "app/dialogs/scripteditordialogs.h"
 
 #include "app/dialogs/scripteditormodule.h"
+#include "app/modulelibrary.h"
 #include "app/python/pythonloader.h"
 #include "scriptedit/scriptrun.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 #include <QMessageBox>
 
 namespace
@@ -78,26 +77,14 @@ const cScriptEditorModule& LoadScriptEditorModule()
 {
     static const cScriptEditorModule module = [] {
         cScriptEditorModule loaded;
-        // The executable's own folder, as the system reports it: never the
-        // current folder or a path the environment could change.
-        const QString folder = ScriptEditorModuleFolder().isEmpty()
-                                   ? QDir(QCoreApplication::applicationDirPath()).filePath("../lib/mallowick")
-                                   : ScriptEditorModuleFolder();
-        QLibrary library(QDir(folder).filePath("libmallowick_scripteditor.so"));
-        if (!library.load())
+        const CModuleEntries found =
+            LoadModuleEntries(ModuleLibraryFolder(ScriptEditorModuleFolder()), "libmallowick_scripteditor.so",
+                              {kEditScriptedActionName, kEditScriptedTransitionName});
+        loaded.error = found.error;
+        if (!found.entries.empty())
         {
-            loaded.error = library.errorString();
-            return loaded;
-        }
-        loaded.editAction = reinterpret_cast<EditScriptedActionFunction>(library.resolve(kEditScriptedActionName));
-        loaded.editTransition =
-            reinterpret_cast<EditScriptedTransitionFunction>(library.resolve(kEditScriptedTransitionName));
-        if (loaded.editAction == nullptr || loaded.editTransition == nullptr)
-        {
-            loaded.error = library.errorString();
-            loaded.editAction = nullptr;
-            loaded.editTransition = nullptr;
-            library.unload();
+            loaded.editAction = reinterpret_cast<EditScriptedActionFunction>(found.entries[0]);
+            loaded.editTransition = reinterpret_cast<EditScriptedTransitionFunction>(found.entries[1]);
         }
         return loaded;
     }();

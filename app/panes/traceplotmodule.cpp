@@ -1,8 +1,6 @@
 #include "app/panes/traceplotmodule.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
+#include "app/modulelibrary.h"
 
 namespace
 {
@@ -22,25 +20,14 @@ const cTracePlotModule& LoadTracePlotModule()
 {
     static const cTracePlotModule module = [] {
         cTracePlotModule loaded;
-        // The executable's own folder, as the system reports it: never the
-        // current folder or a path the environment could change.
-        const QString folder = PlotModuleFolder().isEmpty()
-                                   ? QDir(QCoreApplication::applicationDirPath()).filePath("../lib/mallowick")
-                                   : PlotModuleFolder();
-        QLibrary library(QDir(folder).filePath("libmallowick_traceplot.so"));
-        if (!library.load())
+        const CModuleEntries found =
+            LoadModuleEntries(ModuleLibraryFolder(PlotModuleFolder()), "libmallowick_traceplot.so",
+                              {kMakeTracePlotName, kDrawTracePlotName});
+        loaded.error = found.error;
+        if (!found.entries.empty())
         {
-            loaded.error = library.errorString();
-            return loaded;
-        }
-        loaded.make = reinterpret_cast<MakeTracePlotFunction>(library.resolve(kMakeTracePlotName));
-        loaded.draw = reinterpret_cast<DrawTracePlotFunction>(library.resolve(kDrawTracePlotName));
-        if (loaded.make == nullptr || loaded.draw == nullptr)
-        {
-            loaded.error = library.errorString();
-            loaded.make = nullptr;
-            loaded.draw = nullptr;
-            library.unload();
+            loaded.make = reinterpret_cast<MakeTracePlotFunction>(found.entries[0]);
+            loaded.draw = reinterpret_cast<DrawTracePlotFunction>(found.entries[1]);
         }
         return loaded;
     }();
