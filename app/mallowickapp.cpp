@@ -152,18 +152,28 @@ void CMallowickApp::BeginScriptEngineStart(cStepThread& stepThread)
         StartScriptEngine();
         return;
     }
+    cPythonScripts* const scripts = LoadPythonScripts();
+    if (scripts == nullptr)
+    {
+        StartScriptEngine();
+        return;
+    }
+    // Preparing the interpreter sets the process's locale, which this
+    // thread's text shaping reads: it is done on the stepping thread while
+    // this one waits. Only the start itself, the long part, runs beside the
+    // window.
+    stepThread.PrepareInterpreter(*scripts);
     mPythonStarting = true;
     auto started = std::make_shared<std::promise<void>>();
     mPythonStart = started->get_future().share();
-    stepThread.Post([this, started] {
+    stepThread.Post([this, started, scripts] {
         // Whatever happens below, whoever waits for the start is let go.
         struct Over
         {
             std::promise<void>& started;
             ~Over() { started.set_value(); }
         } over{*started};
-        if (cPythonScripts* const scripts = LoadPythonScripts(); scripts && scripts->PrepareInterpreter())
-            scripts->StartInterpreterAndRelease();
+        scripts->StartInterpreterAndRelease();
         // The window takes the interpreter over once it is free to.
         QMetaObject::invokeMethod(this, &CMallowickApp::StartScriptEngine, Qt::QueuedConnection);
     });
