@@ -1,18 +1,24 @@
 #include "app/modulelibrary.h"
 
-#include <QCoreApplication>
+#include "app/programlibraries.h"
+
 #include <QDir>
 #include <QLibrary>
 
 QString ModuleLibraryFolder(const QString& chosen)
 {
-    return chosen.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath("../lib/mallowick") : chosen;
+    return chosen.isEmpty() ? QString::fromStdString(ProgramLibraryFolder().string()) : chosen;
 }
 
 CModuleEntries LoadModuleEntries(const QString& folder, const QString& fileName,
                                  std::initializer_list<const char*> names)
 {
     CModuleEntries loaded;
+    if (folder.isEmpty())
+    {
+        loaded.error = QStringLiteral("the program's own folder is not known");
+        return loaded;
+    }
     QLibrary library(QDir(folder).filePath(fileName));
     if (!library.load())
     {

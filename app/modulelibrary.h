@@ -10,9 +10,8 @@
 // program's executable, in the build tree and in the installed package alike.
 
 // Where such a library is looked for: chosen, when a program that is not the
-// installed executable (a test) chose a folder; else lib/mallowick beside the
-// executable's folder as the system reports it, never the current folder or
-// a path the environment could change.
+// installed executable (a test) chose a folder; else ProgramLibraryFolder(),
+// empty when that is not known.
 QString ModuleLibraryFolder(const QString& chosen);
 
 // The entry points of one such library, in the order they were named; all of
@@ -22,7 +21,8 @@ struct CModuleEntries
     std::vector<void*> entries;
     QString error;
 };
-// Loads fileName from folder and finds every name in it. The library stays
+// Loads fileName from folder and finds every name in it; an empty folder
+// loads nothing. The library stays
 // loaded when all are found; otherwise it is let go.
 CModuleEntries LoadModuleEntries(const QString& folder, const QString& fileName,
                                  std::initializer_list<const char*> names);

@@ -1,5 +1,6 @@
 #include "app/python/pythonloader.h"
 
+#include "app/programlibraries.h"
 #include "model/scripteditemfactory.h"
 
 #include <dlfcn.h>
@@ -7,7 +8,6 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
-#include <system_error>
 
 namespace
 {
@@ -20,17 +20,9 @@ cPythonScripts* gUsed = nullptr;
 
 constexpr const char* kModuleName = "libmallowick_python.so";
 
-// lib/mallowick next to the executable's folder, as the system reports the
-// executable: never the current folder or a path the environment names.
 std::filesystem::path ModuleFolder()
 {
-    if (!gFolder.empty())
-        return gFolder;
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return {};
-    return executable.parent_path().parent_path() / "lib" / "mallowick";
+    return gFolder.empty() ? ProgramLibraryFolder() : std::filesystem::path(gFolder);
 }
 
 cPythonScripts* Load()
