@@ -143,16 +143,12 @@ void CMallowickApp::WaitForLayout()
 
 void CMallowickApp::BeginScriptEngineStart(cStepThread& stepThread)
 {
-    if (mScriptEngineStarted || mPythonStarting)
+    if (mScriptEngineStarted || mPythonStart.valid())
         return;
     // The scripting is loaded only with the interpreter's start: once it is,
     // the interpreter runs and is only taken up again, which costs little.
-    if (LoadedPythonScripts() != nullptr)
-    {
-        StartScriptEngine();
-        return;
-    }
-    cPythonScripts* const scripts = LoadPythonScripts();
+    // Without it there is nothing to start beside the window either.
+    cPythonScripts* const scripts = LoadedPythonScripts() ? nullptr : LoadPythonScripts();
     if (scripts == nullptr)
     {
         StartScriptEngine();
@@ -163,7 +159,6 @@ void CMallowickApp::BeginScriptEngineStart(cStepThread& stepThread)
     // this one waits. Only the start itself, the long part, runs beside the
     // window.
     stepThread.PrepareInterpreter(*scripts);
-    mPythonStarting = true;
     auto started = std::make_shared<std::promise<void>>();
     mPythonStart = started->get_future().share();
     stepThread.Post([this, started, scripts] {
@@ -183,7 +178,7 @@ int CMallowickApp::ExitInstance()
 {
     CloseEditor();
     // A start still on its way is seen to its end, so that it is stopped.
-    if (mPythonStarting)
+    if (mPythonStart.valid())
         StartScriptEngine();
     StopScriptEngine();
     return 0;
@@ -197,13 +192,12 @@ void CMallowickApp::StartScriptEngine()
     // leaves no engine: files with scripts then say so when they are opened,
     // with the loader's reason. The stepping thread prepares the interpreter
     // before anyone else, as it is the thread whose signal handlers run.
-    if (mPythonStarting)
+    if (mPythonStart.valid())
     {
         // The start begun on the stepping thread: this thread holds the
         // interpreter's lock from now on, as it would had it started it. Only
         // the start is waited for, not what was asked of that thread since.
-        mPythonStart.wait();
-        mPythonStarting = false;
+        std::exchange(mPythonStart, {}).wait();
         if (cPythonScripts* const scripts = LoadedPythonScripts())
         {
             scripts->HoldInterpreterLock();

@@ -104,9 +104,9 @@ private:
     // used, a name that is not UTF-8).
     QString mStartMessage;
     bool mScriptEngineStarted = false;
-    // The stepping thread is starting the interpreter (BeginBackgroundStart).
-    bool mPythonStarting = false;
-    // Ready once that start is over, whichever way it went.
+    // Valid while the stepping thread starts the interpreter and the window
+    // has not taken it over (BeginScriptEngineStart); ready once the start is
+    // over, whichever way it went.
     std::shared_future<void> mPythonStart;
     std::thread mLayoutWarmUp;
     std::unique_ptr<QFileDialog> mOpenDialog;
