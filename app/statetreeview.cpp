@@ -2,6 +2,7 @@
 
 #include "app/breakmarker.h"
 #include "app/commands.h"
+#include "app/labelsizecache.h"
 #include "app/machinechange.h"
 #include "app/statemachinedoc.h"
 #include "model/action.h"
@@ -201,6 +202,7 @@ CStateTreeView::CStateTreeView(CTreeCommands commands, QWidget* parent)
     // Long labels scroll sideways instead of being cut short.
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header()->setResizeContentsPrecision(kWidthRows);
+    setItemDelegate(new CLabelSizeCache(*this));
     header()->setStretchLastSection(false);
     setUniformRowHeights(true);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current, QTreeWidgetItem*) {

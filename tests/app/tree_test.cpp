@@ -9,6 +9,9 @@
 #include "model/transition.h"
 
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTreeWidgetItemIterator>
 #include <QTest>
 
 namespace
@@ -62,6 +65,42 @@ TEST_F(EditorTest, TheTreeShowsEveryItemKindInModelOrderWithStatesExpanded)
     EXPECT_EQ(gui::TreeLines(*frame.GetTreeView(), true), kEveryItemKindTree);
     // The longest labels do not fit the pane: it scrolls sideways to show them whole.
     EXPECT_GT(frame.GetTreeView()->horizontalScrollBar()->maximum(), 0);
+}
+
+// The column is fitted to the labels' widths as the tree works them out:
+// what the style would give each label, or a pixel or two more, never less,
+// whatever the label's font and icon, and again after the tree's font
+// changes.
+TEST_F(EditorTest, TheTreeSizesEveryLabelAtLeastAsTheStyleDoes)
+{
+    CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});
+    CStateTreeView& tree = *frame.GetTreeView();
+    gui::FindItem(tree, "Second")->setIcon(0, tree.style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    const QStyledItemDelegate style;
+    const auto expectStyleSizes = [&tree, &style](const char* when) {
+        QStyleOptionViewItem option;
+        option.initFrom(&tree);
+        option.font = tree.font();
+        option.decorationSize = tree.iconSize().isValid() ? tree.iconSize() : QSize(16, 16);
+        int items = 0;
+        for (QTreeWidgetItemIterator it(&tree); *it; ++it, ++items)
+        {
+            const QModelIndex index = tree.indexFromItem(*it);
+            const QSize exact = style.sizeHint(option, index);
+            const QSize given = tree.itemDelegate()->sizeHint(option, index);
+            EXPECT_EQ(given.height(), exact.height()) << when << ": " << (*it)->text(0).toStdString();
+            EXPECT_GE(given.width(), exact.width()) << when << ": " << (*it)->text(0).toStdString();
+            EXPECT_LE(given.width(), exact.width() + 2) << when << ": " << (*it)->text(0).toStdString();
+        }
+        EXPECT_EQ(items, kEveryItemKindTree.size()) << when;
+    };
+    expectStyleSizes("as opened");
+    // Asked twice, the sizes are remembered ones.
+    expectStyleSizes("asked again");
+    QFont larger = tree.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    tree.setFont(larger);
+    expectStyleSizes("with a larger font");
 }
 
 TEST_F(EditorTest, TreeItemsReferToTheirModelObjects)
