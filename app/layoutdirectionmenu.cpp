@@ -63,11 +63,15 @@ void CLayoutDirectionMenu::Choose(eLayoutDirection direction)
     if (!mPath.isEmpty())
     {
         QVariantMap kept = Kept();
+        const QVariantMap before = kept;
         if (direction == eLayoutDirection::LeftToRight)
             kept.insert(mPath, QStringLiteral("LR"));
         else
             kept.remove(mPath);
-        QSettings().setValue(kKept, kept);
+        // Settings are written only when what they keep changes: opening
+        // a file drawn top to bottom writes nothing.
+        if (kept != before)
+            QSettings().setValue(kKept, kept);
     }
     Show(direction);
 }
