@@ -7,6 +7,7 @@
 #include "app/docview.h"
 #include "app/paintquitter.h"
 #include "app/rastericon.h"
+#include "app/readahead.h"
 #include "app/mainframe.h"
 #include "app/simulation/simulationcontroller.h"
 #include "app/simulation/stepthread.h"
@@ -48,10 +49,6 @@ constexpr int kFirstDrawingWaitMs = 250;
 
 // Whether a machine file's bytes may hold a script: every scripted entry
 // is marked by this word, so bytes without it run none.
-bool MayHoldScripts(const cMachineFileBytes& bytes)
-{
-    return bytes.data.find("Python") != std::string::npos;
-}
 } // namespace
 
 CMallowickApp::CMallowickApp(int& argc, char** argv) : QApplication(argc, argv)
@@ -125,6 +122,10 @@ void CMallowickApp::BeginBackgroundStart()
     // prepares the interpreter and starts it, while the window is built.
     if (mFirstFileBytes && MayHoldScripts(*mFirstFileBytes))
         BeginScriptEngineStart(stepThread);
+    // A first file without scripts: the stepping thread reads its machine
+    // meanwhile.
+    else if (mFirstFileBytes && CanReadAhead(*mFirstFileBytes))
+        mFirstFileReadAhead = StartReadAhead(stepThread, *mFirstFileBytes);
     if (!mLayoutWarmUp.joinable())
         mLayoutWarmUp = std::thread([] {
             std::string dot;
@@ -256,20 +257,27 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     QStringList files = requested;
     cMachineFileBytes bytes;
     QByteArray fingerprint;
+    std::optional<CMachineReadAhead> ahead;
     if (!files.isEmpty())
     {
         if (mFirstFileBytes)
+        {
             bytes = std::move(*mFirstFileBytes);
+            if (mFirstFileReadAhead.valid())
+                ahead = mFirstFileReadAhead.get();
+        }
         else if (!mFirstFileRawName.empty() && !NameIsUnicode(mFirstFileRawName))
             ReadMachineBytes(std::filesystem::path(mFirstFileRawName), bytes, eSpecialFiles::Refuse);
         else
             bytes = ReadFileForOpening(files.constFirst());
-        if (!ConfirmTrustBeforeOpening(mMainFrame.get(), files.constFirst(), bytes, &fingerprint))
+        if (!ConfirmTrustBeforeOpening(mMainFrame.get(), files.constFirst(), bytes, &fingerprint,
+                                       ahead ? ahead->fingerprint : QByteArray()))
             files.clear();
         else
             RunAfterTrustCheck();
     }
     mFirstFileBytes.reset();
+    mFirstFileReadAhead = {};
     const std::string rawName = std::exchange(mFirstFileRawName, std::string());
 
     // The window is built; what lays the machine out needs Graphviz from
@@ -283,7 +291,7 @@ bool CMallowickApp::OpenEditor(const QStringList& requested)
     bool opened = false;
     if (files.isEmpty())
         opened = mDocument->OnNewDocument();
-    else if (mDocument->OpenBytes(files.constFirst(), bytes, fingerprint))
+    else if (mDocument->OpenBytes(files.constFirst(), bytes, fingerprint, ahead ? &*ahead : nullptr))
     {
         opened = true;
         if (rawName.empty() || NameIsUnicode(rawName))

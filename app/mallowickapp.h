@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/filecommands.h"
+#include "app/readahead.h"
 #include "model/machinefile.h"
 
 #include <QApplication>
@@ -99,6 +100,8 @@ private:
     std::unique_ptr<CMainFrame> mMainFrame;
     std::unique_ptr<CDiskWatcher> mDiskWatcher;
     std::optional<cMachineFileBytes> mFirstFileBytes;
+    // Its machine, read on the stepping thread while the window is built.
+    std::future<CMachineReadAhead> mFirstFileReadAhead;
     std::string mFirstFileRawName;
     // What the status bar says once the window shows (the settings file not
     // used, a name that is not UTF-8).

@@ -1,5 +1,6 @@
 #include "app/statemachinedoc.h"
 
+#include "app/readahead.h"
 #include "app/trust/scripttrust.h"
 #include "model/machinefile.h"
 #include "model/messagetext.h"
@@ -69,11 +70,12 @@ bool CStateMachineDoc::OnOpenDocument(const QString& path)
     return OpenBytes(path, ReadFileForOpening(path));
 }
 
-bool CStateMachineDoc::OpenBytes(const QString& path, const cMachineFileBytes& bytes, const QByteArray& fingerprint)
+bool CStateMachineDoc::OpenBytes(const QString& path, const cMachineFileBytes& bytes, const QByteArray& fingerprint,
+                                 CMachineReadAhead* ahead)
 {
     mLoadReport = {};
     auto machine = std::make_unique<cStateMachine>();
-    if (!ReadMachine(*machine, path, bytes))
+    if (!ReadMachine(machine, path, bytes, ahead))
         return false;
     if (mLoadReport.readInPart || mLoadReport.missing)
         mDiskVersion.Forget();
@@ -109,7 +111,8 @@ void CStateMachineDoc::SetOpenedWithoutName(const QString& title, const QString&
     SetSuggestedPath(QDir(folder).filePath(GetDocTemplate().untitledName + GetDocTemplate().filterExtension));
 }
 
-bool CStateMachineDoc::ReadMachine(cStateMachine& machine, const QString& path, const cMachineFileBytes& bytes)
+bool CStateMachineDoc::ReadMachine(std::unique_ptr<cStateMachine>& machine, const QString& path,
+                                   const cMachineFileBytes& bytes, CMachineReadAhead* ahead)
 {
     const QString shown = Shown(path);
     // A name given on the command line may name a file still to be made:
@@ -132,20 +135,30 @@ bool CStateMachineDoc::ReadMachine(cStateMachine& machine, const QString& path, 
     std::string problem;
     eFileRead read = eFileRead::InPart;
     bool raised = false;
-    try
+    if (ahead && ahead->machine)
     {
-        const cScriptLimit limit(kScriptTimeLimitSeconds);
-        read = LoadMachineFromBytes(machine, bytes.data, problem);
+        // Read on another thread from these same bytes.
+        machine = std::move(ahead->machine);
+        read = ahead->read;
+        problem = std::move(ahead->problem);
     }
-    catch (...)
+    else
     {
-        if (!IsScriptError(std::current_exception()))
-            throw;
-        raised = true;
+        try
+        {
+            const cScriptLimit limit(kScriptTimeLimitSeconds);
+            read = LoadMachineFromBytes(*machine, bytes.data, problem);
+        }
+        catch (...)
+        {
+            if (!IsScriptError(std::current_exception()))
+                throw;
+            raised = true;
+        }
     }
 
     QStringList notes;
-    for (const std::string& note : machine.GetLoadNotes())
+    for (const std::string& note : machine->GetLoadNotes())
         notes << Text(note);
     if (read == eFileRead::Complete)
     {
@@ -157,7 +170,7 @@ bool CStateMachineDoc::ReadMachine(cStateMachine& machine, const QString& path, 
     // Fetching the script's error text also clears it, so it cannot turn up
     // later in the box of an unrelated error.
     mLoadReport.readInPart = true;
-    const cLoadError& error = machine.GetLoadError();
+    const cLoadError& error = machine->GetLoadError();
     const QString scriptError = error.scriptError || raised ? ScriptErrorText() : QString();
     QString where = error.line > 0 ? tr(" at line %1").arg(error.line) : QString();
     if (!error.word.empty())

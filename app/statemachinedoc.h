@@ -11,6 +11,7 @@
 
 class cState;
 class cStateMachine;
+struct CMachineReadAhead;
 
 // The document: owns the one machine the editor shows and edits, makes a new
 // one for New, reads one from a machine file for Open and writes it for Save.
@@ -65,7 +66,10 @@ public:
     // The same for bytes already read from path (ReadFileForOpening), which
     // are what is loaded: the file is not read again. fingerprint, when
     // given, is their SHA-256 (ConfirmTrustBeforeOpening), not computed again.
-    bool OpenBytes(const QString& path, const cMachineFileBytes& bytes, const QByteArray& fingerprint = {});
+    // ahead, when given, is the machine of these bytes read already
+    // (StartReadAhead), which the document takes.
+    bool OpenBytes(const QString& path, const cMachineFileBytes& bytes, const QByteArray& fingerprint = {},
+                   CMachineReadAhead* ahead = nullptr);
     // After a successful open: the document becomes the file's, or, when it
     // was read in part, an unsaved document titled "NAME (read in part)".
     void SetOpenedPath(const QString& path);
@@ -119,7 +123,8 @@ Q_SIGNALS:
     void MachineReplaced();
 
 private:
-    bool ReadMachine(cStateMachine& machine, const QString& path, const cMachineFileBytes& bytes);
+    bool ReadMachine(std::unique_ptr<cStateMachine>& machine, const QString& path, const cMachineFileBytes& bytes,
+                     CMachineReadAhead* ahead);
     void ResetAfterLoading(const QString& path);
 
     std::unique_ptr<cStateMachine> mMachine;

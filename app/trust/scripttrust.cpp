@@ -76,13 +76,13 @@ cMachineFileBytes ReadFileForOpening(const QString& path)
 }
 
 bool ConfirmTrustBeforeOpening(QWidget* owner, const QString& path, const cMachineFileBytes& bytes,
-                               QByteArray* fingerprintOut)
+                               QByteArray* fingerprintOut, const QByteArray& known)
 {
     // What cannot be opened cannot run a script; the document says why.
     if (!bytes.opened)
         return true;
     const QByteArray data = Bytes(bytes.data);
-    const QByteArray fingerprint = CTrustedFiles::Fingerprint(data);
+    const QByteArray fingerprint = known.isEmpty() ? CTrustedFiles::Fingerprint(data) : known;
     if (fingerprintOut != nullptr)
         *fingerprintOut = fingerprint;
     const QString canonical = QFileInfo(path).canonicalFilePath();

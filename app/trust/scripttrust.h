@@ -2,12 +2,13 @@
 
 #include "model/machinefile.h"
 
+#include <QByteArray>
+
 #include <functional>
 #include <string>
 
 class QMainWindow;
 class QString;
-class QByteArray;
 class QWidget;
 
 // Opening a machine file runs every script in it. Before the window loads a
@@ -30,9 +31,10 @@ cMachineFileBytes ReadFileForOpening(const QString& path);
 // loaded or run, and the current document must stay. Bytes that could not be
 // read are for the document to report: true. The SHA-256 of bytes that were
 // read goes to fingerprint, if given, for the document to keep
-// (CStateMachineDoc::OpenBytes): the bytes are hashed once.
+// (CStateMachineDoc::OpenBytes): the bytes are hashed once; known, when not
+// empty, is that SHA-256 taken already (StartReadAhead).
 bool ConfirmTrustBeforeOpening(QWidget* owner, const QString& path, const cMachineFileBytes& bytes,
-                               QByteArray* fingerprint = nullptr);
+                               QByteArray* fingerprint = nullptr, const QByteArray& known = {});
 
 // After the window saved path: written, the bytes it wrote there, are
 // trusted for that file.

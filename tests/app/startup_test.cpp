@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
@@ -293,6 +294,72 @@ TEST(Startup, AFirstFileWithScriptsIsReadAndSteppedWithTheInterpreterStartedMean
     ASSERT_NE(machine.GetCurrentState(), nullptr);
     EXPECT_EQ(machine.GetCurrentState()->GetName(), "Heating");
     EXPECT_EQ(machine.GetCurrentState()->GetValue(), 18.5F);
+    theApp->CloseEditor();
+}
+
+// The program's own start with a file without scripts: its machine is read
+// on the stepping thread while the window is built, and the window shows what
+// a read of its own gives: what was read before a damaged line, the warning
+// naming the line, the title of a file read in part.
+TEST(Startup, AFirstFileWithoutScriptsIsReadMeanwhileAsTheWindowReadsIt)
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("damaged.stm");
+    {
+        std::ofstream file(path.toStdString(), std::ios::binary);
+        file << "<states>\nA\nB\n</states>\n<state>\nA\n1\n</state>\n<state>\nB\n2\n<trans>\n<\nNowhere\n1\n"
+                "<enter_action>\nAdd\n1\n</state>\n";
+    }
+    QString warning;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&warning] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        {
+            warning = box->text();
+            box->accept();
+        }
+    });
+    watch.start(10);
+    ASSERT_TRUE(theApp->InitInstance({path}));
+    ASSERT_TRUE(QTest::qWaitFor([&warning] { return !warning.isEmpty(); }, 60'000));
+    EXPECT_EQ(warning, path + " could not be read completely: the transition's target names no state at line 14 "
+                              "(\"Nowhere\").\nWhat was read before that is kept. The document is not saved to the "
+                              "file unless you choose it again with Save As.");
+    const CStateMachineDoc& document = *theApp->GetDocument();
+    EXPECT_EQ(document.GetTitle(), "damaged.stm (read in part)");
+    const auto& states = document.GetStateMachine()->GetStates();
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[1]->GetName(), "B");
+    EXPECT_TRUE(states[1]->GetTransitions().empty());
+    EXPECT_FALSE(theApp->IsScriptEngineStarted());
+    theApp->CloseEditor();
+}
+
+// The fingerprint taken beside that read is the file's: the same bytes
+// touched on disk are not a change; other bytes are.
+TEST(Startup, AFirstFileReadMeanwhileKnowsWhenItChangesOnDisk)
+{
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("counter.stm");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MALLOWICK_EXAMPLES_DIR "/counter.stm"), path));
+    ASSERT_TRUE(theApp->InitInstance({path}));
+    const CStateMachineDoc& document = *theApp->GetDocument();
+    ASSERT_EQ(document.GetStateMachine()->GetStates().size(), 2u);
+    EXPECT_FALSE(document.ChangedOnDisk(path));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = file.readAll();
+        file.seek(0);
+        file.write(bytes);
+        file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    }
+    EXPECT_FALSE(document.ChangedOnDisk(path));
+    {
+        std::ofstream file(path.toStdString(), std::ios::binary | std::ios::app);
+        file << "\n";
+    }
+    EXPECT_TRUE(document.ChangedOnDisk(path));
     theApp->CloseEditor();
 }
 
