@@ -485,25 +485,28 @@ void CStateTreeView::ShowBreakMarkers()
     QTreeWidgetItem* root = Root();
     if (!mCommands.breaksOnEnter || !root)
         return;
-    static const QIcon marker = [] {
-        QPixmap dot(12, 12);
-        dot.fill(Qt::transparent);
-        QPainter painter(&dot);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(BreakMarkerColor());
-        painter.drawEllipse(QRectF(1, 1, 10, 10));
-        return QIcon(dot);
-    }();
+    const auto marker = [] {
+        static const QIcon icon = [] {
+            QPixmap dot(12, 12);
+            dot.fill(Qt::transparent);
+            QPainter painter(&dot);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(BreakMarkerColor());
+            painter.drawEllipse(QRectF(1, 1, 10, 10));
+            return QIcon(dot);
+        }();
+        return icon;
+    };
     for (int i = 0; i < root->childCount(); ++i)
     {
-        // By the label, which is the state's name.
         QTreeWidgetItem* item = root->child(i);
-        const bool marked = mCommands.breaksOnEnter(item->text(0).toStdString());
+        const auto* state = static_cast<const cState*>(GetReferent(item));
+        const bool marked = state && mCommands.breaksOnEnter(state->GetName());
         // Each change repaints the item: only the marks that change are set.
         if (marked == !item->toolTip(0).isEmpty())
             continue;
-        item->setIcon(0, marked ? marker : QIcon());
+        item->setIcon(0, marked ? marker() : QIcon());
         item->setToolTip(0, marked ? tr("Break on Enter") : QString());
     }
 }
