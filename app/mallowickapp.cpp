@@ -6,6 +6,7 @@
 #include "app/dialogs/scripteditordialogs.h"
 #include "app/docview.h"
 #include "app/paintquitter.h"
+#include "app/paintwarmup.h"
 #include "app/rastericon.h"
 #include "app/readahead.h"
 #include "app/mainframe.h"
@@ -126,6 +127,7 @@ void CMallowickApp::BeginBackgroundStart()
     // meanwhile.
     else if (mFirstFileBytes && CanReadAhead(*mFirstFileBytes))
         mFirstFileReadAhead = StartReadAhead(stepThread, *mFirstFileBytes);
+    stepThread.Post(WarmUpPainting);
     if (!mLayoutWarmUp.joinable())
         mLayoutWarmUp = std::thread([] {
             std::string dot;
