@@ -134,6 +134,7 @@ void CDrawingCommands::OnTreeSelection(QTreeWidgetItem* item)
 
 bool CDrawingCommands::SelectInTree(const QString& name)
 {
+    mTree.BuildWhole();
     QTreeWidgetItem* root = mTree.topLevelItem(0);
     if (root == nullptr)
         return false;

@@ -21,7 +21,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -55,6 +57,10 @@ bool IsFolderLabel(const QString& label)
 // view): enough for what the pane shows, few enough that a machine of
 // thousands of states is shown at once.
 constexpr int kWidthRows = 200;
+
+// How many states' items a new tree has before its first paint: their rows
+// fill any pane, even with every state closed.
+constexpr std::size_t kStatesBuiltFirst = 100;
 
 // The three folders come first under a state, in list order; its
 // transitions follow them.
@@ -257,6 +263,8 @@ void CStateTreeView::OnUpdate(CView*, eUpdateHint hint)
 void CStateTreeView::Rebuild()
 {
     ++mBuildCount;
+    mBuiltStates = 0;
+    mWhole = true;
     cStateMachine* machine = GetDocument() ? GetDocument()->GetStateMachine() : nullptr;
     // The old items may point at objects already gone (Open replaces the
     // whole machine first): no selection handler may run until the tree
@@ -270,13 +278,20 @@ void CStateTreeView::Rebuild()
             return;
 
         // Made whole before the tree sees it, so the tree takes it in once.
+        // A machine of many states gets the items of its first states here,
+        // enough to fill any pane; the rest follow once the tree has been
+        // painted with them, or as soon as anything looks for an item.
         QTreeWidgetItem* root = NewItem(eShows::Machine, machine);
-        for (const std::shared_ptr<cState>& state : machine->GetStates())
-            root->addChild(MakeStateItem(*state));
+        const auto& states = machine->GetStates();
+        const std::size_t first = std::min(states.size(), kStatesBuiltFirst);
+        for (std::size_t i = 0; i < first; ++i)
+            root->addChild(MakeStateItem(*states[i]));
         addTopLevelItem(root);
         root->setExpanded(true);
         for (int i = 0; i < root->childCount(); ++i)
             RestoreExpansion(root->child(i));
+        mBuiltStates = first;
+        mWhole = first == states.size();
         ShowBreakMarkers();
         // Nothing is selected until the user selects: the tree does not
         // pick an item of its own when it gets the focus.
@@ -287,6 +302,55 @@ void CStateTreeView::Rebuild()
     // which the blocked signals did not announce.
     if (mSelectionSeen)
         OnSelectionChanged(currentItem());
+}
+
+void CStateTreeView::BuildWhole()
+{
+    if (mWhole)
+        return;
+    mWhole = true;
+    cStateMachine* machine = GetDocument() ? GetDocument()->GetStateMachine() : nullptr;
+    QTreeWidgetItem* root = ShownRoot();
+    if (!machine || !root)
+        return;
+    // The items made so far show the machine's first states, unless the
+    // machine changed meanwhile: then it is shown afresh, whole.
+    const auto& states = machine->GetStates();
+    bool same = states.size() >= mBuiltStates && root->childCount() == static_cast<int>(mBuiltStates);
+    for (std::size_t i = 0; same && i < mBuiltStates; ++i)
+        same = GetReferent(root->child(static_cast<int>(i))) == states[i].get();
+    if (!same)
+    {
+        RememberAllExpansion();
+        Rebuild();
+        BuildWhole();
+        return;
+    }
+    QList<QTreeWidgetItem*> rest;
+    rest.reserve(static_cast<qsizetype>(states.size() - mBuiltStates));
+    for (std::size_t i = mBuiltStates; i < states.size(); ++i)
+        rest.append(MakeStateItem(*states[i]));
+    {
+        const QSignalBlocker blockTree(this);
+        root->addChildren(rest);
+        for (QTreeWidgetItem* item : rest)
+            RestoreExpansion(item);
+    }
+    mBuiltStates = states.size();
+    ShowBreakMarkers();
+}
+
+void CStateTreeView::paintEvent(QPaintEvent* event)
+{
+    QTreeWidget::paintEvent(event);
+    if (mWhole || mWholeDue)
+        return;
+    // Once this paint is on screen.
+    mWholeDue = true;
+    QTimer::singleShot(0, this, [this] {
+        mWholeDue = false;
+        BuildWhole();
+    });
 }
 
 QTreeWidgetItem* CStateTreeView::MakeStateItem(const cState& state)
@@ -314,7 +378,7 @@ void CStateTreeView::RememberExpansion(const QTreeWidgetItem* stateItem)
 
 void CStateTreeView::RememberAllExpansion()
 {
-    if (QTreeWidgetItem* root = Root())
+    if (QTreeWidgetItem* root = ShownRoot())
         for (int i = 0; i < root->childCount(); ++i)
             RememberExpansion(root->child(i));
 }
@@ -334,7 +398,9 @@ void CStateTreeView::RestoreExpansion(QTreeWidgetItem* stateItem)
 
 void CStateTreeView::OnStructureEdited(const CMachineChange& change)
 {
-    if (!Apply(change))
+    // Items still to be made would be made from the machine as it is now,
+    // after the change: it is shown afresh instead.
+    if (!mWhole || !Apply(change))
     {
         // The tree missed a change: show the machine as it is.
         RememberAllExpansion();
@@ -468,6 +534,14 @@ void CStateTreeView::RelabelTransitionsTo(const cState& target)
 
 QTreeWidgetItem* CStateTreeView::Root() const
 {
+    // Making the items still to come changes nothing of what the tree
+    // shows: the same machine, in full.
+    const_cast<CStateTreeView*>(this)->BuildWhole();
+    return ShownRoot();
+}
+
+QTreeWidgetItem* CStateTreeView::ShownRoot() const
+{
     return topLevelItemCount() > 0 ? topLevelItem(0) : nullptr;
 }
 
@@ -482,7 +556,7 @@ QTreeWidgetItem* CStateTreeView::StateItem(const cState* state) const
 
 void CStateTreeView::ShowBreakMarkers()
 {
-    QTreeWidgetItem* root = Root();
+    QTreeWidgetItem* root = ShownRoot();
     if (!mCommands.breaksOnEnter || !root)
         return;
     const auto marker = [] {
@@ -513,7 +587,7 @@ void CStateTreeView::ShowBreakMarkers()
 
 QTreeWidgetItem* CStateTreeView::FindReferent(const cObject* referent) const
 {
-    if (!referent)
+    if (!referent || !Root())
         return nullptr;
     for (QTreeWidgetItemIterator it(const_cast<CStateTreeView*>(this)); *it; ++it)
         if (GetReferent(*it) == referent)
@@ -656,6 +730,8 @@ void CStateTreeView::mousePressEvent(QMouseEvent* event)
 
 void CStateTreeView::keyPressEvent(QKeyEvent* event)
 {
+    // End, Page Down and the arrows move among every item.
+    BuildWhole();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
     {
         cObject* referent = GetReferent(GetSelectedItem());

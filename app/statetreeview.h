@@ -90,11 +90,15 @@ public:
 
     // How many times the tree was built afresh.
     int GetBuildCount() const { return mBuildCount; }
+    // Makes the items of the states a new tree of a large machine has not
+    // made yet (see Rebuild); everything that looks for an item calls it.
+    void BuildWhole();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void Rebuild();
@@ -108,7 +112,10 @@ private:
     QTreeWidgetItem* MoveChild(QTreeWidgetItem& parent, int from, int to);
     void OnSelectionChanged(QTreeWidgetItem* current);
 
+    // The machine's item, every state's item made.
     QTreeWidgetItem* Root() const;
+    // The machine's item as it is.
+    QTreeWidgetItem* ShownRoot() const;
     QTreeWidgetItem* StateItem(const cState* state) const;
     QTreeWidgetItem* FindReferent(const cObject* referent) const;
     QTreeWidgetItem* ItemOf(const CItemSpot& spot) const;
@@ -126,6 +133,11 @@ private:
     // The user has changed the selection at least once.
     bool mSelectionSeen = false;
     int mBuildCount = 0;
+    // How many of the machine's states have items, and whether that is
+    // every one; the rest are due after the next paint.
+    std::size_t mBuiltStates = 0;
+    bool mWhole = true;
+    bool mWholeDue = false;
     // Built for a machine New or Open has just made, which the initial
     // update that follows need not build again.
     bool mShowsNewMachine = false;

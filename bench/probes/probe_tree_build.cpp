@@ -80,6 +80,8 @@ int main(int argc, char** argv)
         const probe::Clock::time_point start = probe::Clock::now();
         tree.OnUpdate(nullptr, eUpdateHint::Any);
         tree.viewport()->repaint();
+        // A large machine's later states get their items after the paint.
+        tree.BuildWhole();
         std::printf("%.0f\n", probe::NanosecondsSince(start, 1));
         std::fflush(stdout);
     }

@@ -103,6 +103,50 @@ TEST_F(EditorTest, TheTreeSizesEveryLabelAtLeastAsTheStyleDoes)
     expectStyleSizes("with a larger font");
 }
 
+// A ring of count states, each adding 1 on entering and moving on.
+QString RingMachine(int count)
+{
+    QString text = "<states>";
+    for (int i = 0; i < count; ++i)
+        text += QString(" S%1").arg(i);
+    text += " </states>\n";
+    for (int i = 0; i < count; ++i)
+        text += QString("<state> S%1 0 <enter_action> Add 1 <trans> >= S%2 0 </state>\n").arg(i).arg((i + 1) % count);
+    return text;
+}
+
+// A large machine's tree shows its first states before its first paint and
+// the rest once it has been painted; what looks for a later state's item
+// before then finds it, and keys reach the last state.
+TEST_F(EditorTest, ALargeMachinesTreeIsWholeAfterItsFirstPaintAndForWhoeverLooksBefore)
+{
+    constexpr int kStates = 300;
+    const QString path = WriteMachineFile("ring.stm", RingMachine(kStates));
+    const auto lastStateLines = QStringList{"  S299",      "    On Enter", "      Add 1.000 to Value",
+                                            "    Iterate", "    On Exit",  "    Transition To S0 when Value >= 0.000"};
+    {
+        ASSERT_TRUE(App().OpenEditor({path}));
+        CStateTreeView& tree = *Frame().GetTreeView();
+        const cState& late = *tree.GetDocument()->GetStateMachine()->GetStates()[250];
+        tree.SelectReferent(&late);
+        ASSERT_NE(tree.GetSelectedItem(), nullptr);
+        EXPECT_EQ(CStateTreeView::GetReferent(tree.GetSelectedItem()), &late);
+        App().CloseEditor();
+    }
+    CMainFrame& frame = Start({path});
+    CStateTreeView& tree = *frame.GetTreeView();
+    // Nothing here asks the tree for an item: the paint is what completes it.
+    ASSERT_TRUE(QTest::qWaitFor([&tree] { return gui::TreeLines(tree).size() == 1 + 6 * kStates; }, 60000));
+    EXPECT_EQ(gui::TreeLines(tree).mid(1 + 6 * (kStates - 1)), lastStateLines);
+    tree.setFocus();
+    QTest::keyClick(&tree, Qt::Key_Home);
+    QTest::keyClick(&tree, Qt::Key_End);
+    ASSERT_NE(tree.GetSelectedItem(), nullptr);
+    EXPECT_EQ(tree.GetSelectedItem()->text(0), "Transition To S0 when Value >= 0.000");
+    ASSERT_NE(tree.GetSelectedItem()->parent(), nullptr);
+    EXPECT_EQ(tree.GetSelectedItem()->parent()->text(0), "S299");
+}
+
 TEST_F(EditorTest, TreeItemsReferToTheirModelObjects)
 {
     CMainFrame& frame = Start({WriteMachineFile("every.stm", kEveryItemKind)});

@@ -273,7 +273,9 @@ TEST_F(TreeUpdateTest, OpenAndNewBuildTheTreeOnceForTheNewMachine)
         gui::ClickMenuItem(Frame(), "&File", "&Open...");
     }
     EXPECT_EQ(Tree().GetBuildCount(), builds + 1);
-    EXPECT_EQ(Tree().topLevelItem(0)->childCount(), 200);
+    // The states past the first hundred follow the tree's next paint.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Tree().topLevelItem(0)->childCount() == 200; }, 60000));
+    EXPECT_EQ(Tree().GetBuildCount(), builds + 1);
     EXPECT_TRUE(TreeShowsTheMachine());
     // A new machine's folders start closed, and nothing is selected.
     EXPECT_FALSE(gui::FindItem(Tree(), "Iterate")->isExpanded());
