@@ -200,6 +200,9 @@ CStateTreeView::CStateTreeView(CTreeCommands commands, QWidget* parent)
     setObjectName("treeview");
     setHeaderHidden(true);
     setColumnCount(1);
+    // The header is never shown: the column is as wide as its rows, and
+    // the header's title is not measured (in bold, a font of its own).
+    headerItem()->setData(0, Qt::SizeHintRole, QSize(0, 0));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setContextMenuPolicy(Qt::DefaultContextMenu);
