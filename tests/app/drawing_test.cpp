@@ -41,25 +41,6 @@
 
 namespace
 {
-// A ring of states S0, S1, ...: each adds 1 to its value on entering and
-// moves on at the next step.
-QString RingMachine(int count)
-{
-    QStringList lines{"<states>"};
-    for (int i = 0; i < count; ++i)
-        lines << QString("S%1").arg(i);
-    lines << "</states>";
-    for (int i = 0; i < count; ++i)
-        lines << "<state>" << QString("S%1").arg(i) << "0"
-              << "<enter_action>"
-              << "Add"
-              << "1"
-              << "<trans>"
-              << ">=" << QString("S%1").arg((i + 1) % count) << "0"
-              << "</state>";
-    return lines.join('\n') + '\n';
-}
-
 std::string StateName(int i)
 {
     std::string name = std::to_string(i);

@@ -252,6 +252,23 @@ QString EditorTest::PathOf(const QString& name) const
     return mFolder.filePath(name);
 }
 
+QString RingMachine(int count)
+{
+    QStringList lines{"<states>"};
+    for (int i = 0; i < count; ++i)
+        lines << QString("S%1").arg(i);
+    lines << "</states>";
+    for (int i = 0; i < count; ++i)
+        lines << "<state>" << QString("S%1").arg(i) << "0"
+              << "<enter_action>"
+              << "Add"
+              << "1"
+              << "<trans>"
+              << ">=" << QString("S%1").arg((i + 1) % count) << "0"
+              << "</state>";
+    return lines.join('\n') + '\n';
+}
+
 QString EditorTest::WriteMachineFile(const QString& name, const QString& text) const
 {
     const QString path = WriteUntrustedFile(name, text);

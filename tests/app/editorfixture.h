@@ -22,6 +22,10 @@ inline void PrintTo(const QString& text, std::ostream* out)
 // Start waits for the first drawing of a machine of up to this many states.
 constexpr std::size_t kWaitForLayoutUpTo = 100;
 
+// A ring of states S0, S1, ...: each adds 1 to its value on entering and
+// moves on at the next step.
+QString RingMachine(int count);
+
 class EditorTest : public ::testing::Test
 {
 public:

@@ -23,17 +23,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-QString Ring(int count)
-{
-    QString text = "<states>";
-    for (int i = 0; i < count; ++i)
-        text += QString(" S%1").arg(i);
-    text += " </states>\n";
-    for (int i = 0; i < count; ++i)
-        text += QString("<state> S%1 0 <enter_action> Add 1 <trans> >= S%2 0 </state>\n").arg(i).arg((i + 1) % count);
-    return text;
-}
-
 class KeptLayoutsTest : public EditorTest
 {
 protected:
@@ -98,7 +87,7 @@ protected:
 
 TEST_F(KeptLayoutsTest, AMachineOpenedAgainIsDrawnWithoutALayoutAndPaintsTheSame)
 {
-    const QString path = WriteMachineFile("ring.stm", Ring(12));
+    const QString path = WriteMachineFile("ring.stm", RingMachine(12));
     ASSERT_EQ(Open(path), 1);
     const QImage fresh = Shown();
     ASSERT_TRUE(WaitForEntries(1));
@@ -109,14 +98,14 @@ TEST_F(KeptLayoutsTest, AMachineOpenedAgainIsDrawnWithoutALayoutAndPaintsTheSame
     EXPECT_EQ(Entries().size(), 1u);
 
     // Another structure is laid out and kept beside it.
-    const QString other = WriteMachineFile("other.stm", Ring(5));
+    const QString other = WriteMachineFile("other.stm", RingMachine(5));
     EXPECT_EQ(Open(other), 1);
     EXPECT_TRUE(WaitForEntries(2));
 }
 
 TEST_F(KeptLayoutsTest, ADamagedKeptLayoutIsLaidOutAgainAndReplaced)
 {
-    const QString path = WriteMachineFile("ring.stm", Ring(12));
+    const QString path = WriteMachineFile("ring.stm", RingMachine(12));
     ASSERT_EQ(Open(path), 1);
     const QImage fresh = Shown();
     ASSERT_TRUE(WaitForEntries(1));

@@ -26,25 +26,6 @@
 namespace
 {
 
-// A ring of states S0, S1, ...: each adds 1 to its value on entering and
-// moves on at the next step.
-QString RingMachine(int count)
-{
-    QStringList lines{"<states>"};
-    for (int i = 0; i < count; ++i)
-        lines << QString("S%1").arg(i);
-    lines << "</states>";
-    for (int i = 0; i < count; ++i)
-        lines << "<state>" << QString("S%1").arg(i) << "0"
-              << "<enter_action>"
-              << "Add"
-              << "1"
-              << "<trans>"
-              << ">=" << QString("S%1").arg((i + 1) % count) << "0"
-              << "</state>";
-    return lines.join('\n') + '\n';
-}
-
 // One state whose value doubles at every step, from 1.
 const char* const kDoubling = "<states>\nGrow\n</states>\n<state>\nGrow\n1\n<iterate_action>\nMultiply\n2\n</state>\n";
 

@@ -103,18 +103,6 @@ TEST_F(EditorTest, TheTreeSizesEveryLabelAtLeastAsTheStyleDoes)
     expectStyleSizes("with a larger font");
 }
 
-// A ring of count states, each adding 1 on entering and moving on.
-QString RingMachine(int count)
-{
-    QString text = "<states>";
-    for (int i = 0; i < count; ++i)
-        text += QString(" S%1").arg(i);
-    text += " </states>\n";
-    for (int i = 0; i < count; ++i)
-        text += QString("<state> S%1 0 <enter_action> Add 1 <trans> >= S%2 0 </state>\n").arg(i).arg((i + 1) % count);
-    return text;
-}
-
 // A large machine's tree shows its first states before its first paint and
 // the rest once it has been painted; what looks for a later state's item
 // before then finds it, and keys reach the last state.
