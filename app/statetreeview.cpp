@@ -719,6 +719,8 @@ CItemSpot CStateTreeView::AfterRemoving(const CItemSpot& spot) const
 
 void CStateTreeView::mousePressEvent(QMouseEvent* event)
 {
+    // What a click selects is shown whole, like everything the user reaches.
+    BuildWhole();
     // A right click on an item selects it, so that its menu is the one that
     // opens; on empty space the selection stays and its menu opens.
     if (event->button() == Qt::RightButton)
