@@ -127,6 +127,7 @@ void CMallowickApp::BeginBackgroundStart()
     // meanwhile.
     else if (mFirstFileBytes && CanReadAhead(*mFirstFileBytes))
         mFirstFileReadAhead = StartReadAhead(stepThread, *mFirstFileBytes);
+    stepThread.Post(ReadRasterIconsAhead);
     stepThread.Post(WarmUpPainting);
     if (!mLayoutWarmUp.joinable())
         mLayoutWarmUp = std::thread([] {

@@ -1,6 +1,8 @@
 #include "app/rastericon.h"
 
 #include <QApplication>
+#include <QDirIterator>
+#include <QImage>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPainter>
@@ -13,10 +15,46 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace
 {
+// Pictures read ahead (ReadRasterIconsAhead), by resource path; each is
+// taken by the first engine that asks for it.
+struct CReadAhead
+{
+    std::mutex lock;
+    std::map<QString, QImage> pictures;
+};
+
+CReadAhead& ReadAhead()
+{
+    static CReadAhead readAhead;
+    return readAhead;
+}
+
+QImage ReadPicture(const QString& file)
+{
+    // Read as PNG: left to find the format itself, the reader would load
+    // every image format plugin to ask it.
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QImage TakeReadAhead(const QString& file)
+{
+    CReadAhead& readAhead = ReadAhead();
+    const std::lock_guard<std::mutex> hold(readAhead.lock);
+    const auto found = readAhead.pictures.find(file);
+    if (found == readAhead.pictures.end())
+        return {};
+    QImage picture = std::move(found->second);
+    readAhead.pictures.erase(found);
+    return picture;
+}
+
 // Square PNG files at a few sizes, each read the first time a size it
 // serves is asked for: an icon never shown costs nothing to read.
 class CRasterIconEngine : public QIconEngine
@@ -77,11 +115,9 @@ private:
             return kept;
         if (mode == QIcon::Normal || QApplication::style() == nullptr)
         {
-            // Read as PNG: left to find the format itself, the reader would
-            // load every image format plugin to ask it.
-            QImageReader reader(mFiles.at(side), "png");
-            reader.setAutoDetectImageFormat(false);
-            kept = QPixmap::fromImage(reader.read());
+            const QString& file = mFiles.at(side);
+            QImage picture = TakeReadAhead(file);
+            kept = QPixmap::fromImage(picture.isNull() ? ReadPicture(file) : std::move(picture));
             return kept;
         }
         QStyleOption option;
@@ -105,4 +141,20 @@ QIcon RasterIcon(const char* name)
 QIcon ProgramIcon()
 {
     return QIcon(new CRasterIconEngine(QStringLiteral(":/mallowick/%1x%1/mallowick.png"), {16, 32, 48, 64, 128, 256}));
+}
+
+void ReadRasterIconsAhead()
+{
+    for (const char* folder : {":/mallowick/16x16", ":/mallowick/32x32"})
+    {
+        QDirIterator files(QString::fromLatin1(folder), {QStringLiteral("*.png")}, QDir::Files);
+        while (files.hasNext())
+        {
+            const QString file = files.next();
+            QImage picture = ReadPicture(file);
+            CReadAhead& readAhead = ReadAhead();
+            const std::lock_guard<std::mutex> hold(readAhead.lock);
+            readAhead.pictures.emplace(file, std::move(picture));
+        }
+    }
 }

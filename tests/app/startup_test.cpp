@@ -9,6 +9,7 @@
 #include "app/mallowickapp.h"
 #include "app/panes/tracepane.h"
 #include "app/python/pythonloader.h"
+#include "app/rastericon.h"
 #include "app/panes/traceplotmodule.h"
 #include "app/pipeline/layoutqueue.h"
 #include "app/simulation/simulationcontroller.h"
@@ -42,6 +43,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 namespace
 {
@@ -165,6 +167,26 @@ TEST(Startup, TheToolbarIconsArePicturesAtEachSizeAndGreyWhenDisabled)
 }
 
 // The style's own icons, made when first wanted, are the style's.
+// Pictures read ahead on another thread are each icon's own, at each size.
+TEST(Startup, IconsReadAheadAreTheIconsOwnPictures)
+{
+    std::thread ahead(ReadRasterIconsAhead);
+    ahead.join();
+    for (const char* name : {"advance", "run", "undo"})
+        for (const int size : {16, 32})
+        {
+            const QImage expected =
+                QImage(QStringLiteral(":/mallowick/%1x%1/%2.png").arg(size).arg(QLatin1String(name)))
+                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            ASSERT_FALSE(expected.isNull()) << name;
+            const QImage shown = RasterIcon(name)
+                                     .pixmap(QSize(size, size))
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            EXPECT_EQ(shown, expected) << name << " at " << size;
+        }
+}
+
 TEST(Startup, TheStylesIconsArePaintedAsTheStyleDrawsThem)
 {
     const std::unique_ptr<QStyle> plain(QStyleFactory::create(
