@@ -1,6 +1,8 @@
 #include "editorfixture.h"
 
 #include "app/commands.h"
+#include "app/editing/deletecommands.h"
+#include "app/editing/editcommands.h"
 #include "app/statemachinedoc.h"
 #include "app/statetreeview.h"
 #include "model/action.h"
@@ -13,6 +15,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItemIterator>
 #include <QTest>
+
+#include <functional>
 
 namespace
 {
@@ -133,6 +137,66 @@ TEST_F(EditorTest, ALargeMachinesTreeIsWholeAfterItsFirstPaintAndForWhoeverLooks
     EXPECT_EQ(tree.GetSelectedItem()->text(0), "Transition To S0 when Value >= 0.000");
     ASSERT_NE(tree.GetSelectedItem()->parent(), nullptr);
     EXPECT_EQ(tree.GetSelectedItem()->parent()->text(0), "S299");
+}
+
+// An edit made before a large machine's tree is whole, which changes the
+// machine under the items still to come, is shown; so is its undo.
+TEST_F(EditorTest, AnEditBeforeALargeMachinesTreeIsWholeIsShownAndSoIsItsUndo)
+{
+    constexpr int kStates = 300;
+    constexpr qsizetype kLines = 1 + 6 * kStates;
+    const QString path = WriteMachineFile("ring.stm", RingMachine(kStates));
+    struct Edit
+    {
+        const char* name;
+        std::function<QUndoCommand*(CStateMachineDoc&)> make;
+        qsizetype lines;
+        std::function<void(const QStringList&)> expect;
+    };
+    const Edit edits[] = {
+        {"a state added",
+         [](CStateMachineDoc& document) {
+             return new CAddStateCommand(document, std::make_shared<cState>(0.0f, "Extra"));
+         },
+         kLines + 4,
+         [](const QStringList& lines) {
+             EXPECT_EQ(lines.count("  Extra"), 1);
+             EXPECT_EQ(lines.mid(lines.size() - 4),
+                       (QStringList{"  Extra", "    On Enter", "    Iterate", "    On Exit"}));
+         }},
+        // S4's transition to S5 goes with it.
+        {"a state deleted",
+         [](CStateMachineDoc& document) {
+             return new CDeleteStateCommand(document, document.GetStateMachine()->GetStates()[5]);
+         },
+         kLines - 7,
+         [](const QStringList& lines) {
+             EXPECT_FALSE(lines.contains("  S5"));
+             EXPECT_EQ(lines.mid(1 + 6 * 4, 6), (QStringList{"  S4", "    On Enter", "      Add 1.000 to Value",
+                                                             "    Iterate", "    On Exit", "  S6"}));
+             for (const char* state : {"  S99", "  S100", "  S101", "  S299"})
+                 EXPECT_EQ(lines.count(state), 1) << state;
+         }},
+    };
+    for (const Edit& edit : edits)
+    {
+        SCOPED_TRACE(edit.name);
+        ASSERT_TRUE(App().OpenEditor({path}));
+        CStateTreeView& tree = *Frame().GetTreeView();
+        CStateMachineDoc& document = *tree.GetDocument();
+        document.GetUndoStack().push(edit.make(document));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Frame().isVisible(); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&tree, &edit] { return gui::TreeLines(tree).size() == edit.lines; }, 60000));
+        edit.expect(gui::TreeLines(tree));
+        document.GetUndoStack().undo();
+        const QStringList restored = gui::TreeLines(tree);
+        ASSERT_EQ(restored.size(), kLines);
+        EXPECT_EQ(restored.mid(1 + 6 * 5, 6),
+                  (QStringList{"  S5", "    On Enter", "      Add 1.000 to Value", "    Iterate", "    On Exit",
+                               "    Transition To S6 when Value >= 0.000"}));
+        EXPECT_EQ(restored.constLast(), "    Transition To S0 when Value >= 0.000");
+        App().CloseEditor();
+    }
 }
 
 TEST_F(EditorTest, TreeItemsReferToTheirModelObjects)
