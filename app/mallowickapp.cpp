@@ -88,6 +88,8 @@ CMallowickApp::~CMallowickApp()
 {
     ExitInstance();
     WaitForLayout();
+    if (mStartupWork.valid())
+        mStartupWork.wait();
 }
 
 const CDocTemplate& CMallowickApp::DocTemplate()
@@ -127,8 +129,18 @@ void CMallowickApp::BeginBackgroundStart()
     // meanwhile.
     else if (mFirstFileBytes && CanReadAhead(*mFirstFileBytes))
         mFirstFileReadAhead = StartReadAhead(stepThread, *mFirstFileBytes);
-    stepThread.Post(ReadRasterIconsAhead);
-    stepThread.Post(WarmUpPainting);
+    // Work for the window's first paint, once: the application waits for it
+    // before it ends, as it paints and reads the program's resources.
+    if (!mStartupWork.valid())
+    {
+        auto done = std::make_shared<std::promise<void>>();
+        mStartupWork = done->get_future();
+        stepThread.Post([done] {
+            ReadRasterIconsAhead();
+            WarmUpPainting();
+            done->set_value();
+        });
+    }
     if (!mLayoutWarmUp.joinable())
         mLayoutWarmUp = std::thread([] {
             std::string dot;

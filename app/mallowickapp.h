@@ -112,6 +112,8 @@ private:
     // over, whichever way it went.
     std::shared_future<void> mPythonStart;
     std::thread mLayoutWarmUp;
+    // The stepping thread's start-up work for the first paint.
+    std::future<void> mStartupWork;
     std::unique_ptr<QFileDialog> mOpenDialog;
 };
 
