@@ -28,13 +28,13 @@ QSize CLabelSizeCache::sizeHint(const QStyleOptionViewItem& option, const QModel
     const QVariant icon = index.data(Qt::DecorationRole);
     if (icon.isValid())
         key.icon = icon.value<QIcon>().cacheKey();
-    const QVariant font = index.data(Qt::FontRole);
-    if (font.isValid())
-        key.font = font.value<QFont>().key();
+    const QVariant itemFont = index.data(Qt::FontRole);
+    if (itemFont.isValid())
+        key.font = itemFont.value<QFont>().key();
     key.decoration = option.decorationSize;
     if (const auto found = mSizes.constFind(key); found != mSizes.cend())
         return *found;
-    const QSize size = Measure(key, option, index);
+    const QSize size = Measure(key, itemFont, option, index);
     if (mSizes.size() >= kMostRemembered)
     {
         mSizes.clear();
@@ -44,7 +44,8 @@ QSize CLabelSizeCache::sizeHint(const QStyleOptionViewItem& option, const QModel
     return size;
 }
 
-QSize CLabelSizeCache::Measure(const Key& key, const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize CLabelSizeCache::Measure(const Key& key, const QVariant& itemFont, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
 {
     // A label of one line is as wide as its text plus what the style puts
     // around the text of every label of its kind; the style is asked once
@@ -54,7 +55,6 @@ QSize CLabelSizeCache::Measure(const Key& key, const QStyleOptionViewItem& optio
     });
     if (!oneLine)
         return QStyledItemDelegate::sizeHint(option, index);
-    const QVariant itemFont = index.data(Qt::FontRole);
     const QFont font = itemFont.isValid() ? itemFont.value<QFont>().resolve(option.font) : option.font;
     const int textWidth = qCeil(QFontMetricsF(font).horizontalAdvance(key.text));
     const Kind kind{key.icon, key.font, key.decoration};

@@ -60,7 +60,9 @@ private:
         int height = 0;
     };
 
-    QSize Measure(const Key& key, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // itemFont: the item's own font, if it has one.
+    QSize Measure(const Key& key, const QVariant& itemFont, const QStyleOptionViewItem& option,
+                  const QModelIndex& index) const;
 
     mutable QHash<Key, QSize> mSizes;
     mutable QHash<Kind, Frame> mFrames;
